@@ -1,0 +1,56 @@
+#include "common/console_report.h"
+
+#include "platform/console.h"
+
+namespace common {
+
+void printLine(std::string_view text, int lineEnds) {
+    std::string line(text);
+    line.append(static_cast<std::size_t>(lineEnds), '\n');
+    platform::writeToConsole(line);
+}
+
+bool printMapReport(const MapFileList& maps) {
+    if (maps.count() < 2) {
+        printLine(
+            "   WARNING: Less than two files with the prefix \"[map]\" and the suffix \".bmp\" in "
+            "the current path!!",
+            2);
+        return false;
+    }
+    printLine("   There are " + std::to_string(maps.count()) +
+              " files with the prefix \"[map]\" and the suffix \".bmp\" in the current path.");
+    for (const auto& name : maps.names()) {
+        printLine(name);
+    }
+    printLine("");
+    return true;
+}
+
+std::string costLine(std::uint32_t start, std::uint32_t end) {
+    auto elapsed = static_cast<std::int32_t>(end - start);
+    return "   - OK - Cost time: " + std::to_string(elapsed / 60000) + "min" +
+           std::to_string(elapsed % 60000 / 1000) + "sec" + std::to_string(elapsed % 1000) + "ms";
+}
+
+void printCostLine(std::uint32_t start, std::uint32_t end, int lineEnds) {
+    printLine(costLine(start, end), lineEnds);
+}
+
+std::string aboutBanner() {
+    return "   maploom " MAPLOOM_VERSION
+           ": step-by-step animations of land-use and land-cover change.\n"
+           "   It orders the pixels that change between consecutive categorical maps.\n"
+           "   Documentation: the README.md that comes with maploom.\n"
+           "   Problems: report them on the maploom issue tracker, with the messages above.";
+}
+
+void printBanner(int leadingLineEnds) {
+    printLine(std::string(static_cast<std::size_t>(leadingLineEnds), '\n') + aboutBanner());
+}
+
+std::string versionLine(std::string_view program) {
+    return std::string(program) + " (maploom) " MAPLOOM_VERSION;
+}
+
+}  // namespace common

@@ -1,0 +1,37 @@
+// The console conventions shared by weaver, tally and lens: messages that end in line ends
+// (each line end flushes), the map report, cost lines, the about banner and the exit status.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/map_file_list.h"
+
+namespace common {
+
+// 0 after a complete run, 1 after every warning or error stop, as shells and scripts expect.
+inline constexpr int kExitComplete = 0;
+inline constexpr int kExitStopped = 1;
+
+// Prints `text` followed by `lineEnds` line ends.
+void printLine(std::string_view text, int lineEnds = 1);
+
+// The map count line and the names, one per line, then an empty line; or, with fewer than two
+// names, the warning and an empty line. Returns whether there are at least two maps.
+bool printMapReport(const MapFileList& maps);
+
+// "   - OK - Cost time: <m>min<s>sec<ms>ms" for the time between two tick readings, which may
+// have wrapped; no line end.
+std::string costLine(std::uint32_t start, std::uint32_t end);
+void printCostLine(std::uint32_t start, std::uint32_t end, int lineEnds);
+
+// The about banner: four lines, each opened by three spaces.
+std::string aboutBanner();
+// `leadingLineEnds` line ends, the banner, one line end.
+void printBanner(int leadingLineEnds);
+
+// The version line printed by --version.
+std::string versionLine(std::string_view program);
+
+}  // namespace common

@@ -1,0 +1,34 @@
+#include "common/map_file_list.h"
+
+#include "platform/directory_listing.h"
+
+namespace common {
+namespace {
+
+std::string lowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+bool MapFileList::matches(const std::string& name) const {
+    std::string head = lowerAscii(name.substr(0, prefix_.size()));
+    std::string tail = lowerAscii(name.size() > 4 ? name.substr(name.size() - 4) : name);
+    return head == prefix_ && tail == ".bmp";
+}
+
+void MapFileList::search(const std::string& directory) {
+    names_.clear();
+    for (const auto& entry : platform::listDirectory(directory)) {
+        if (!entry.isDirectory && matches(entry.name)) {
+            names_.push_back(entry.name);
+        }
+    }
+}
+
+}  // namespace common

@@ -1,0 +1,82 @@
+// "SequenceMap.dat", the one file the three programs exchange. This is the only place that
+// knows its bytes.
+//
+// Every number is a signed 32-bit little-endian integer. The file is the pair count, then one
+// record per map pair: the order count n, the n order sizes, then the pixel indices of order
+// value 0, of order value 1, ... A pixel index is column + width * row, rows counted from the
+// bottom of the picture. A record of order count 0 is the single integer 0 (identical maps).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/file_handle.h"
+
+namespace common {
+
+inline constexpr const char* kSequenceFileName = "SequenceMap.dat";
+
+// One pair's record: orderSizes[k] pixels switch at order value k; pixelIndices holds the
+// lists of all order values one after another, in order-value order.
+struct SequenceRecord {
+    std::vector<std::int32_t> orderSizes;
+    std::vector<std::int32_t> pixelIndices;
+};
+
+// Writes the file into a temporary file beside it and renames it over the final name only on
+// `commit`, so an interrupted or failed run never leaves a file that announces more records
+// than it holds, and an earlier file stays intact until the new one is complete.
+class SequenceFileWriter {
+public:
+    SequenceFileWriter() = default;
+    SequenceFileWriter(const SequenceFileWriter&) = delete;
+    SequenceFileWriter& operator=(const SequenceFileWriter&) = delete;
+    // Removes the temporary file unless `commit` succeeded.
+    ~SequenceFileWriter();
+
+    // Creates the temporary file for `path` (a stale one from an interrupted run is replaced)
+    // and writes the pair count. False when the file cannot be created or written.
+    bool begin(const std::string& path, std::int32_t pairCount);
+    bool append(const SequenceRecord& record);
+    // Flushes, closes and renames the temporary file over `path`.
+    bool commit();
+
+    static std::string temporaryPathFor(const std::string& path) { return path + ".tmp"; }
+
+private:
+    bool writeInts(const std::int32_t* values, std::size_t count);
+    void discard();
+
+    std::string finalPath_;
+    std::string temporaryPath_;
+    FileHandle file_;
+};
+
+// Reads the file's integers with checked lengths: every read reports whether the file held
+// the bytes, and no read allocates more than the file has delivered.
+class SequenceFileReader {
+public:
+    bool open(const std::string& path);
+    bool isOpen() const { return file_ != nullptr; }
+
+    // False at the end of the file (or on a short last value).
+    bool readInt(std::int32_t& value);
+    // Reads `count` integers into `values` (replacing its content); false when the file ends
+    // first.
+    bool readInts(std::uint64_t count, std::vector<std::int32_t>& values);
+    // Skips `count` integers; false when the file ends first.
+    bool skipInts(std::uint64_t count);
+
+    // Byte position of the next read, and a return to a position noted earlier.
+    std::uint64_t position() const { return position_; }
+    bool seek(std::uint64_t position);
+    std::uint64_t fileSize() const { return fileSize_; }
+
+private:
+    FileHandle file_;
+    std::uint64_t position_ = 0;
+    std::uint64_t fileSize_ = 0;
+};
+
+}  // namespace common

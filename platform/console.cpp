@@ -1,0 +1,51 @@
+#include "platform/console.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace platform {
+
+void writeToConsole(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (text.find('\n') != std::string_view::npos) {
+        std::fflush(stdout);
+    }
+}
+
+void reattachConsoleInput() {
+    if (isatty(STDIN_FILENO)) {
+        return;
+    }
+    int terminal = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) {
+        return;
+    }
+    dup2(terminal, STDIN_FILENO);
+    close(terminal);
+}
+
+void pauseForKey() {
+    if (!isatty(STDIN_FILENO)) {
+        return;
+    }
+    writeToConsole("Press any key to continue . . .");
+    termios saved{};
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) {
+        writeToConsole("\n");
+        return;
+    }
+    termios raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    char key = 0;
+    [[maybe_unused]] ssize_t ignored = read(STDIN_FILENO, &key, 1);
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    writeToConsole("\n");
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#include "platform/directory_listing.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace platform {
+namespace {
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool comesBeforeInListing(const std::string& left, const std::string& right) {
+    auto caseless = [](char a, char b) {
+        return static_cast<unsigned char>(lowerAscii(a)) < static_cast<unsigned char>(lowerAscii(b));
+    };
+    if (std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
+                                     caseless)) {
+        return true;
+    }
+    if (std::lexicographical_compare(right.begin(), right.end(), left.begin(), left.end(),
+                                     caseless)) {
+        return false;
+    }
+    return left < right;
+}
+
+std::vector<DirectoryEntry> listDirectory(const std::string& directory) {
+    namespace fs = std::filesystem;
+    std::vector<DirectoryEntry> entries;
+    std::error_code error;
+    fs::directory_iterator it(directory.empty() ? fs::path(".") : fs::path(directory), error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        std::error_code typeError;
+        bool isDirectory = it->is_directory(typeError);
+        entries.push_back({it->path().filename().string(), isDirectory});
+    }
+    std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
+        return comesBeforeInListing(a.name, b.name);
+    });
+    return entries;
+}
+
+}  // namespace platform

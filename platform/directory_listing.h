@@ -1,0 +1,23 @@
+// The entries directly inside one directory, in the one order all three programs share.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct DirectoryEntry {
+    std::string name;  // bare file name, as on disk
+    bool isDirectory = false;
+};
+
+// Lists the entries of `directory` (the empty text means the current directory), sorted
+// ascending by name with letters compared without regard to case, ties broken by the exact
+// name. The order decides which map is map i in every program. A directory that cannot be
+// read gives an empty list.
+std::vector<DirectoryEntry> listDirectory(const std::string& directory);
+
+// The listing order: true when `left` comes before `right`.
+bool comesBeforeInListing(const std::string& left, const std::string& right);
+
+}  // namespace platform

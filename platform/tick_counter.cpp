@@ -1,0 +1,13 @@
+#include "platform/tick_counter.h"
+
+#include <chrono>
+
+namespace platform {
+
+std::uint32_t readTickCounter() {
+    auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+    auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count();
+    return static_cast<std::uint32_t>(milliseconds);
+}
+
+}  // namespace platform

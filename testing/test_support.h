@@ -1,0 +1,77 @@
+// Fixtures shared by the tests: temporary folders, maps drawn as text, BMP bytes, and runs of
+// the real programs.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/raster_image.h"
+
+namespace testing_support {
+
+// A fresh folder under the system's temporary directory, removed with everything in it.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // The folder as a directory prefix: its path followed by a separator.
+    std::string prefix() const { return path_.string() + "/"; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A map in memory: `pixels` holds rows bottom-up, as BMP files and "SequenceMap.dat" count them.
+struct TestMap {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<common::ColorPixel> pixels;
+
+    common::ColorPixel& at(std::int32_t column, std::int32_t row) {
+        return pixels[static_cast<std::size_t>(row * width + column)];
+    }
+};
+
+// Draws a map from text: the first string is the top row of the picture, one character per
+// pixel, each character a class whose colour `palette` gives (or a default palette when the
+// character is not in it).
+TestMap mapFromText(const std::vector<std::string>& topDownRows,
+                    const std::map<char, common::ColorPixel>& palette = {});
+
+// The colour the default palette gives a class character.
+common::ColorPixel classColour(char symbol);
+
+struct BmpOptions {
+    std::int32_t bitCount = 24;           // 24 or 32 (8 writes a palette of the map's colours)
+    std::uint32_t infoHeaderSize = 40;    // larger sizes leave extra header bytes
+    std::uint32_t gapBytes = 0;           // bytes between the headers and the pixel data
+    bool topDown = false;                 // negative height, rows from the top
+};
+
+std::vector<std::uint8_t> bmpBytes(const TestMap& map, const BmpOptions& options = {});
+void writeBmp(const std::string& path, const TestMap& map, const BmpOptions& options = {});
+
+void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> readBytes(const std::string& path);
+
+// Little-endian 32-bit integers as file bytes.
+std::vector<std::uint8_t> intBytes(const std::vector<std::int32_t>& values);
+
+struct ProgramRun {
+    int exitStatus = -1;
+    std::string output;  // standard output and standard error, interleaved
+};
+
+// Runs `executable` with `arguments` in `directory`, standard input from /dev/null.
+ProgramRun runProgram(const std::string& executable, const std::filesystem::path& directory,
+                      const std::vector<std::string>& arguments = {});
+
+}  // namespace testing_support

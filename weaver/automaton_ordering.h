@@ -1,0 +1,44 @@
+// The cellular-automaton ordering: a potential flows from the seeds (held at 1.0) into the
+// region, always from a cell to an 8-neighbour of lower potential; a cell that has received
+// enough is reached, and it switches, taking the current step as its order value, once its
+// potential exceeds the switch threshold. Every few productive steps well-filled switched
+// cells become sources themselves. Deterministic: the outcome depends only on the region, the
+// seeds and their list orders.
+//
+// Each step visits only the frontier, the live sources and the cells touched in that step.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "weaver/region_grids.h"
+
+namespace weaver {
+
+struct AutomatonConstants {
+    float diffusionRate = 0.1f;
+    float switchThreshold = 0.01f;
+    double reachThreshold = static_cast<double>(0.0001f);
+    std::int32_t promotionInterval = 10;
+    double promotionThreshold = 0.5;
+};
+
+// Working lists and flags kept between regions, so a pair with many small regions allocates
+// them once. `touched` is clear between calls.
+class AutomatonWorkspace {
+public:
+    explicit AutomatonWorkspace(std::size_t cellCount) : touched(cellCount, 0) {}
+
+    CellList sources;
+    CellList frontier;
+    CellList touchedList;
+    std::vector<std::uint8_t> touched;
+};
+
+// Gives every cell of the region an order value of 1 or more (consecutive from 1, steps in
+// which nothing switches use none), skeleton seeds the order value 0, and returns one more
+// than the highest order value given.
+std::int32_t orderByAutomaton(const RegionToOrder& region, RegionGrids grids,
+                              const AutomatonConstants& constants, AutomatonWorkspace& workspace);
+
+}  // namespace weaver

@@ -1,0 +1,142 @@
+#include "weaver/morph_engine.h"
+
+#include <algorithm>
+
+namespace weaver {
+namespace {
+
+constexpr std::int32_t kFrameClass = -1;
+
+common::Grid<std::int32_t> classGrid(const common::RasterImage& image) {
+    common::Grid<std::int32_t> classes(image.width() + 2, image.height() + 2, kFrameClass);
+    for (std::int32_t c = 0; c < image.width(); ++c) {
+        for (std::int32_t r = 0; r < image.height(); ++r) {
+            classes.at(c + 1, r + 1) = classCode(image.pixel(c, r));
+        }
+    }
+    return classes;
+}
+
+}  // namespace
+
+void MorphEngine::setUp(const common::RasterImage& source, const common::RasterImage& target,
+                        EngineOptions options) {
+    options_ = options;
+    width_ = source.width();
+    height_ = source.height();
+    sourceClasses_ = classGrid(source);
+    targetClasses_ = classGrid(target);
+    std::int32_t columns = width_ + 2;
+    std::int32_t rows = height_ + 2;
+    regionMarks_ = common::Grid<std::int32_t>(columns, rows, 0);
+    orders_ = common::Grid<std::int32_t>(columns, rows, -1);
+    potential_ = common::Grid<float>(columns, rows, -1.0f);
+    inflow_ = common::Grid<float>(columns, rows, -1.0f);
+    steps_ = neighbourStepsFor(rows);
+    automatonWorkspace_ = std::make_unique<AutomatonWorkspace>(
+        static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+}
+
+std::optional<common::SequenceRecord> MorphEngine::generate() {
+    std::int32_t mark = 2;
+    std::int32_t pairOrderCount = -1;
+    // Column by column, rows ascending within a column: the scan order decides region marks.
+    for (std::int32_t c = 1; c <= width_; ++c) {
+        for (std::int32_t r = 1; r <= height_; ++r) {
+            CellIndex cell = regionMarks_.indexOf(c, r);
+            if (regionMarks_[cell] != 0 || targetClasses_[cell] == sourceClasses_[cell]) {
+                continue;
+            }
+            growRegion(cell, mark);
+            collectSeeds();
+            if (seedList_.empty()) {
+                return std::nullopt;
+            }
+            pairOrderCount = std::max(pairOrderCount, orderRegion(mark));
+            mark += 3;
+        }
+    }
+    return groupByOrderValue(pairOrderCount);
+}
+
+// Breadth-first over the list itself: every cell that changes to the start cell's target
+// class and is 8-connected to it through such cells, in the order found.
+void MorphEngine::growRegion(CellIndex start, std::int32_t mark) {
+    const std::int32_t targetClass = targetClasses_[start];
+    regionList_.assign(1, start);
+    regionMarks_[start] = mark;
+    for (std::size_t i = 0; i < regionList_.size(); ++i) {
+        CellIndex cell = regionList_[i];
+        for (std::ptrdiff_t step : steps_) {
+            CellIndex neighbour = cell + static_cast<CellIndex>(step);
+            if (regionMarks_[neighbour] == 0 && targetClasses_[neighbour] == targetClass &&
+                sourceClasses_[neighbour] != targetClass) {
+                regionMarks_[neighbour] = mark;
+                regionList_.push_back(neighbour);
+            }
+        }
+    }
+}
+
+// The seeds are the cells around the region whose source class already is the region's
+// target class, in the order of their first discovery. A collected seed's source class is
+// set aside for the moment so that a cell next to several region cells is collected once.
+void MorphEngine::collectSeeds() {
+    const std::int32_t targetClass = targetClasses_[regionList_.front()];
+    seedList_.clear();
+    for (CellIndex cell : regionList_) {
+        for (std::ptrdiff_t step : steps_) {
+            CellIndex neighbour = cell + static_cast<CellIndex>(step);
+            if (sourceClasses_[neighbour] == targetClass) {
+                seedList_.push_back(neighbour);
+                sourceClasses_[neighbour] = kFrameClass;
+            }
+        }
+    }
+    for (CellIndex seed : seedList_) {
+        sourceClasses_[seed] = targetClass;
+    }
+}
+
+std::int32_t MorphEngine::orderRegion(std::int32_t mark) {
+    RegionGrids grids{regionMarks_, orders_, potential_, inflow_, steps_};
+    RegionToOrder region{regionList_, seedList_, mark, false};
+    return orderByAutomaton(region, grids, AutomatonConstants{}, *automatonWorkspace_);
+}
+
+// A counting sort of the changing pixels by order value; within each list the pixels keep the
+// column-major scan order.
+common::SequenceRecord MorphEngine::groupByOrderValue(std::int32_t orderCount) const {
+    common::SequenceRecord record;
+    if (orderCount <= 0) {
+        return record;
+    }
+    record.orderSizes.assign(static_cast<std::size_t>(orderCount), 0);
+    for (std::int32_t c = 1; c <= width_; ++c) {
+        for (std::int32_t r = 1; r <= height_; ++r) {
+            std::int32_t order = orders_.at(c, r);
+            if (order >= 0) {
+                ++record.orderSizes[static_cast<std::size_t>(order)];
+            }
+        }
+    }
+    std::vector<std::size_t> next(record.orderSizes.size(), 0);
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < next.size(); ++k) {
+        next[k] = total;
+        total += static_cast<std::size_t>(record.orderSizes[k]);
+    }
+    record.pixelIndices.resize(total);
+    for (std::int32_t c = 1; c <= width_; ++c) {
+        for (std::int32_t r = 1; r <= height_; ++r) {
+            std::int32_t order = orders_.at(c, r);
+            if (order >= 0) {
+                record.pixelIndices[next[static_cast<std::size_t>(order)]++] =
+                    (c - 1) + width_ * (r - 1);
+            }
+        }
+    }
+    return record;
+}
+
+}  // namespace weaver
