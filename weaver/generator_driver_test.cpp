@@ -1,0 +1,157 @@
+#include "weaver/generator_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/sequence_file.h"
+#include "testing/test_support.h"
+
+namespace weaver {
+namespace {
+
+using testing_support::intBytes;
+using testing_support::mapFromText;
+using testing_support::readBytes;
+using testing_support::runProgram;
+using testing_support::TemporaryDirectory;
+using testing_support::writeBmp;
+
+const std::string kWeaver = WEAVER_EXECUTABLE;
+const char* const kFewerThanTwo =
+    "   WARNING: Less than two files with the prefix \"[map]\" and the suffix \".bmp\" in the "
+    "current path!!\n\n";
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string dataFile(const TemporaryDirectory& folder) {
+    return folder.file(common::kSequenceFileName);
+}
+
+bool temporaryFileLeft(const TemporaryDirectory& folder) {
+    return std::filesystem::exists(common::SequenceFileWriter::temporaryPathFor(dataFile(folder)));
+}
+
+// Width 3: only (column 0, row 0) and (column 2, row 1) change, both at order value 1.
+TEST(Weaver, WritesTheWholeFileForTwoMaps) {
+    TemporaryDirectory folder;
+    writeBmp(folder.file("[map]1.bmp"), mapFromText({"bba",
+                                                    "abb"}));
+    writeBmp(folder.file("[map]2.bmp"), mapFromText({"bbb",
+                                                    "bbb"}));
+    auto run = runProgram(kWeaver, folder.path());
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(readBytes(dataFile(folder)), intBytes({1, 2, 0, 2, 0, 5}));
+    EXPECT_TRUE(run.output.starts_with(
+        "   There are 2 files with the prefix \"[map]\" and the suffix \".bmp\" in the current "
+        "path.\n[map]1.bmp\n[map]2.bmp\n\n"
+        "Generating the sequence map between \"[map]1.bmp\" and \"[map]2.bmp\" ...\n"
+        "   - OK - Cost time: "))
+        << run.output;
+    EXPECT_TRUE(contains(run.output, "ms\n\nThe sequence map has been stored in the file "
+                                     "\"SequenceMap.dat\"!\n\n   maploom"))
+        << run.output;
+    EXPECT_FALSE(temporaryFileLeft(folder));
+}
+
+TEST(Weaver, ThreeMapsGiveTwoRecordsAndThePluralMessage) {
+    TemporaryDirectory folder;
+    writeBmp(folder.file("[map]1.bmp"), mapFromText({"ab"}));
+    writeBmp(folder.file("[MAP]2.BMP"), mapFromText({"ab"}));
+    writeBmp(folder.file("[map]3.bmp"), mapFromText({"aa"}));
+    auto run = runProgram(kWeaver, folder.path());
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(readBytes(dataFile(folder)), intBytes({2, 0, 2, 0, 1, 1}));
+    EXPECT_TRUE(contains(run.output, "The sequence maps have been stored")) << run.output;
+}
+
+TEST(Weaver, FewerThanTwoMapsLeaveAnEarlierFileAlone) {
+    for (int mapCount : {0, 1}) {
+        TemporaryDirectory folder;
+        testing_support::writeBytes(dataFile(folder), intBytes({7}));
+        if (mapCount == 1) {
+            writeBmp(folder.file("[map]1.bmp"), mapFromText({"ab"}));
+        }
+        auto run = runProgram(kWeaver, folder.path());
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_TRUE(run.output.starts_with(kFewerThanTwo)) << run.output;
+        EXPECT_EQ(readBytes(dataFile(folder)), intBytes({7}));
+    }
+}
+
+TEST(Weaver, StopsOnAMapErrorWithoutTouchingTheEarlierFile) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, testing_support::TestMap>> maps;
+        std::vector<std::string> brokenMaps;
+        std::string message;
+    };
+    const auto small = mapFromText({"ab"});
+    const auto wide = mapFromText(std::vector<std::string>(80, std::string(100, 'a')));
+    const auto tall = mapFromText(std::vector<std::string>(100, std::string(80, 'a')));
+    const Case cases[] = {
+        {"source cannot be loaded", {{"[map]2.bmp", small}}, {"[map]1.bmp"},
+         "Source Map \"[map]1.bmp\" Error!\n\n"},
+        {"target of the second pair cannot be loaded",
+         {{"[map]1.bmp", small}, {"[map]2.bmp", small}}, {"[map]3.bmp"},
+         "Target Map \"[map]3.bmp\" Error!\n\n"},
+        {"same pixel count, other shape", {{"[map]1.bmp", wide}, {"[map]2.bmp", tall}}, {},
+         "Source Map \"[map]1.bmp\" and Target Map \"[map]2.bmp\" have different sizes!\n\n"},
+    };
+    for (const auto& c : cases) {
+        TemporaryDirectory folder;
+        testing_support::writeBytes(dataFile(folder), intBytes({1, 0}));
+        for (const auto& [name, map] : c.maps) {
+            writeBmp(folder.file(name), map);
+        }
+        for (const auto& name : c.brokenMaps) {
+            testing_support::writeBytes(folder.file(name), {'B', 'M', 1, 2, 3});
+        }
+        auto run = runProgram(kWeaver, folder.path());
+        EXPECT_EQ(run.exitStatus, 1) << c.what;
+        EXPECT_TRUE(contains(run.output, c.message + "   maploom")) << c.what << "\n" << run.output;
+        EXPECT_EQ(readBytes(dataFile(folder)), intBytes({1, 0})) << c.what;
+        EXPECT_FALSE(temporaryFileLeft(folder)) << c.what;
+    }
+}
+
+TEST(Weaver, RunningTwiceReplacesTheFileAndAStaleTemporaryFile) {
+    TemporaryDirectory folder;
+    writeBmp(folder.file("[map]1.bmp"), mapFromText({"ab"}));
+    writeBmp(folder.file("[map]2.bmp"), mapFromText({"ab"}));
+    testing_support::writeBytes(dataFile(folder), intBytes({5, 5, 5, 5}));
+    testing_support::writeBytes(common::SequenceFileWriter::temporaryPathFor(dataFile(folder)),
+                                {1, 2, 3});
+    EXPECT_EQ(runProgram(kWeaver, folder.path()).exitStatus, 0);
+    EXPECT_EQ(runProgram(kWeaver, folder.path()).exitStatus, 0);
+    EXPECT_EQ(readBytes(dataFile(folder)), intBytes({1, 0}));
+    EXPECT_FALSE(temporaryFileLeft(folder));
+}
+
+// A folder in the way stands for any file that cannot be created or replaced (even as root).
+TEST(Weaver, FileThatCannotBeWrittenIsReported) {
+    struct Case {
+        std::string blockedName;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"SequenceMap.dat.tmp", "The file \"SequenceMap.dat\" cannot be created in the current path!"},
+        {"SequenceMap.dat", "The file \"SequenceMap.dat\" cannot be written!"},
+    };
+    for (const auto& c : cases) {
+        TemporaryDirectory folder;
+        writeBmp(folder.file("[map]1.bmp"), mapFromText({"ab"}));
+        writeBmp(folder.file("[map]2.bmp"), mapFromText({"ab"}));
+        std::filesystem::create_directory(folder.file(c.blockedName));
+        auto run = runProgram(kWeaver, folder.path());
+        EXPECT_EQ(run.exitStatus, 1) << c.blockedName;
+        EXPECT_TRUE(contains(run.output, c.message + "\n\n   maploom")) << run.output;
+        EXPECT_TRUE(std::filesystem::is_directory(folder.file(c.blockedName)));
+        EXPECT_FALSE(c.blockedName == "SequenceMap.dat" && temporaryFileLeft(folder));
+    }
+}
+
+}  // namespace
+}  // namespace weaver
