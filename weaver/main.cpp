@@ -1,10 +1,34 @@
 // weaver: computes, for every changing pixel of every consecutive pair of maps in the current
 // folder, the step at which it switches, and writes "SequenceMap.dat".
+#include <array>
+
+#include "common/command_line.h"
 #include "platform/console.h"
 #include "weaver/generator_driver.h"
 
-int main() {
-    int status = weaver::runGenerator("", weaver::EngineOptions{});
+namespace {
+
+constexpr std::array<common::CommandLineOption, 2> kOptions = {{
+    {"--direct-ordering", "order each region by plain synchronous diffusion from its seeds"},
+    {"--burn-skeleton", "grow new patches from their burn skeleton, not the medial one"},
+}};
+
+constexpr const char* kPurpose =
+    "Orders the pixels that change between consecutive maps \"[map]*.bmp\" of the current\n"
+    "folder and writes \"SequenceMap.dat\".";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    common::CommandLine line = common::parseCommandLine(argc, argv, kOptions);
+    int answered = common::answerCommandLine(line, "weaver", kPurpose, kOptions);
+    if (answered >= 0) {
+        return answered;
+    }
+    weaver::EngineOptions options;
+    options.useDirectOrdering = line.options.contains("--direct-ordering");
+    options.useMedialSkeleton = !line.options.contains("--burn-skeleton");
+    int status = weaver::runGenerator("", options);
     platform::pauseForKey();
     return status;
 }

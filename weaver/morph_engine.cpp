@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "weaver/direct_ordering.h"
+
 namespace weaver {
 namespace {
 
@@ -101,6 +103,9 @@ void MorphEngine::collectSeeds() {
 std::int32_t MorphEngine::orderRegion(std::int32_t mark) {
     RegionGrids grids{regionMarks_, orders_, potential_, inflow_, steps_};
     RegionToOrder region{regionList_, seedList_, mark, false};
+    if (options_.useDirectOrdering) {
+        return orderDirectly(region, grids, DirectConstants{});
+    }
     return orderByAutomaton(region, grids, AutomatonConstants{}, *automatonWorkspace_);
 }
 
