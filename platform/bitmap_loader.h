@@ -17,7 +17,9 @@ struct PixelBuffer {
     std::vector<std::uint8_t> bytes;
 };
 
-// Loads the bitmap at `path`; empty when the file is missing or cannot be read as a BMP.
+// Loads the bitmap at `path`; empty when the file is missing or cannot be read as a BMP,
+// when its header claims more pixel rows than the file holds or more than 2^28 pixels (16384 x
+// 16384, a buffer of 1 GiB), and when its width or height is 0. Needs no display.
 std::optional<PixelBuffer> loadBitmap(const std::string& path);
 
 }  // namespace platform

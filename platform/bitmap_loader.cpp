@@ -1,0 +1,137 @@
+#include "platform/bitmap_loader.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace platform {
+namespace {
+
+struct SurfaceFreer {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFreer>;
+
+struct StreamCloser {
+    void operator()(SDL_RWops* stream) const { SDL_RWclose(stream); }
+};
+using Stream = std::unique_ptr<SDL_RWops, StreamCloser>;
+
+// The packed 32-bit format whose bytes lie in memory as blue, green, red, unused.
+constexpr Uint32 kBlueGreenRedFormat =
+    SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_XRGB8888 : SDL_PIXELFORMAT_BGRX8888;
+
+// The largest picture accepted: 16384 x 16384 pixels, a buffer of 1 GiB.
+constexpr std::int64_t kMaxBitmapPixels = std::int64_t{1} << 28;
+
+// Compression codes of the info header whose pixel rows are stored whole, without runs.
+constexpr std::uint32_t kUncompressed = 0;
+constexpr std::uint32_t kBitFields = 3;
+constexpr std::uint32_t kAlphaBitFields = 6;
+
+// The file and info header fields that decide how much memory a load takes.
+struct HeaderFacts {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::uint32_t bitCount = 0;
+    std::uint32_t compression = kUncompressed;
+    std::uint32_t dataOffset = 0;
+};
+
+std::uint32_t littleEndian(const std::uint8_t* bytes, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        value = value << 8 | bytes[i];
+    }
+    return value;
+}
+
+// Reads the 14-byte file header and the start of the info header (the 12-byte OS/2 form or
+// the 40-byte form that every later one extends); empty when the file is shorter.
+std::optional<HeaderFacts> readHeaderFacts(SDL_RWops& stream) {
+    std::array<std::uint8_t, 54> bytes{};
+    const std::size_t got = SDL_RWread(&stream, bytes.data(), 1, bytes.size());
+    if (got < 26 || bytes[0] != 'B' || bytes[1] != 'M') {
+        return std::nullopt;
+    }
+    HeaderFacts facts;
+    facts.dataOffset = littleEndian(&bytes[10], 4);
+    if (littleEndian(&bytes[14], 4) == 12) {
+        facts.width = littleEndian(&bytes[18], 2);
+        facts.height = littleEndian(&bytes[20], 2);
+        facts.bitCount = littleEndian(&bytes[24], 2);
+        return facts;
+    }
+    if (got < 34) {
+        return std::nullopt;
+    }
+    facts.width = static_cast<std::int32_t>(littleEndian(&bytes[18], 4));
+    facts.height = std::abs(std::int64_t{static_cast<std::int32_t>(littleEndian(&bytes[22], 4))});
+    facts.bitCount = littleEndian(&bytes[28], 2);
+    facts.compression = littleEndian(&bytes[30], 4);
+    return facts;
+}
+
+// SDL allocates the whole picture from the header before it reads a single pixel, and keeps
+// a picture whose rows the file does not hold; a header that claims more than the file can
+// deliver, or more than kMaxBitmapPixels, is refused before that.
+bool fitsInMemoryAndFile(const HeaderFacts& facts, std::int64_t fileSize) {
+    if (facts.width <= 0 || facts.height <= 0 || facts.width * facts.height > kMaxBitmapPixels) {
+        return false;
+    }
+    if (facts.compression != kUncompressed && facts.compression != kBitFields &&
+        facts.compression != kAlphaBitFields) {
+        return true;  // run lengths: the decoder itself stops at the end of the file
+    }
+    const std::int64_t rowBytes = (facts.width * facts.bitCount + 31) / 32 * 4;
+    return facts.dataOffset + rowBytes * facts.height <= fileSize;
+}
+
+// Copies the rows of a surface in kBlueGreenRedFormat out, dropping the row padding.
+PixelBuffer copyPixels(const SDL_Surface& surface) {
+    PixelBuffer buffer;
+    buffer.width = surface.w;
+    buffer.height = surface.h;
+    const auto rowBytes = static_cast<std::size_t>(surface.w) * 4;
+    buffer.bytes.resize(rowBytes * static_cast<std::size_t>(surface.h));
+    const auto* source = static_cast<const std::uint8_t*>(surface.pixels);
+    for (std::size_t row = 0; row < static_cast<std::size_t>(surface.h); ++row) {
+        std::memcpy(buffer.bytes.data() + rowBytes * row,
+                    source + static_cast<std::size_t>(surface.pitch) * row, rowBytes);
+    }
+    return buffer;
+}
+
+}  // namespace
+
+// SDL's BMP reader and its surface conversion need no SDL_Init: neither touches the video or
+// any other subsystem, so tally and the tests load bitmaps without a display.
+std::optional<PixelBuffer> loadBitmap(const std::string& path) {
+    Stream stream(SDL_RWFromFile(path.c_str(), "rb"));
+    if (!stream) {
+        return std::nullopt;
+    }
+    const auto facts = readHeaderFacts(*stream);
+    if (!facts || !fitsInMemoryAndFile(*facts, SDL_RWsize(stream.get())) ||
+        SDL_RWseek(stream.get(), 0, RW_SEEK_SET) != 0) {
+        return std::nullopt;
+    }
+    Surface loaded(SDL_LoadBMP_RW(stream.get(), 0));
+    if (!loaded || loaded->w <= 0 || loaded->h <= 0) {
+        return std::nullopt;
+    }
+    // The conversion copies colours without blending, so an alpha byte or a palette entry's
+    // fourth byte never changes blue, green or red.
+    Surface converted(SDL_ConvertSurfaceFormat(loaded.get(), kBlueGreenRedFormat, 0));
+    if (!converted || SDL_LockSurface(converted.get()) != 0) {
+        return std::nullopt;
+    }
+    PixelBuffer buffer = copyPixels(*converted);
+    SDL_UnlockSurface(converted.get());
+    return buffer;
+}
+
+}  // namespace platform
