@@ -1,0 +1,108 @@
+#include "bench/series_measurement.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "bench/pair_floor.h"
+#include "bench/process_stats.h"
+#include "bench/weaver_log.h"
+#include "common/map_file_list.h"
+
+namespace bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> mapNames(const fs::path& folder) {
+    common::MapFileList maps;
+    maps.search(folder.string() + "/");
+    return maps.names();
+}
+
+// The floor of every pair, or an empty list when a map cannot be loaded or sizes differ.
+std::vector<PairFloor> measureFloors(const fs::path& folder, const std::vector<std::string>& names,
+                                     int repeats) {
+    std::vector<PairFloor> floors;
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+        floors.push_back(measurePairFloor((folder / names[i]).string(),
+                                          (folder / names[i + 1]).string(), repeats));
+        if (!floors.back().loaded) {
+            return {};
+        }
+    }
+    return floors;
+}
+
+// A folder in `scratch` holding links to the first `pairCount` + 1 maps.
+fs::path linkPrefix(const fs::path& folder, const std::vector<std::string>& names,
+                    std::int32_t pairCount, const fs::path& scratch) {
+    fs::path prefix = scratch / "prefix";
+    fs::create_directories(prefix);
+    for (std::int32_t i = 0; i <= pairCount; ++i) {
+        const std::string& name = names[static_cast<std::size_t>(i)];
+        fs::create_symlink(fs::absolute(folder / name), prefix / name);
+    }
+    return prefix;
+}
+
+ProcessRun runWeaver(const std::string& weaverPath, const fs::path& folder, const fs::path& scratch,
+                     SeriesFigures& figures) {
+    figures.benchResidentBytes = currentResidentBytes();
+    return runProcess({weaverPath}, folder.string(), (scratch / "weaver.log").string());
+}
+
+// Runs weaver on the whole series and, after a stop at pair k > 0, on its first k pairs.
+// Returns the run to report and sets the number of pairs it covers (0: nothing to report).
+ProcessRun measuredRun(const std::string& weaverPath, const fs::path& folder,
+                       const std::vector<std::string>& names, const fs::path& scratch,
+                       SeriesFigures& figures) {
+    ProcessRun run = runWeaver(weaverPath, folder, scratch, figures);
+    figures.measuredPairs = figures.seriesPairs;
+    if (!run.started) {
+        figures.stop = "weaver cannot be run from " + weaverPath;
+        figures.measuredPairs = 0;
+    } else if (run.exitStatus != 0) {
+        WeaverStop stop = readWeaverStop((scratch / "weaver.log").string());
+        figures.stop = stop.message;
+        figures.stopPair = stop.pairIndex;
+        figures.measuredPairs = std::max(0, stop.pairIndex);
+        if (figures.measuredPairs > 0) {
+            run = runWeaver(weaverPath, linkPrefix(folder, names, stop.pairIndex, scratch), scratch,
+                            figures);
+            figures.measuredPairs = run.exitStatus == 0 ? stop.pairIndex : 0;
+        }
+    }
+    return run;
+}
+
+}  // namespace
+
+SeriesFigures measureSeries(const std::string& label, const fs::path& folder,
+                            const std::string& weaverPath, const fs::path& scratch,
+                            int floorRepeats) {
+    SeriesFigures figures;
+    figures.label = label;
+    const std::vector<std::string> names = mapNames(folder);
+    figures.seriesPairs = std::max(0, static_cast<std::int32_t>(names.size()) - 1);
+    // The floor goes first, so that weaver too finds the maps in the page cache.
+    const std::vector<PairFloor> floors = measureFloors(folder, names, floorRepeats);
+    if (floors.empty()) {
+        figures.stop = "fewer than two maps, a map that cannot be loaded, or maps of two sizes";
+        return figures;
+    }
+    figures.width = floors.front().width;
+    figures.height = floors.front().height;
+    ProcessRun run = measuredRun(weaverPath, folder, names, scratch, figures);
+    if (figures.measuredPairs == 0) {
+        return figures;
+    }
+    figures.weaverSeconds = run.wallSeconds;
+    figures.weaverPeakBytes = run.peakResidentBytes;
+    for (std::int32_t i = 0; i < figures.measuredPairs; ++i) {
+        figures.changedPixels += floors[static_cast<std::size_t>(i)].changedPixels;
+        figures.floorSeconds += floors[static_cast<std::size_t>(i)].seconds;
+    }
+    return figures;
+}
+
+}  // namespace bench

@@ -1,0 +1,33 @@
+// The figures of one map series: weaver run as a child process in the series folder, and the
+// floor of the same pairs measured in the same run.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace bench {
+
+struct SeriesFigures {
+    std::string label;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t seriesPairs = 0;    // pairs in the series
+    std::int32_t measuredPairs = 0;  // pairs in weaver's measured run; 0: nothing measured
+    std::int64_t changedPixels = 0;  // over the measured pairs
+    double weaverSeconds = 0.0;      // wall time of the measured run
+    std::int64_t weaverPeakBytes = 0;
+    double floorSeconds = 0.0;            // over the measured pairs
+    std::int64_t benchResidentBytes = 0;  // this process's size when it forked weaver
+    std::string stop;                     // why weaver stopped early; empty when it did not
+    std::int32_t stopPair = -1;           // the pair it stopped at
+};
+
+// Measures the maps ("[map]*.bmp") in `folder`. When weaver stops at pair k > 0, runs it again
+// on maps 0 to k (links in `scratch`) so that the pairs before the stop are measured; the
+// stop is reported either way. `scratch` is an empty folder the call may fill.
+SeriesFigures measureSeries(const std::string& label, const std::filesystem::path& folder,
+                            const std::string& weaverPath, const std::filesystem::path& scratch,
+                            int floorRepeats);
+
+}  // namespace bench

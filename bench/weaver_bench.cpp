@@ -1,0 +1,146 @@
+// weaver_bench: how fast weaver orders map pairs and how much memory it takes, on synthetic
+// series of large maps and on real land-cover series, beside a floor measured in the same
+// run (loading the two maps of a pair and listing their changed pixels). It prints figures
+// and asserts nothing.
+//
+// Weaver runs as a child process in each series folder, as a user would run it; its wall time
+// covers the whole run (start, listing, every pair, writing "SequenceMap.dat") and is divided
+// by the number of pairs. Peak memory is the child's ru_maxrss.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/bench_options.h"
+#include "bench/bench_report.h"
+#include "bench/process_stats.h"
+#include "bench/real_series.h"
+#include "bench/series_generator.h"
+#include "bench/series_measurement.h"
+#include "testing/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int32_t kSeriesMaps = 3;
+constexpr std::uint32_t kSeed = 20240517u;
+constexpr int kFloorRepeats = 3;
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string megabytes(std::int64_t bytes) {
+    return std::to_string((bytes + 500'000) / 1'000'000) + " MB";
+}
+
+// Generates, writes, measures and removes one synthetic series. The maps are released before
+// weaver is forked, so the benchmark's own size stays out of weaver's peak.
+void runSyntheticSeries(bench::SeriesKind kind, std::int32_t size, const std::string& weaverPath,
+                        const fs::path& work) {
+    const fs::path folder = work / "series";
+    const fs::path scratch = work / "scratch";
+    fs::create_directories(folder);
+    fs::create_directories(scratch);
+    const auto start = std::chrono::steady_clock::now();
+    bench::writeSeries(bench::makeSeries(kind, size, kSeriesMaps, kSeed), folder);
+    const double generation = secondsSince(start);
+    bench::SeriesFigures figures =
+        bench::measureSeries(bench::seriesKindName(kind) + " " + std::to_string(size), folder,
+                             weaverPath, scratch, kFloorRepeats);
+    bench::printSeriesRow(figures);
+    bench::printNote("  (series made in " + std::to_string(generation).substr(0, 5) +
+                     " s; benchmark resident when forking weaver: " +
+                     megabytes(figures.benchResidentBytes) + ")");
+    fs::remove_all(folder);
+    fs::remove_all(scratch);
+}
+
+void runSynthetic(const bench::BenchOptions& options, const std::string& weaverPath,
+                  const fs::path& work) {
+    if (options.sizes.empty()) {
+        return;
+    }
+    bench::printTableHeader("Synthetic series, " + std::to_string(kSeriesMaps) +
+                            " maps each (fixed seed)");
+    for (std::int32_t size : options.sizes) {
+        runSyntheticSeries(bench::SeriesKind::kGrowth, size, weaverPath, work);
+        if (options.newPatches) {
+            runSyntheticSeries(bench::SeriesKind::kNewPatches, size, weaverPath, work);
+        }
+    }
+}
+
+void runRealSeries(const bench::RealSeries& series, const fs::path& shared,
+                   const std::string& weaverPath, const fs::path& work) {
+    const fs::path folder = work / "series";
+    const fs::path scratch = work / "scratch";
+    fs::create_directories(folder);
+    fs::create_directories(scratch);
+    if (!bench::makeRealSeries(shared, series, folder, scratch / "realseries.log")) {
+        bench::printNote(series.label + ": realseries.py failed; see its output by running it");
+    } else {
+        bench::printSeriesRow(
+            bench::measureSeries(series.label, folder, weaverPath, scratch, kFloorRepeats));
+    }
+    fs::remove_all(folder);
+    fs::remove_all(scratch);
+}
+
+void runReal(const bench::BenchOptions& options, const std::string& weaverPath,
+             const fs::path& work) {
+    const fs::path shared = options.sharedDirectory;
+    if (!fs::exists(shared / "tools" / "realseries.py") || !fs::is_directory(shared / "data")) {
+        std::printf("\nReal land-cover series skipped: no %s with tools/realseries.py and data/\n",
+                    shared.string().c_str());
+        return;
+    }
+    bench::printTableHeader("Real land-cover series (" + shared.string() + "/data)");
+    for (const bench::RealSeries& series :
+         bench::realSeriesPlan(options.quick, options.newPatches)) {
+        runRealSeries(series, shared, weaverPath, work);
+    }
+    if (!options.newPatches) {
+        bench::printNote("New Guinea skipped: its pair has new patches; run with --new-patches");
+    }
+}
+
+void printLegend(const std::string& weaverPath) {
+    std::printf("weaver: %s\n", weaverPath.c_str());
+    std::printf(
+        "changed/pr: changed pixels per pair; weaver s: wall seconds per pair; Mchg/s: "
+        "millions of changed pixels per second;\npeak MB, B/px: weaver's peak resident "
+        "memory, and per map pixel; floor: load both maps, list changed pixels\n(best "
+        "of %d); x floor: weaver time / floor time\n",
+        kFloorRepeats);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::BenchOptions defaults;
+    defaults.weaverDirectory = fs::path(MAPLOOM_WEAVER_EXECUTABLE).parent_path().string();
+    defaults.sharedDirectory = MAPLOOM_SHARED_DIR;
+    std::string error;
+    auto options =
+        bench::parseBenchOptions(std::vector<std::string>(argv + 1, argv + argc), defaults, error);
+    if (!options) {
+        std::fputs(error.empty() ? "" : (error + "\n").c_str(), stderr);
+        std::fputs(bench::benchUsage().c_str(), error.empty() ? stdout : stderr);
+        return error.empty() ? 0 : 2;
+    }
+    const std::string weaverPath = (fs::path(options->weaverDirectory) / "weaver").string();
+    if (!fs::exists(weaverPath)) {
+        std::fprintf(stderr, "no weaver executable at %s\n", weaverPath.c_str());
+        return 1;
+    }
+    testing_support::TemporaryDirectory work;
+    printLegend(weaverPath);
+    runSynthetic(*options, weaverPath, work.path());
+    if (options->real) {
+        runReal(*options, weaverPath, work.path());
+    }
+    return 0;
+}
