@@ -64,6 +64,8 @@ std::optional<BenchOptions> parseBenchOptions(const std::vector<std::string>& ar
             options.weaverDirectory = value;
         } else if (option == "--shared" && takeValue(arguments, i, value)) {
             options.sharedDirectory = value;
+        } else if (option == "--weaver-option" && takeValue(arguments, i, value)) {
+            options.weaverOptions.push_back(value);
         } else {
             error = "unknown option or missing value: " + option;
             return std::nullopt;
@@ -77,13 +79,14 @@ std::optional<BenchOptions> parseBenchOptions(const std::vector<std::string>& ar
 
 std::string benchUsage() {
     return "usage: weaver_bench [--quick] [--sizes N,N,...] [--new-patches] [--real]\n"
-           "                    [--weaver-dir DIR] [--shared DIR]\n"
+           "                    [--weaver-dir DIR] [--shared DIR] [--weaver-option OPT]...\n"
            "  --quick        512 x 512 synthetic maps and small windows of the real data\n"
            "  --sizes LIST   sides of the synthetic maps (default 2048,4096; empty: none)\n"
            "  --new-patches  also series with new patches that have nothing to grow from\n"
            "  --real         also the real land-cover series made from DIR/data\n"
            "  --weaver-dir   the folder of the weaver executable (default: the build's)\n"
-           "  --shared DIR   the shared folder with data/ and tools/ (default: ../shared)\n";
+           "  --shared DIR   the shared folder with data/ and tools/ (default: ../shared)\n"
+           "  --weaver-option OPT  passes OPT to weaver, e.g. --direct-ordering (repeatable)\n";
 }
 
 }  // namespace bench

@@ -15,6 +15,7 @@ struct BenchOptions {
     bool real = false;                // also the real land-cover series
     std::string weaverDirectory;      // the folder holding the weaver executable
     std::string sharedDirectory;      // the folder holding data/ and tools/realseries.py
+    std::vector<std::string> weaverOptions;  // passed to every weaver run, to compare its modes
 };
 
 // Reads the arguments after the program name. `defaults` gives the two folders. Returns

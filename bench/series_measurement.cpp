@@ -45,21 +45,21 @@ fs::path linkPrefix(const fs::path& folder, const std::vector<std::string>& name
     return prefix;
 }
 
-ProcessRun runWeaver(const std::string& weaverPath, const fs::path& folder, const fs::path& scratch,
-                     SeriesFigures& figures) {
+ProcessRun runWeaver(const std::vector<std::string>& weaverCommand, const fs::path& folder,
+                     const fs::path& scratch, SeriesFigures& figures) {
     figures.benchResidentBytes = currentResidentBytes();
-    return runProcess({weaverPath}, folder.string(), (scratch / "weaver.log").string());
+    return runProcess(weaverCommand, folder.string(), (scratch / "weaver.log").string());
 }
 
 // Runs weaver on the whole series and, after a stop at pair k > 0, on its first k pairs.
 // Returns the run to report and sets the number of pairs it covers (0: nothing to report).
-ProcessRun measuredRun(const std::string& weaverPath, const fs::path& folder,
+ProcessRun measuredRun(const std::vector<std::string>& weaverCommand, const fs::path& folder,
                        const std::vector<std::string>& names, const fs::path& scratch,
                        SeriesFigures& figures) {
-    ProcessRun run = runWeaver(weaverPath, folder, scratch, figures);
+    ProcessRun run = runWeaver(weaverCommand, folder, scratch, figures);
     figures.measuredPairs = figures.seriesPairs;
     if (!run.started) {
-        figures.stop = "weaver cannot be run from " + weaverPath;
+        figures.stop = "weaver cannot be run from " + weaverCommand.front();
         figures.measuredPairs = 0;
     } else if (run.exitStatus != 0) {
         WeaverStop stop = readWeaverStop((scratch / "weaver.log").string());
@@ -67,8 +67,8 @@ ProcessRun measuredRun(const std::string& weaverPath, const fs::path& folder,
         figures.stopPair = stop.pairIndex;
         figures.measuredPairs = std::max(0, stop.pairIndex);
         if (figures.measuredPairs > 0) {
-            run = runWeaver(weaverPath, linkPrefix(folder, names, stop.pairIndex, scratch), scratch,
-                            figures);
+            run = runWeaver(weaverCommand, linkPrefix(folder, names, stop.pairIndex, scratch),
+                            scratch, figures);
             figures.measuredPairs = run.exitStatus == 0 ? stop.pairIndex : 0;
         }
     }
@@ -78,7 +78,7 @@ ProcessRun measuredRun(const std::string& weaverPath, const fs::path& folder,
 }  // namespace
 
 SeriesFigures measureSeries(const std::string& label, const fs::path& folder,
-                            const std::string& weaverPath, const fs::path& scratch,
+                            const std::vector<std::string>& weaverCommand, const fs::path& scratch,
                             int floorRepeats) {
     SeriesFigures figures;
     figures.label = label;
@@ -92,7 +92,7 @@ SeriesFigures measureSeries(const std::string& label, const fs::path& folder,
     }
     figures.width = floors.front().width;
     figures.height = floors.front().height;
-    ProcessRun run = measuredRun(weaverPath, folder, names, scratch, figures);
+    ProcessRun run = measuredRun(weaverCommand, folder, names, scratch, figures);
     if (figures.measuredPairs == 0) {
         return figures;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -27,7 +28,7 @@ struct SeriesFigures {
 // on maps 0 to k (links in `scratch`) so that the pairs before the stop are measured; the
 // stop is reported either way. `scratch` is an empty folder the call may fill.
 SeriesFigures measureSeries(const std::string& label, const std::filesystem::path& folder,
-                            const std::string& weaverPath, const std::filesystem::path& scratch,
-                            int floorRepeats);
+                            const std::vector<std::string>& weaverCommand,
+                            const std::filesystem::path& scratch, int floorRepeats);
 
 }  // namespace bench

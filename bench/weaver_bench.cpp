@@ -38,8 +38,8 @@ std::string megabytes(std::int64_t bytes) {
 
 // Generates, writes, measures and removes one synthetic series. The maps are released before
 // weaver is forked, so the benchmark's own size stays out of weaver's peak.
-void runSyntheticSeries(bench::SeriesKind kind, std::int32_t size, const std::string& weaverPath,
-                        const fs::path& work) {
+void runSyntheticSeries(bench::SeriesKind kind, std::int32_t size,
+                        const std::vector<std::string>& weaverCommand, const fs::path& work) {
     const fs::path folder = work / "series";
     const fs::path scratch = work / "scratch";
     fs::create_directories(folder);
@@ -49,7 +49,7 @@ void runSyntheticSeries(bench::SeriesKind kind, std::int32_t size, const std::st
     const double generation = secondsSince(start);
     bench::SeriesFigures figures =
         bench::measureSeries(bench::seriesKindName(kind) + " " + std::to_string(size), folder,
-                             weaverPath, scratch, kFloorRepeats);
+                             weaverCommand, scratch, kFloorRepeats);
     bench::printSeriesRow(figures);
     bench::printNote("  (series made in " + std::to_string(generation).substr(0, 5) +
                      " s; benchmark resident when forking weaver: " +
@@ -58,7 +58,7 @@ void runSyntheticSeries(bench::SeriesKind kind, std::int32_t size, const std::st
     fs::remove_all(scratch);
 }
 
-void runSynthetic(const bench::BenchOptions& options, const std::string& weaverPath,
+void runSynthetic(const bench::BenchOptions& options, const std::vector<std::string>& weaverCommand,
                   const fs::path& work) {
     if (options.sizes.empty()) {
         return;
@@ -66,15 +66,15 @@ void runSynthetic(const bench::BenchOptions& options, const std::string& weaverP
     bench::printTableHeader("Synthetic series, " + std::to_string(kSeriesMaps) +
                             " maps each (fixed seed)");
     for (std::int32_t size : options.sizes) {
-        runSyntheticSeries(bench::SeriesKind::kGrowth, size, weaverPath, work);
+        runSyntheticSeries(bench::SeriesKind::kGrowth, size, weaverCommand, work);
         if (options.newPatches) {
-            runSyntheticSeries(bench::SeriesKind::kNewPatches, size, weaverPath, work);
+            runSyntheticSeries(bench::SeriesKind::kNewPatches, size, weaverCommand, work);
         }
     }
 }
 
 void runRealSeries(const bench::RealSeries& series, const fs::path& shared,
-                   const std::string& weaverPath, const fs::path& work) {
+                   const std::vector<std::string>& weaverCommand, const fs::path& work) {
     const fs::path folder = work / "series";
     const fs::path scratch = work / "scratch";
     fs::create_directories(folder);
@@ -83,13 +83,13 @@ void runRealSeries(const bench::RealSeries& series, const fs::path& shared,
         bench::printNote(series.label + ": realseries.py failed; see its output by running it");
     } else {
         bench::printSeriesRow(
-            bench::measureSeries(series.label, folder, weaverPath, scratch, kFloorRepeats));
+            bench::measureSeries(series.label, folder, weaverCommand, scratch, kFloorRepeats));
     }
     fs::remove_all(folder);
     fs::remove_all(scratch);
 }
 
-void runReal(const bench::BenchOptions& options, const std::string& weaverPath,
+void runReal(const bench::BenchOptions& options, const std::vector<std::string>& weaverCommand,
              const fs::path& work) {
     const fs::path shared = options.sharedDirectory;
     if (!fs::exists(shared / "tools" / "realseries.py") || !fs::is_directory(shared / "data")) {
@@ -100,15 +100,19 @@ void runReal(const bench::BenchOptions& options, const std::string& weaverPath,
     bench::printTableHeader("Real land-cover series (" + shared.string() + "/data)");
     for (const bench::RealSeries& series :
          bench::realSeriesPlan(options.quick, options.newPatches)) {
-        runRealSeries(series, shared, weaverPath, work);
+        runRealSeries(series, shared, weaverCommand, work);
     }
     if (!options.newPatches) {
         bench::printNote("New Guinea skipped: its pair has new patches; run with --new-patches");
     }
 }
 
-void printLegend(const std::string& weaverPath) {
-    std::printf("weaver: %s\n", weaverPath.c_str());
+void printLegend(const std::vector<std::string>& weaverCommand) {
+    std::string command;
+    for (const std::string& word : weaverCommand) {
+        command += (command.empty() ? "" : " ") + word;
+    }
+    std::printf("weaver: %s\n", command.c_str());
     std::printf(
         "changed/pr: changed pixels per pair; weaver s: wall seconds per pair; Mchg/s: "
         "millions of changed pixels per second;\npeak MB, B/px: weaver's peak resident "
@@ -136,11 +140,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no weaver executable at %s\n", weaverPath.c_str());
         return 1;
     }
+    std::vector<std::string> weaverCommand = {weaverPath};
+    weaverCommand.insert(weaverCommand.end(), options->weaverOptions.begin(),
+                         options->weaverOptions.end());
     testing_support::TemporaryDirectory work;
-    printLegend(weaverPath);
-    runSynthetic(*options, weaverPath, work.path());
+    printLegend(weaverCommand);
+    runSynthetic(*options, weaverCommand, work.path());
     if (options->real) {
-        runReal(*options, weaverPath, work.path());
+        runReal(*options, weaverCommand, work.path());
     }
     return 0;
 }
