@@ -32,30 +32,38 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::string megabytes(std::int64_t bytes) {
-    return std::to_string((bytes + 500'000) / 1'000'000) + " MB";
+// Measures the series in `work`/series, prints its row and a line on how it was made and how
+// large the benchmark was when it forked weaver (every peak includes at least that much).
+void measureAndPrint(const std::string& label, double madeSeconds,
+                     const std::vector<std::string>& weaverCommand, const fs::path& work) {
+    bench::SeriesFigures figures = bench::measureSeries(label, work / "series", weaverCommand,
+                                                        work / "scratch", kFloorRepeats);
+    bench::printSeriesRow(figures);
+    char note[160];
+    std::snprintf(note, sizeof note,
+                  "  (series made in %.1f s; benchmark resident at fork: %.0f MB)", madeSeconds,
+                  static_cast<double>(figures.benchResidentBytes) / 1e6);
+    bench::printNote(note);
 }
 
-// Generates, writes, measures and removes one synthetic series. The maps are released before
-// weaver is forked, so the benchmark's own size stays out of weaver's peak.
+// An empty series folder and scratch folder in `work`, before and after each series.
+void clearFolders(const fs::path& work) {
+    fs::remove_all(work / "series");
+    fs::remove_all(work / "scratch");
+    fs::create_directories(work / "series");
+    fs::create_directories(work / "scratch");
+}
+
+// Generates, writes and measures one synthetic series. The maps are released before weaver is
+// forked, so the benchmark's own size stays out of weaver's peak.
 void runSyntheticSeries(bench::SeriesKind kind, std::int32_t size,
                         const std::vector<std::string>& weaverCommand, const fs::path& work) {
-    const fs::path folder = work / "series";
-    const fs::path scratch = work / "scratch";
-    fs::create_directories(folder);
-    fs::create_directories(scratch);
+    clearFolders(work);
     const auto start = std::chrono::steady_clock::now();
-    bench::writeSeries(bench::makeSeries(kind, size, kSeriesMaps, kSeed), folder);
-    const double generation = secondsSince(start);
-    bench::SeriesFigures figures =
-        bench::measureSeries(bench::seriesKindName(kind) + " " + std::to_string(size), folder,
-                             weaverCommand, scratch, kFloorRepeats);
-    bench::printSeriesRow(figures);
-    bench::printNote("  (series made in " + std::to_string(generation).substr(0, 5) +
-                     " s; benchmark resident when forking weaver: " +
-                     megabytes(figures.benchResidentBytes) + ")");
-    fs::remove_all(folder);
-    fs::remove_all(scratch);
+    bench::writeSeries(bench::makeSeries(kind, size, kSeriesMaps, kSeed), work / "series");
+    measureAndPrint(bench::seriesKindName(kind) + " " + std::to_string(size), secondsSince(start),
+                    weaverCommand, work);
+    clearFolders(work);
 }
 
 void runSynthetic(const bench::BenchOptions& options, const std::vector<std::string>& weaverCommand,
@@ -75,18 +83,14 @@ void runSynthetic(const bench::BenchOptions& options, const std::vector<std::str
 
 void runRealSeries(const bench::RealSeries& series, const fs::path& shared,
                    const std::vector<std::string>& weaverCommand, const fs::path& work) {
-    const fs::path folder = work / "series";
-    const fs::path scratch = work / "scratch";
-    fs::create_directories(folder);
-    fs::create_directories(scratch);
-    if (!bench::makeRealSeries(shared, series, folder, scratch / "realseries.log")) {
-        bench::printNote(series.label + ": realseries.py failed; see its output by running it");
+    clearFolders(work);
+    const auto start = std::chrono::steady_clock::now();
+    if (bench::makeRealSeries(shared, series, work / "series", work / "scratch" / "made.log")) {
+        measureAndPrint(series.label, secondsSince(start), weaverCommand, work);
     } else {
-        bench::printSeriesRow(
-            bench::measureSeries(series.label, folder, weaverCommand, scratch, kFloorRepeats));
+        bench::printNote(series.label + ": realseries.py failed; run it by hand to see why");
     }
-    fs::remove_all(folder);
-    fs::remove_all(scratch);
+    clearFolders(work);
 }
 
 void runReal(const bench::BenchOptions& options, const std::vector<std::string>& weaverCommand,
