@@ -1,0 +1,135 @@
+#include "lens/commentary_lines.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace lens {
+namespace {
+
+constexpr std::string_view kColourTagOpen = "<RGB(";
+constexpr RgbColour kWhite{};
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::uint8_t lowByte(std::int32_t value) {
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value));
+}
+
+// Reads one component up to the next comma and drops it with the comma; 0 without a comma.
+std::int32_t takeComponent(std::string_view& text) {
+    std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) {
+        return 0;
+    }
+    std::int32_t value = readDecimal(text.substr(0, comma));
+    text.remove_prefix(comma + 1);
+    return value;
+}
+
+// The next colour tag of `body`: where "<RGB(" starts and where the ")" after it is; npos for
+// both when there is no complete tag.
+struct TagPosition {
+    std::size_t open = std::string_view::npos;
+    std::size_t close = std::string_view::npos;
+    bool found() const { return close != std::string_view::npos; }
+};
+
+TagPosition findColourTag(std::string_view body) {
+    TagPosition tag;
+    tag.open = body.find(kColourTagOpen);
+    if (tag.open != std::string_view::npos) {
+        tag.close = body.find(')', tag.open);
+    }
+    return tag;
+}
+
+}  // namespace
+
+std::int32_t readDecimal(std::string_view text) {
+    constexpr std::int64_t kBeyond = std::int64_t{1} << 32;  // far enough to clamp either way
+    std::size_t i = 0;
+    while (i < text.size() && isSpace(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::int64_t magnitude = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i) {
+        magnitude = std::min(magnitude * 10 + (text[i] - '0'), kBeyond);
+    }
+    std::int64_t value = negative ? -magnitude : magnitude;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+RgbColour readColour(std::string_view text) {
+    std::int32_t red = takeComponent(text);
+    std::int32_t green = takeComponent(text);
+    std::int32_t blue = readDecimal(text);
+    return {lowByte(red), lowByte(green), lowByte(blue)};
+}
+
+CommentaryLine splitSegments(std::string_view body, const TextMeasure& measure) {
+    CommentaryLine segments;
+    auto append = [&](std::string_view text, RgbColour colour) {
+        segments.push_back({measure(text), colour, std::string(text)});
+    };
+    for (TagPosition tag = findColourTag(body); tag.found(); tag = findColourTag(body)) {
+        // The plain piece before the tag is kept even when empty.
+        append(body.substr(0, tag.open), kWhite);
+        std::size_t valuesStart = tag.open + kColourTagOpen.size();
+        RgbColour colour = readColour(body.substr(valuesStart, tag.close - valuesStart));
+        body.remove_prefix(tag.close + 1);
+        std::size_t end = body.find('>');
+        if (end == std::string_view::npos) {
+            append({}, colour);
+            continue;
+        }
+        append(body.substr(0, end), colour);
+        body.remove_prefix(end + 1);
+    }
+    if (!body.empty()) {
+        append(body, kWhite);
+    }
+    return segments;
+}
+
+void addCommentaryLine(std::string_view line, const TextMeasure& measure, CommentaryLines& lines) {
+    std::size_t tagEnd = line.find(']');
+    if (tagEnd == std::string_view::npos) {
+        return;
+    }
+    // The tag's first character (normally "[") is skipped whatever it is.
+    std::string_view number = line.substr(0, tagEnd);
+    if (!number.empty()) {
+        number.remove_prefix(1);
+    }
+    std::int64_t map = std::int64_t{readDecimal(number)} - 1;
+    if (map < 0 || map >= static_cast<std::int64_t>(lines.size())) {
+        return;
+    }
+    auto& entry = lines[static_cast<std::size_t>(map)];
+    if (!entry) {
+        entry = splitSegments(line.substr(tagEnd + 1), measure);
+    }
+}
+
+CommentaryLines readCommentaryLines(CommentaryReader& reader, std::int32_t lineCount,
+                                    std::int32_t mapCount, const TextMeasure& measure) {
+    CommentaryLines lines(static_cast<std::size_t>(std::max(mapCount, 0)));
+    for (std::int32_t i = 0; i < lineCount; ++i) {
+        addCommentaryLine(reader.readLine(), measure, lines);
+    }
+    return lines;
+}
+
+}  // namespace lens

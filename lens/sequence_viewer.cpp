@@ -1,0 +1,221 @@
+#include "lens/sequence_viewer.h"
+
+#include <cstddef>
+
+#include "lens/commentary_reader.h"
+#include "lens/image_composition.h"
+#include "lens/sequence_records.h"
+
+namespace lens {
+namespace {
+
+std::string quoted(const std::string& name) {
+    return "\"" + name + "\"";
+}
+
+std::string sizeText(std::int32_t width, std::int32_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// Loads the bitmap `path` for an image of width x height; `kind` names it in the message.
+std::string loadSized(const std::string& path, const char* kind, std::int32_t width,
+                      std::int32_t height, platform::PixelBuffer& bitmap) {
+    auto loaded = platform::loadBitmap(path);
+    if (!loaded) {
+        return std::string(kind) + " " + quoted(path) + " cannot be read!";
+    }
+    if (loaded->width != width || loaded->height != height) {
+        return std::string(kind) + " " + quoted(path) + " is " +
+               sizeText(loaded->width, loaded->height) + " pixels, but the maps are " +
+               sizeText(width, height) + "!";
+    }
+    bitmap = std::move(*loaded);
+    return "";
+}
+
+}  // namespace
+
+std::string formatStatusLine(std::int32_t pair, std::int32_t pairCount, bool constantPixelsOn) {
+    return "mapID: " + std::to_string(pair + 1) + "/" + std::to_string(pairCount) +
+           (constantPixelsOn ? " [constant pixels - ON]" : " [constant pixels - OFF]") +
+           "   Press the key [Z]/[X] to turn to the previous/next map and the key [H] for help";
+}
+
+std::string SequenceViewer::prepareData(ViewerFiles files) {
+    files_ = std::move(files);
+    for (auto step : {&SequenceViewer::indexSequenceFile, &SequenceViewer::checkBitmaps,
+                      &SequenceViewer::checkAllRecords}) {
+        std::string problem = (this->*step)();
+        if (!problem.empty()) {
+            return problem;
+        }
+    }
+    constantPixelsOn_ = true;
+    return showPair(0);
+}
+
+// Opens the data file, compares its header with the maps and notes where every record starts.
+std::string SequenceViewer::indexSequenceFile() {
+    const std::string name = quoted(files_.sequencePath);
+    if (!sequenceData_.open(files_.sequencePath)) {
+        return "The file " + name + " is missing or cannot be read!";
+    }
+    std::int32_t pairCount = 0;
+    if (!sequenceData_.readInt(pairCount)) {
+        return "The file " + name + " is empty!";
+    }
+    const auto maps = static_cast<std::int64_t>(files_.mapPaths.size());
+    if (std::int64_t{pairCount} + 1 != maps) {
+        return "The file " + name + " describes " + std::to_string(pairCount) +
+               " map pairs, but the " + std::to_string(maps) + " maps form " +
+               std::to_string(maps - 1) + "!";
+    }
+    mapCount_ = pairCount + 1;
+    if (indexRecords(sequenceData_, pairCount, recordOffsets_) != RecordStatus::complete) {
+        return "The file " + name + " ends early or is damaged in the record of " +
+               pairName(static_cast<std::int32_t>(recordOffsets_.size())) + "!";
+    }
+    return "";
+}
+
+// Every map must have the size of map 0; so must the overlays an image can show: the
+// annotations of maps 1 and later (a pair shows the annotation of its later map) and the
+// static element.
+std::string SequenceViewer::checkBitmaps() {
+    auto first = platform::loadBitmap(files_.mapPaths[0]);
+    if (!first) {
+        return "Map " + quoted(files_.mapPaths[0]) + " cannot be read!";
+    }
+    width_ = first->width;
+    height_ = first->height;
+    platform::PixelBuffer bitmap;
+    for (std::size_t i = 1; i < files_.mapPaths.size(); ++i) {
+        std::string problem = loadSized(files_.mapPaths[i], "Map", width_, height_, bitmap);
+        if (problem.empty() && hasAnnotation(i)) {
+            problem = loadSized(files_.annotationPaths[i], "Annotation", width_, height_, bitmap);
+        }
+        if (!problem.empty()) {
+            return problem;
+        }
+    }
+    if (files_.staticElementFound) {
+        std::string problem =
+            loadSized(files_.staticElementPath, "Static element", width_, height_, bitmap);
+        if (!problem.empty()) {
+            return problem;
+        }
+        staticElementImage_ = std::move(bitmap);
+    }
+    return "";
+}
+
+// Reads every record once, so that a pixel outside the picture stops the viewer before it shows
+// anything rather than when its pair comes up.
+std::string SequenceViewer::checkAllRecords() {
+    for (currentPair_ = 0; currentPair_ + 1 < mapCount_; ++currentPair_) {
+        std::string problem = loadRecord();
+        if (!problem.empty()) {
+            return problem;
+        }
+    }
+    currentPair_ = 0;
+    return "";
+}
+
+std::string SequenceViewer::showPair(std::int32_t pair) {
+    if (pair < 0 || pair + 1 >= mapCount_) {
+        return "There is no map pair " + std::to_string(pair + 1) + "!";
+    }
+    currentPair_ = pair;
+    updateStatusLine();
+    std::string problem = loadRecord();
+    return problem.empty() ? composeImage() : problem;
+}
+
+std::string SequenceViewer::setConstantPixels(bool on) {
+    constantPixelsOn_ = on;
+    updateStatusLine();
+    return composeImage();
+}
+
+std::string SequenceViewer::loadRecord() {
+    common::SequenceRecord record;
+    record.pixelIndices = std::move(pixelOrder_);  // reuses its memory
+    const std::int64_t pixelCount = std::int64_t{width_} * height_;
+    RecordStatus status =
+        readRecord(sequenceData_, recordOffsets_[currentPair_], pixelCount, record);
+    pixelOrder_ = std::move(record.pixelIndices);
+    greyLevels_ = partitionLevels(record.orderSizes, kMaxLevels);
+    if (status == RecordStatus::damaged) {
+        return "The file " + quoted(files_.sequencePath) +
+               " ends early or is damaged in the record of " + pairName(currentPair_) + "!";
+    }
+    if (status == RecordStatus::pixelOutside) {
+        return "The file " + quoted(files_.sequencePath) +
+               " has a pixel outside the maps in the record of " + pairName(currentPair_) + "!";
+    }
+    return "";
+}
+
+// Map currentPair (or white, with constant pixels off), the grey levels of the record, then the
+// annotation of the later map and the static element.
+std::string SequenceViewer::composeImage() {
+    platform::PixelBuffer image;
+    platform::PixelBuffer annotation;
+    std::string problem = loadLayers(image, annotation);
+    if (!problem.empty()) {
+        composedImage_ = whiteImage(width_, height_);
+        return problem;
+    }
+    paintGreyLevels(image, pixelOrder_, greyLevels_);
+    if (constantPixelsOn_) {
+        layOver(image, annotation);
+        if (staticElementImage_) {
+            layOver(image, *staticElementImage_);
+        }
+    }
+    composedImage_ = std::move(image);
+    return "";
+}
+
+// The bitmaps are read from their files again every time, so an image always shows what the
+// files hold now; their sizes are checked again for the same reason.
+std::string SequenceViewer::loadLayers(platform::PixelBuffer& base,
+                                       platform::PixelBuffer& annotation) const {
+    if (!constantPixelsOn_) {
+        base = whiteImage(width_, height_);
+        return "";
+    }
+    const auto pair = static_cast<std::size_t>(currentPair_);
+    std::string problem = loadSized(files_.mapPaths[pair], "Map", width_, height_, base);
+    if (problem.empty() && hasAnnotation(pair + 1)) {
+        problem =
+            loadSized(files_.annotationPaths[pair + 1], "Annotation", width_, height_, annotation);
+    }
+    return problem;
+}
+
+void SequenceViewer::readCommentary(const TextMeasure& measure) {
+    CommentaryReader reader;
+    reader.open(files_.commentaryPath);
+    const std::int32_t lineCount = reader.countLines();
+    hasCommentary_ = lineCount > 0;
+    commentaryLines_ = readCommentaryLines(reader, lineCount, mapCount_, measure);
+}
+
+void SequenceViewer::updateStatusLine() {
+    statusLine_ = formatStatusLine(currentPair_, mapCount_ - 1, constantPixelsOn_);
+}
+
+bool SequenceViewer::hasAnnotation(std::size_t map) const {
+    return map < files_.annotationFlags.size() && files_.annotationFlags[map] &&
+           map < files_.annotationPaths.size();
+}
+
+std::string SequenceViewer::pairName(std::int32_t pair) const {
+    const auto earlier = static_cast<std::size_t>(pair);
+    return "the maps " + quoted(files_.mapPaths[earlier]) + " and " +
+           quoted(files_.mapPaths[earlier + 1]);
+}
+
+}  // namespace lens

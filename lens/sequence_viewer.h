@@ -1,0 +1,109 @@
+// The data behind the viewer window: where each record of "SequenceMap.dat" starts, the record
+// of the pair on show with its grey levels, the composed image of that pair, the status line
+// and the commentary. It knows no window: the window side draws composedImage(), measures the
+// commentary's text and calls showPair and setConstantPixels for its key commands.
+//
+// Costs: preparing reads the counts of every record once and every pixel index once (to check
+// it), loads every bitmap once (to check its size) and composes the first image; showing a pair
+// reads only its record and loads its two bitmaps again (bitmaps are not cached). Memory: one
+// record (4 bytes a changing pixel) and two or three images (4 bytes a pixel each).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/sequence_file.h"
+#include "lens/commentary_lines.h"
+#include "lens/grey_levels.h"
+#include "platform/bitmap_loader.h"
+
+namespace lens {
+
+// The files of a series, as the front end found them; entry i of each list belongs to map i.
+struct ViewerFiles {
+    std::vector<std::string> mapPaths;
+    std::vector<bool> annotationFlags;
+    std::vector<std::string> annotationPaths;  // empty where annotationFlags is false
+    std::string sequencePath;
+    bool staticElementFound = false;
+    std::string staticElementPath;
+    std::string commentaryPath;
+};
+
+class SequenceViewer {
+  public:
+    // Before prepareData the status line reads "Sequence Map" and no pair is on show.
+    SequenceViewer() = default;
+
+    // Reads and checks everything the viewer relies on, then shows pair 0 with constant pixels
+    // on. Checks, in order: "SequenceMap.dat" opens, announces one pair fewer than there are
+    // maps and holds all its records; every map, and every annotation and the static element
+    // that an image can show, loads and has the size of map 0; every pixel index of every
+    // record lies inside the picture. Returns the empty text, or the message naming the first
+    // fault; after a fault the viewer shows nothing. Call it once.
+    std::string prepareData(ViewerFiles files);
+
+    // Reads "Commentary.txt" (the name given to prepareData), measuring the segments with the
+    // commentary font of the window side. Without the file, or with an empty one, there is no
+    // commentary.
+    void readCommentary(const TextMeasure& measure);
+
+    // Shows `pair` (0 to mapCount() - 2): reads its record again and composes its image. Both
+    // rebuild what the files hold now; the empty text, or the message of what failed, in which
+    // case composedImage() is blank.
+    std::string showPair(std::int32_t pair);
+    // Shows or hides the constant pixels with the annotation and the static element.
+    std::string setConstantPixels(bool on);
+
+    std::int32_t mapCount() const { return mapCount_; }
+    std::int32_t currentPair() const { return currentPair_; }
+    bool constantPixelsOn() const { return constantPixelsOn_; }
+    std::int32_t width() const { return composedImage_.width; }
+    std::int32_t height() const { return composedImage_.height; }
+    const platform::PixelBuffer& composedImage() const { return composedImage_; }
+    const std::vector<std::uint64_t>& recordOffsets() const { return recordOffsets_; }
+    const std::vector<std::int32_t>& pixelOrder() const { return pixelOrder_; }
+    const GreyLevels& greyLevels() const { return greyLevels_; }
+    const std::string& statusLine() const { return statusLine_; }
+    bool hasCommentary() const { return hasCommentary_; }
+    const CommentaryLines& commentaryLines() const { return commentaryLines_; }
+
+  private:
+    std::string indexSequenceFile();
+    std::string checkBitmaps();
+    std::string checkAllRecords();
+    std::string loadRecord();
+    std::string composeImage();
+    // The bitmaps an image starts from: map currentPair and the later map's annotation (left
+    // empty when it has none), or a white picture with constant pixels off.
+    std::string loadLayers(platform::PixelBuffer& base, platform::PixelBuffer& annotation) const;
+    void updateStatusLine();
+    bool hasAnnotation(std::size_t map) const;
+    // "the maps "a" and "b"" for the pair joining map `pair` and map `pair` + 1.
+    std::string pairName(std::int32_t pair) const;
+
+    ViewerFiles files_;
+    common::SequenceFileReader sequenceData_;
+    std::int32_t mapCount_ = 0;
+    std::vector<std::uint64_t> recordOffsets_;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::optional<platform::PixelBuffer> staticElementImage_;
+    platform::PixelBuffer composedImage_;
+    std::vector<std::int32_t> pixelOrder_;
+    GreyLevels greyLevels_;
+    std::int32_t currentPair_ = 0;
+    bool constantPixelsOn_ = true;
+    std::string statusLine_ = "Sequence Map";
+    bool hasCommentary_ = false;
+    CommentaryLines commentaryLines_;
+};
+
+// The status line (the window title): "mapID: <pair + 1>/<pairCount> [constant pixels - ON]"
+// or "- OFF]", then the key hint.
+std::string formatStatusLine(std::int32_t pair, std::int32_t pairCount, bool constantPixelsOn);
+
+}  // namespace lens

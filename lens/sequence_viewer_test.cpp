@@ -1,0 +1,221 @@
+#include "lens/sequence_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "lens/test_series.h"
+
+namespace lens {
+namespace {
+
+using common::ColorPixel;
+using test_series::grey;
+using test_series::markedWhiteMap;
+using test_series::pixelAt;
+using testing_support::TemporaryDirectory;
+
+constexpr ColorPixel kAnnotationColour{255, 255, 254};  // blue 255, green 255, red 254
+constexpr ColorPixel kStaticColour{0, 0, 200};
+
+// Public, so the table of faults below can spoil a series through it.
+class SequenceViewerTest : public ::testing::Test {
+  public:
+    SequenceViewerTest() {
+        test_series::writeSeries(folder_);
+        for (const auto& name : test_series::kMapNames) {
+            files_.mapPaths.push_back(folder_.file(name));
+            files_.annotationFlags.push_back(false);
+            files_.annotationPaths.emplace_back();
+        }
+        files_.sequencePath = folder_.file("SequenceMap.dat");
+        files_.staticElementPath = folder_.file("StaticElement.bmp");
+        files_.commentaryPath = folder_.file("Commentary.txt");
+    }
+
+    // Gives map `map` an annotation file with one coloured pixel at (column, rowFromTop).
+    void annotate(std::size_t map, std::int32_t column, std::int32_t rowFromTop) {
+        const std::string path = folder_.file("[annotation]" + std::to_string(map) + ".bmp");
+        testing_support::writeBmp(path, markedWhiteMap(column, rowFromTop, kAnnotationColour));
+        files_.annotationFlags[map] = true;
+        files_.annotationPaths[map] = path;
+    }
+
+    void addStaticElement(std::int32_t column, std::int32_t rowFromTop) {
+        testing_support::writeBmp(files_.staticElementPath,
+                                  markedWhiteMap(column, rowFromTop, kStaticColour));
+        files_.staticElementFound = true;
+    }
+
+    ColorPixel mapColour(std::size_t map, std::int32_t column, std::int32_t rowFromTop) {
+        const auto rows = test_series::kMapRows[map];
+        return testing_support::classColour(
+            rows[static_cast<std::size_t>(rowFromTop)][static_cast<std::size_t>(column)]);
+    }
+
+    TemporaryDirectory folder_;
+    ViewerFiles files_;
+};
+
+TEST_F(SequenceViewerTest, StartsWithTheFirstPairWithConstantPixels) {
+    SequenceViewer viewer;
+    EXPECT_EQ(viewer.statusLine(), "Sequence Map");
+    ASSERT_EQ(viewer.prepareData(files_), "");
+    EXPECT_EQ(viewer.mapCount(), 3);
+    EXPECT_EQ(viewer.recordOffsets(), (std::vector<std::uint64_t>{4, 24}));
+    EXPECT_EQ(viewer.currentPair(), 0);
+    EXPECT_EQ(viewer.statusLine(),
+              "mapID: 1/2 [constant pixels - ON]   Press the key [Z]/[X] to turn to the "
+              "previous/next map and the key [H] for help");
+    const auto& image = viewer.composedImage();
+    ASSERT_EQ(image.width, 4);
+    ASSERT_EQ(image.height, 3);
+    EXPECT_EQ(pixelAt(image, 3, 2), grey(192));  // order 0: index 3, bottom-right
+    EXPECT_EQ(pixelAt(image, 1, 0), grey(191));  // order 1: index 9, top row
+    for (auto [column, row] :
+         {std::pair{0, 0}, std::pair{3, 0}, std::pair{0, 2}, std::pair{2, 1}}) {
+        EXPECT_EQ(pixelAt(image, column, row), mapColour(0, column, row)) << column << "," << row;
+    }
+}
+
+TEST_F(SequenceViewerTest, WithoutConstantPixelsOnlyTheGreysStayOnWhite) {
+    annotate(1, 0, 0);
+    addStaticElement(2, 1);
+    SequenceViewer viewer;
+    ASSERT_EQ(viewer.prepareData(files_), "");
+    ASSERT_EQ(viewer.setConstantPixels(false), "");
+    EXPECT_EQ(viewer.statusLine().substr(0, 34), "mapID: 1/2 [constant pixels - OFF]");
+    const auto& image = viewer.composedImage();
+    EXPECT_EQ(pixelAt(image, 3, 2), grey(192));
+    EXPECT_EQ(pixelAt(image, 1, 0), grey(191));
+    EXPECT_EQ(pixelAt(image, 0, 0), grey(255));  // no annotation
+    EXPECT_EQ(pixelAt(image, 2, 1), grey(255));  // no static element
+    EXPECT_EQ(pixelAt(image, 0, 2), grey(255));
+
+    ASSERT_EQ(viewer.setConstantPixels(true), "");
+    EXPECT_EQ(pixelAt(viewer.composedImage(), 0, 0), kAnnotationColour);
+    EXPECT_EQ(pixelAt(viewer.composedImage(), 2, 1), kStaticColour);
+}
+
+TEST_F(SequenceViewerTest, OverlaysTheLaterMapsAnnotationAndTheStaticElementOverGreys) {
+    annotate(0, 2, 2);       // the earlier map's annotation is never shown
+    annotate(1, 1, 0);       // over the grey of index 9
+    addStaticElement(3, 2);  // over the grey of index 3
+    SequenceViewer viewer;
+    ASSERT_EQ(viewer.prepareData(files_), "");
+    const auto& image = viewer.composedImage();
+    EXPECT_EQ(pixelAt(image, 1, 0), kAnnotationColour);
+    EXPECT_EQ(pixelAt(image, 3, 2), kStaticColour);
+    EXPECT_EQ(pixelAt(image, 2, 2), mapColour(0, 2, 2));
+}
+
+TEST_F(SequenceViewerTest, ShowingAnotherPairReadsItsRecordAndItsMaps) {
+    annotate(1, 1, 0);  // belongs to pair 0 only
+    SequenceViewer viewer;
+    ASSERT_EQ(viewer.prepareData(files_), "");
+    ASSERT_EQ(viewer.showPair(1), "");
+    EXPECT_EQ(viewer.statusLine().substr(0, 33), "mapID: 2/2 [constant pixels - ON]");
+    EXPECT_EQ(viewer.pixelOrder(), std::vector<std::int32_t>{0});
+    EXPECT_EQ(viewer.greyLevels().levelCount, 1);
+    const auto& image = viewer.composedImage();
+    EXPECT_EQ(pixelAt(image, 0, 2), grey(192));
+    EXPECT_EQ(pixelAt(image, 1, 0), mapColour(1, 1, 0));
+    EXPECT_EQ(pixelAt(image, 3, 2), mapColour(1, 3, 2));
+
+    EXPECT_NE(viewer.showPair(2), "");  // there are only two pairs
+    ASSERT_EQ(viewer.showPair(0), "");
+    EXPECT_EQ(pixelAt(viewer.composedImage(), 1, 0), kAnnotationColour);
+}
+
+TEST_F(SequenceViewerTest, ReadsTheCommentaryWithTheGivenMeasure) {
+    testing_support::writeBytes(files_.commentaryPath,
+                                {'[', '2', ']', 'U', 'r', 'b', 'a', 'n', '\n'});
+    SequenceViewer viewer;
+    ASSERT_EQ(viewer.prepareData(files_), "");
+    viewer.readCommentary([](std::string_view text) { return 9 * static_cast<int>(text.size()); });
+    EXPECT_TRUE(viewer.hasCommentary());
+    ASSERT_EQ(viewer.commentaryLines().size(), 3u);
+    ASSERT_TRUE(viewer.commentaryLines()[1].has_value());
+    ASSERT_EQ(viewer.commentaryLines()[1]->size(), 1u);
+    EXPECT_EQ(viewer.commentaryLines()[1]->front().text, "Urban");
+    EXPECT_EQ(viewer.commentaryLines()[1]->front().width, 45);
+
+    std::filesystem::remove(files_.commentaryPath);
+    SequenceViewer without;
+    ASSERT_EQ(without.prepareData(files_), "");
+    without.readCommentary([](std::string_view) { return 1; });
+    EXPECT_FALSE(without.hasCommentary());
+}
+
+// Every fault the viewer relies on others not to make is caught before anything is shown.
+TEST_F(SequenceViewerTest, StopsOnFaultsOfTheDataAndTheBitmaps) {
+    using Spoil = std::function<void(SequenceViewerTest&)>;
+    auto writeInts = [](std::vector<std::int32_t> ints) {
+        return [ints](SequenceViewerTest& t) {
+            testing_support::writeBytes(t.files_.sequencePath, testing_support::intBytes(ints));
+        };
+    };
+    auto writeMap = [](std::size_t map, std::vector<std::string> rows) {
+        return [map, rows](SequenceViewerTest& t) {
+            testing_support::writeBmp(t.files_.mapPaths[map], testing_support::mapFromText(rows));
+        };
+    };
+    struct Case {
+        const char* what;
+        Spoil spoil;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"no data file",
+         [](SequenceViewerTest& t) { std::filesystem::remove(t.files_.sequencePath); },
+         "is missing or cannot be read!"},
+        {"empty data file", writeInts({}), "is empty!"},
+        {"header for other maps", writeInts({3, 0, 0, 0}),
+         "describes 3 map pairs, but the 3 maps form 2!"},
+        {"record missing", writeInts({2, 2, 1, 1, 3, 9}),
+         "ends early or is damaged in the record of the maps"},
+        {"pixel beyond the picture", writeInts({2, 0, 1, 1, 12}),
+         "has a pixel outside the maps in the record of the maps"},
+        {"negative pixel", writeInts({2, 2, 1, 1, 3, 9, 1, 1, -1}), "has a pixel outside the maps"},
+        {"map of another width", writeMap(2, {"abbbb", "aabbb", "dccbb"}), "is 5 x 3 pixels"},
+        {"map 0 unreadable",
+         [](SequenceViewerTest& t) { testing_support::writeBytes(t.files_.mapPaths[0], {'B'}); },
+         "cannot be read!"},
+        {"annotation of another height",
+         [](SequenceViewerTest& t) {
+             t.annotate(2, 0, 0);
+             testing_support::writeBmp(t.files_.annotationPaths[2],
+                                       testing_support::mapFromText({"wwww", "wwww"}));
+         },
+         "Annotation"},
+        {"static element of another size",
+         [](SequenceViewerTest& t) {
+             t.files_.staticElementFound = true;
+             testing_support::writeBmp(t.files_.staticElementPath,
+                                       testing_support::mapFromText({"w"}));
+         },
+         "Static element"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_series::writeSeries(folder_);
+        files_.staticElementFound = false;
+        files_.annotationFlags.assign(3, false);
+        files_.annotationPaths.assign(3, "");
+        c.spoil(*this);
+        SequenceViewer viewer;
+        std::string problem = viewer.prepareData(files_);
+        EXPECT_NE(problem.find(c.message), std::string::npos) << problem;
+    }
+}
+
+TEST_F(SequenceViewerTest, AnnotationOfTheFirstMapIsNotChecked) {
+    annotate(0, 0, 0);
+    testing_support::writeBmp(files_.annotationPaths[0], testing_support::mapFromText({"w"}));
+    SequenceViewer viewer;
+    EXPECT_EQ(viewer.prepareData(files_), "");
+}
+
+}  // namespace
+}  // namespace lens

@@ -1,0 +1,93 @@
+#include "lens/viewer_front_end.h"
+
+#include <cstdint>
+
+#include "common/console_report.h"
+#include "common/map_file_list.h"
+#include "common/sequence_file.h"
+#include "lens/annotation_pairing.h"
+#include "lens/commentary_reader.h"
+#include "platform/bitmap_loader.h"
+#include "platform/tick_counter.h"
+
+namespace lens {
+namespace {
+
+using common::printLine;
+
+constexpr const char* kStaticElementFileName = "StaticElement.bmp";
+
+// The maps with their annotations, paired by the text after each prefix.
+void findAnnotations(const std::string& directory, const common::MapFileList& maps,
+                     ViewerFiles& files) {
+    common::MapFileList annotations;
+    annotations.setPrefix(common::kAnnotationPrefix);
+    annotations.search(directory);
+    for (const auto& name : pairAnnotations(maps.names(), annotations.names())) {
+        files.annotationFlags.push_back(!name.empty());
+        files.annotationPaths.push_back(name.empty() ? "" : directory + name);
+    }
+}
+
+bool detectStaticElement(const std::string& path) {
+    const bool found = platform::loadBitmap(path).has_value();
+    printLine(found ? "A StaticElement file has been detected." : "No StaticElement file!");
+    return found;
+}
+
+void detectCommentary(const std::string& path) {
+    CommentaryReader reader;
+    reader.open(path);
+    printLine(reader.countLines() > 0 ? "A Commentary file has been detected."
+                                      : "No Commentary file!");
+}
+
+// The console phase before the viewer: every file the viewer will read, found and reported.
+ViewerFiles findFiles(const std::string& directory, const common::MapFileList& maps) {
+    ViewerFiles files;
+    for (const auto& name : maps.names()) {
+        files.mapPaths.push_back(directory + name);
+    }
+    printLine("Reading maps and related files...");
+    const std::uint32_t start = platform::readTickCounter();
+    findAnnotations(directory, maps, files);
+    common::printCostLine(start, platform::readTickCounter(), 2);
+    files.sequencePath = directory + common::kSequenceFileName;
+    files.staticElementPath = directory + kStaticElementFileName;
+    files.staticElementFound = detectStaticElement(files.staticElementPath);
+    files.commentaryPath = directory + kCommentaryFileName;
+    detectCommentary(files.commentaryPath);
+    return files;
+}
+
+// Reads and checks the data; on a fault prints why and where to look for details.
+bool prepareViewer(SequenceViewer& viewer, ViewerFiles files) {
+    printLine("");
+    printLine("Reading sequence map data and preparing for displaying...");
+    const std::uint32_t start = platform::readTickCounter();
+    std::string problem = viewer.prepareData(std::move(files));
+    if (!problem.empty()) {
+        printLine(problem);
+        printLine("Run \"tally\" in this folder to see the details.");
+        return false;
+    }
+    common::printCostLine(start, platform::readTickCounter(), 2);
+    return true;
+}
+
+}  // namespace
+
+int runViewerFrontEnd(const std::string& directory, const ViewerRunner& runViewer) {
+    common::MapFileList maps;
+    maps.search(directory);
+    if (!common::printMapReport(maps)) {
+        return common::kExitStopped;
+    }
+    ViewerFiles files = findFiles(directory, maps);
+    SequenceViewer viewer;
+    const bool complete = prepareViewer(viewer, std::move(files)) && runViewer(viewer);
+    common::printBanner(1);
+    return complete ? common::kExitComplete : common::kExitStopped;
+}
+
+}  // namespace lens

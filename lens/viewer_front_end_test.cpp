@@ -1,0 +1,150 @@
+#include "lens/viewer_front_end.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "common/console_report.h"
+#include "lens/test_series.h"
+
+namespace lens {
+namespace {
+
+using testing_support::TemporaryDirectory;
+
+const std::string kWarning =
+    "   WARNING: Less than two files with the prefix \"[map]\" and the suffix \".bmp\" in the "
+    "current path!!\n\n";
+
+void writeText(const std::string& path, const std::string& text) {
+    testing_support::writeBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+// The output with the figures of every cost line replaced by "#", so runs compare exactly.
+std::string withoutTimes(const std::string& output) {
+    static const std::regex figures("Cost time: \\d+min\\d+sec\\d+ms");
+    return std::regex_replace(output, figures, "Cost time: #");
+}
+
+testing_support::ProgramRun runLens(const TemporaryDirectory& folder) {
+    return testing_support::runProgram(LENS_EXECUTABLE, folder.path());
+}
+
+TEST(LensProgram, FewerThanTwoMapsWarnsAndStops) {
+    TemporaryDirectory folder;
+    testing_support::writeBmp(folder.file("[map]1990.bmp"), test_series::seriesMap(0));
+    writeText(folder.file("Commentary.txt"), "[2]x\n");
+    auto run = runLens(folder);
+    EXPECT_EQ(run.output, kWarning);
+    EXPECT_EQ(run.exitStatus, common::kExitStopped);
+}
+
+TEST(LensProgram, ReportsTheSeriesAndPreparesTheViewer) {
+    TemporaryDirectory folder;
+    test_series::writeSeries(folder);
+    testing_support::writeBmp(folder.file("[annotation]2000.bmp"),
+                              test_series::markedWhiteMap(0, 0, {0, 0, 0}));
+    testing_support::writeBmp(folder.file("StaticElement.bmp"),
+                              test_series::markedWhiteMap(1, 1, {0, 0, 0}));
+    writeText(folder.file("Commentary.txt"), "[2]one line without a line end");
+    auto run = runLens(folder);
+    EXPECT_EQ(withoutTimes(run.output),
+              "   There are 3 files with the prefix \"[map]\" and the suffix \".bmp\" in the "
+              "current path.\n"
+              "[map]1990.bmp\n[map]2000.bmp\n[map]2010.bmp\n\n"
+              "Reading maps and related files...\n"
+              "   - OK - Cost time: #\n\n"
+              "A StaticElement file has been detected.\n"
+              "A Commentary file has been detected.\n"
+              "\nReading sequence map data and preparing for displaying...\n"
+              "   - OK - Cost time: #\n\n"
+              "\n" +
+                  common::aboutBanner() + "\n");
+    EXPECT_EQ(run.exitStatus, common::kExitComplete);
+}
+
+TEST(LensProgram, ReportsMissingOrUnusableOverlaysAndCommentary) {
+    struct Case {
+        const char* what;
+        const char* staticElement;  // nullptr: no file
+        const char* commentary;
+        const char* staticLine;
+        const char* commentaryLine;
+    };
+    const Case cases[] = {
+        {"no files", nullptr, nullptr, "No StaticElement file!", "No Commentary file!"},
+        {"unreadable bitmap, empty text", "not a bitmap", "", "No StaticElement file!",
+         "No Commentary file!"},
+        {"one empty line", nullptr, "\n", "No StaticElement file!",
+         "A Commentary file has been detected."},
+    };
+    for (const auto& c : cases) {
+        TemporaryDirectory folder;
+        test_series::writeSeries(folder);
+        if (c.staticElement) {
+            writeText(folder.file("StaticElement.bmp"), c.staticElement);
+        }
+        if (c.commentary) {
+            writeText(folder.file("Commentary.txt"), c.commentary);
+        }
+        auto run = runLens(folder);
+        const std::string expected = std::string("   - OK - Cost time: #\n\n") + c.staticLine +
+                                     "\n" + c.commentaryLine + "\n\nReading sequence map data";
+        EXPECT_NE(withoutTimes(run.output).find(expected), std::string::npos) << c.what << "\n"
+                                                                              << run.output;
+        EXPECT_EQ(run.exitStatus, common::kExitComplete) << c.what;
+    }
+}
+
+TEST(LensProgram, StopsOnAFaultySeriesAndPointsToTally) {
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> sequenceInts;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"header for more maps",
+         {5, 0, 0},
+         "The file \"SequenceMap.dat\" describes 5 map pairs, but the 3 maps form 2!"},
+        {"record missing",
+         {2, 0},
+         "The file \"SequenceMap.dat\" ends early or is damaged in the record of the maps "
+         "\"[map]2000.bmp\" and \"[map]2010.bmp\"!"},
+        {"pixel outside",
+         {2, 1, 1, 99, 0},
+         "The file \"SequenceMap.dat\" has a pixel outside the maps in the record of the maps "
+         "\"[map]1990.bmp\" and \"[map]2000.bmp\"!"},
+    };
+    for (const auto& c : cases) {
+        TemporaryDirectory folder;
+        test_series::writeSeries(folder);
+        testing_support::writeBytes(folder.file("SequenceMap.dat"),
+                                    testing_support::intBytes(c.sequenceInts));
+        auto run = runLens(folder);
+        EXPECT_NE(run.output.find("Reading sequence map data and preparing for displaying...\n" +
+                                  std::string(c.message) +
+                                  "\nRun \"tally\" in this folder to see the details.\n\n" +
+                                  common::aboutBanner() + "\n"),
+                  std::string::npos)
+            << c.what << "\n"
+            << run.output;
+        EXPECT_EQ(run.output.find("preparing for displaying...\n   - OK"), std::string::npos);
+        EXPECT_EQ(run.exitStatus, common::kExitStopped) << c.what;
+    }
+}
+
+TEST(LensProgram, StopsWhenAMapHasAnotherSize) {
+    TemporaryDirectory folder;
+    test_series::writeSeries(folder);
+    testing_support::writeBmp(folder.file("[map]2010.bmp"),
+                              testing_support::mapFromText({"abb", "aab", "dcc"}));
+    auto run = runLens(folder);
+    EXPECT_NE(run.output.find("Map \"[map]2010.bmp\" is 3 x 3 pixels, but the maps are 4 x 3!\n"
+                              "Run \"tally\""),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.exitStatus, common::kExitStopped);
+}
+
+}  // namespace
+}  // namespace lens

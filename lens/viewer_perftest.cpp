@@ -1,0 +1,62 @@
+// Times the viewer's data side on a real series: preparing (index, checks, first image) and
+// switching between pairs, with the pixels per second of a switch. Run it in, or on, a folder
+// holding maps and their "SequenceMap.dat":  lens_perftest [folder]
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "common/map_file_list.h"
+#include "common/sequence_file.h"
+#include "lens/sequence_viewer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+lens::ViewerFiles seriesFiles(const std::string& directory) {
+    common::MapFileList maps;
+    maps.search(directory);
+    lens::ViewerFiles files;
+    for (const auto& name : maps.names()) {
+        files.mapPaths.push_back(directory + name);
+        files.annotationFlags.push_back(false);
+        files.annotationPaths.emplace_back();
+    }
+    files.sequencePath = directory + common::kSequenceFileName;
+    return files;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string directory = argc > 1 ? std::string(argv[1]) + "/" : "";
+    lens::SequenceViewer viewer;
+    auto start = Clock::now();
+    std::string problem = viewer.prepareData(seriesFiles(directory));
+    if (!problem.empty()) {
+        std::printf("%s\n", problem.c_str());
+        return 1;
+    }
+    const double prepare = millisecondsSince(start);
+    const double pixels = double(viewer.width()) * viewer.height();
+    std::printf("maps %d of %d x %d; changing pixels of pair 0: %zu\n", viewer.mapCount(),
+                viewer.width(), viewer.height(), viewer.pixelOrder().size());
+    std::printf("prepare: %.1f ms\n", prepare);
+    constexpr int kSwitches = 10;
+    start = Clock::now();
+    for (int i = 0; i < kSwitches; ++i) {
+        viewer.showPair((i + 1) % (viewer.mapCount() - 1));
+    }
+    const double perSwitch = millisecondsSince(start) / kSwitches;
+    std::printf("switch pair: %.1f ms (%.0f Mpixel/s)\n", perSwitch, pixels / perSwitch / 1e3);
+    start = Clock::now();
+    for (int i = 0; i < kSwitches; ++i) {
+        viewer.setConstantPixels(i % 2 == 1);
+    }
+    std::printf("toggle constant pixels: %.1f ms\n", millisecondsSince(start) / kSwitches);
+    return 0;
+}
