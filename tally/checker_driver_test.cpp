@@ -1,0 +1,256 @@
+#include "tally/checker_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "common/console_report.h"
+#include "common/sequence_file.h"
+#include "testing/test_support.h"
+
+namespace tally {
+namespace {
+
+using testing_support::BmpOptions;
+using testing_support::intBytes;
+using testing_support::mapFromText;
+using testing_support::TemporaryDirectory;
+using testing_support::TestMap;
+using testing_support::writeBmp;
+
+const std::string kWeaver = WEAVER_EXECUTABLE;
+const std::string kTally = TALLY_EXECUTABLE;
+
+struct CheckerRun {
+    int exitStatus = -1;
+    std::string output;
+};
+
+// Cost lines carry times that differ from run to run; they become "<cost>".
+std::string withoutTimes(const std::string& output) {
+    static const std::regex costLine("   - OK - Cost time: [0-9]+min[0-9]+sec[0-9]+ms");
+    return std::regex_replace(output, costLine, "<cost>");
+}
+
+CheckerRun runInFolder(const TemporaryDirectory& folder) {
+    ::testing::internal::CaptureStdout();
+    int status = runChecker(folder.prefix());
+    return {status, withoutTimes(::testing::internal::GetCapturedStdout())};
+}
+
+void writeData(const TemporaryDirectory& folder, const std::vector<std::int32_t>& data) {
+    testing_support::writeBytes(folder.file(common::kSequenceFileName), intBytes(data));
+}
+
+const std::string kThreeMapReport =
+    "   There are 3 files with the prefix \"[map]\" and the suffix \".bmp\" in the current "
+    "path.\n[map]1.bmp\n[map]2.bmp\n[map]3.bmp\n\n";
+
+std::string stoppedWith(const std::string& messages) {
+    return messages + "\n\n\n" + common::aboutBanner() + "\n";
+}
+
+// Three maps of width 3: pair 0 changes pixel 0, pair 1 nothing.
+void writeThreeMaps(const TemporaryDirectory& folder, const BmpOptions& options = {}) {
+    writeBmp(folder.file("[map]1.bmp"), mapFromText({"abc", "bca"}), options);
+    writeBmp(folder.file("[map]2.bmp"), mapFromText({"abc", "cca"}), options);
+    writeBmp(folder.file("[map]3.bmp"), mapFromText({"abc", "cca"}), options);
+    writeData(folder, {2, 2, 0, 1, 0, 0});
+}
+
+TEST(Checker, ReportsEveryPhaseOfACompleteRunInOrder) {
+    TemporaryDirectory folder;
+    writeThreeMaps(folder);
+    const CheckerRun run = runInFolder(folder);
+    EXPECT_EQ(run.exitStatus, common::kExitComplete);
+    EXPECT_EQ(run.output, kThreeMapReport +
+                              "Checking bmp maps...\n<cost>\n"
+                              "Checking sequence map(s)...\n<cost>\n"
+                              "Checking bmp annotations...\n<cost>\n"
+                              "   There are 0 valid annotation file(s) with the prefix "
+                              "\"[annotation]\" and the suffix \".bmp\" in the current path.\n\n"
+                              "Releasing memory\n<cost>\n\n" +
+                              common::aboutBanner() + "\n");
+}
+
+TEST(Checker, ListsTheValidAnnotationsInMapOrder) {
+    TemporaryDirectory folder;
+    writeThreeMaps(folder);
+    const auto picture = mapFromText({"zzz", "zzz"});
+    writeBmp(folder.file("[annotation]3.bmp"), picture);
+    writeBmp(folder.file("[ANNOTATION]1.bmp"), picture);
+    writeBmp(folder.file("[annotation]2.bmp"), mapFromText({"zz", "zz"}));
+    testing_support::writeBytes(folder.file("StaticElement.bmp"), {'B', 'M'});
+    const CheckerRun run = runInFolder(folder);
+    EXPECT_EQ(run.exitStatus, common::kExitComplete);
+    EXPECT_NE(run.output.find("Checking bmp annotations...\n<cost>\n   There are 2 valid "
+                              "annotation file(s) with the prefix \"[annotation]\" and the suffix "
+                              "\".bmp\" in the current path.\n[ANNOTATION]1.bmp\n"
+                              "[annotation]3.bmp\n\nReleasing memory\n"),
+              std::string::npos)
+        << run.output;
+}
+
+// The maps as other programs write them, which weaver's own reader refuses.
+TEST(Checker, AcceptsEveryBitmapTheLoaderReads) {
+    const BmpOptions layouts[] = {{.topDown = true}, {.bitCount = 8}, {.bitCount = 32}};
+    for (const auto& layout : layouts) {
+        TemporaryDirectory folder;
+        writeThreeMaps(folder, layout);
+        const CheckerRun run = runInFolder(folder);
+        EXPECT_EQ(run.exitStatus, common::kExitComplete) << run.output;
+    }
+}
+
+TEST(Checker, FewerThanTwoMapsEndWithTheWarning) {
+    for (int mapCount : {0, 1}) {
+        TemporaryDirectory folder;
+        if (mapCount == 1) {
+            writeBmp(folder.file("[map]1.bmp"), mapFromText({"ab"}));
+        }
+        const CheckerRun run = runInFolder(folder);
+        EXPECT_EQ(run.exitStatus, common::kExitStopped);
+        EXPECT_EQ(run.output,
+                  "   WARNING: Less than two files with the prefix \"[map]\" and the suffix "
+                  "\".bmp\" in the current path!!\n\n\n\n" +
+                      common::aboutBanner() + "\n");
+    }
+}
+
+TEST(Checker, MapCheckComparesEveryMapWithTheFirst) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, TestMap>> maps;
+        std::string brokenMap;
+        std::string message;
+    };
+    const auto small = mapFromText({"ab"});
+    auto sized = [](std::size_t width, std::size_t height) {
+        return mapFromText(std::vector<std::string>(height, std::string(width, 'a')));
+    };
+    const Case cases[] = {
+        {"first map unreadable",
+         {{"[map]2.bmp", small}},
+         "[map]1.bmp",
+         "Source Map \"[map]1.bmp\" Error!"},
+        {"later map unreadable",
+         {{"[map]1.bmp", small}, {"[map]2.bmp", small}},
+         "[map]3.bmp",
+         "Source Map \"[map]3.bmp\" Error!"},
+        {"third map narrower",
+         {{"[map]1.bmp", sized(100, 80)},
+          {"[map]2.bmp", sized(100, 80)},
+          {"[map]3.bmp", sized(90, 80)}},
+         "",
+         "Two maps \"[map]1.bmp\" & \"[map]3.bmp\" have different sizes!"},
+        {"same pixel count, turned",
+         {{"[map]1.bmp", sized(100, 80)}, {"[map]2.bmp", sized(80, 100)}},
+         "",
+         "Two maps \"[map]1.bmp\" & \"[map]2.bmp\" have different sizes!"},
+    };
+    for (const auto& c : cases) {
+        TemporaryDirectory folder;
+        for (const auto& [name, map] : c.maps) {
+            writeBmp(folder.file(name), map);
+        }
+        if (!c.brokenMap.empty()) {
+            testing_support::writeBytes(folder.file(c.brokenMap), {'B', 'M', 1, 2, 3});
+        }
+        const CheckerRun run = runInFolder(folder);
+        EXPECT_EQ(run.exitStatus, common::kExitStopped) << c.what;
+        EXPECT_TRUE(run.output.ends_with("Checking bmp maps...\n" + stoppedWith(c.message)))
+            << c.what << "\n"
+            << run.output;
+    }
+}
+
+TEST(Checker, SequenceDataFaultsStopTheRun) {
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> data;  // empty: no file
+        std::string messages;
+    };
+    const std::string verdict = "\nSequence map data \"SequenceMap.dat\" Error!";
+    const Case cases[] = {
+        {"no file", {}, "Sequence Data Error0!" + verdict},
+        {"an unchanged pixel listed", {2, 2, 0, 2, 0, 1, 0}, "Sequence Data Error4!" + verdict},
+        {"cut short in record 1", {2, 2, 0, 1, 0}, "Sequence Data Error1!" + verdict},
+    };
+    for (const auto& c : cases) {
+        TemporaryDirectory folder;
+        writeThreeMaps(folder);
+        std::remove(folder.file(common::kSequenceFileName).c_str());
+        if (!c.data.empty()) {
+            writeData(folder, c.data);
+        }
+        const CheckerRun run = runInFolder(folder);
+        EXPECT_EQ(run.exitStatus, common::kExitStopped) << c.what;
+        EXPECT_TRUE(
+            run.output.ends_with("<cost>\nChecking sequence map(s)...\n" + stoppedWith(c.messages)))
+            << c.what << "\n"
+            << run.output;
+    }
+}
+
+// A series that grows one class into another, so every change touches its new class.
+void writeGrowingSeries(const TemporaryDirectory& folder) {
+    // clang-format off
+    const std::vector<std::string> year2000 = {
+        "aaaaaaaa",
+        "aaaaaaaa",
+        "aaaaaaab",
+        "aaaaaabb",
+        "cccaabbb",
+        "ccaaabbb",
+    };
+    const std::vector<std::string> year2005 = {
+        "aaaaaaaa",
+        "aaaaaabb",
+        "aaaaabbb",
+        "aaaabbbb",
+        "cccabbbb",
+        "cccaabbb",
+    };
+    const std::vector<std::string> year2010 = {
+        "aaaaabbb",
+        "aaaabbbb",
+        "ccaabbbb",
+        "cccbbbbb",
+        "ccccbbbb",
+        "cccaabbb",
+    };
+    // clang-format on
+    writeBmp(folder.file("[map]2000.bmp"), mapFromText(year2000));
+    writeBmp(folder.file("[map]2005.bmp"), mapFromText(year2005));
+    writeBmp(folder.file("[map]2010.bmp"), mapFromText(year2010));
+}
+
+TEST(TallyProgram, PassesWhatWeaverWroteAndEndsWithoutWaiting) {
+    TemporaryDirectory folder;
+    writeGrowingSeries(folder);
+    const auto weaverRun = testing_support::runProgram(kWeaver, folder.path());
+    ASSERT_EQ(weaverRun.exitStatus, 0) << weaverRun.output;
+    const auto before = testing_support::readBytes(folder.file(common::kSequenceFileName));
+
+    const auto run = testing_support::runProgram(kTally, folder.path());
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_NE(withoutTimes(run.output)
+                  .find("Checking sequence map(s)...\n<cost>\nChecking bmp annotations..."),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(testing_support::readBytes(folder.file(common::kSequenceFileName)), before);
+}
+
+TEST(TallyProgram, ExitStatusIsOneAfterAWarningOrAFailedCheck) {
+    TemporaryDirectory folder;
+    EXPECT_EQ(testing_support::runProgram(kTally, folder.path()).exitStatus, 1);
+    writeGrowingSeries(folder);
+    writeData(folder, {2, 0, 0});
+    const auto run = testing_support::runProgram(kTally, folder.path());
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.output.find("Sequence Data Error4!\nSequence map data"), std::string::npos)
+        << run.output;
+}
+
+}  // namespace
+}  // namespace tally

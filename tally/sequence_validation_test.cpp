@@ -1,0 +1,217 @@
+#include "tally/sequence_validation.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "common/sequence_file.h"
+#include "testing/test_support.h"
+
+namespace tally {
+namespace {
+
+using testing_support::BmpOptions;
+using testing_support::intBytes;
+using testing_support::mapFromText;
+using testing_support::TemporaryDirectory;
+using testing_support::TestMap;
+
+// A folder of maps "[map]0.bmp", "[map]1.bmp", ... and the data file checked against them.
+class SequenceValidation : public ::testing::Test {
+  protected:
+    void writeMaps(const std::vector<TestMap>& maps, const BmpOptions& options = {}) {
+        for (const auto& map : maps) {
+            mapPaths_.push_back(folder_.file("[map]" + std::to_string(mapPaths_.size()) + ".bmp"));
+            testing_support::writeBmp(mapPaths_.back(), map, options);
+        }
+        width_ = maps.front().width;
+        height_ = maps.front().height;
+    }
+
+    SequenceCheck checkBytes(const std::vector<std::uint8_t>& data) {
+        testing_support::writeBytes(dataPath(), data);
+        return validateSequenceData(dataPath(), width_, height_,
+                                    static_cast<std::int32_t>(mapPaths_.size()) - 1, mapPaths_);
+    }
+    SequenceCheck check(const std::vector<std::int32_t>& data) {
+        return checkBytes(intBytes(data));
+    }
+    std::string dataPath() const { return folder_.file(common::kSequenceFileName); }
+
+    TemporaryDirectory folder_;
+    std::vector<std::string> mapPaths_;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+};
+
+const std::vector<std::string> kQuiet4x4 = {"aaaa", "aaaa", "aaaa", "aaaa"};
+
+TEST_F(SequenceValidation, PassesWhatTheGeneratorWritesForTheExampleOfTheFormat) {
+    // Width 3: only (column 0, row 0) and (column 2, row 1) change, both at order value 1.
+    writeMaps({mapFromText({"bba", "abb"}), mapFromText({"bbb", "bbb"})});
+    EXPECT_TRUE(check({1, 2, 0, 2, 0, 5}).passed());
+}
+
+TEST_F(SequenceValidation, HeaderMustAnnounceEveryPair) {
+    writeMaps(std::vector<TestMap>(4, mapFromText(kQuiet4x4)));
+    EXPECT_TRUE(check({3, 0, 0, 0}).passed());
+    for (std::int32_t header : {2, 4, 0, -1}) {
+        EXPECT_EQ(check({header, 0, 0, 0, 0}).fault, SequenceFault::kHeader) << header;
+    }
+    std::remove(dataPath().c_str());
+    EXPECT_EQ(validateSequenceData(dataPath(), width_, height_, 3, mapPaths_).fault,
+              SequenceFault::kHeader);
+}
+
+TEST_F(SequenceValidation, CountsAndSizesMayReachButNotPassThePixelCount) {
+    writeMaps({mapFromText(kQuiet4x4), mapFromText({"bbbb", "bbbb", "bbbb", "bbbb"})});
+    std::vector<std::int32_t> everyPixel(16);
+    for (std::int32_t i = 0; i < 16; ++i) {
+        everyPixel[static_cast<std::size_t>(i)] = i;
+    }
+    auto record = [&](std::vector<std::int32_t> head, bool withPixels) {
+        head.insert(head.begin(), 1);
+        if (withPixels) {
+            head.insert(head.end(), everyPixel.begin(), everyPixel.end());
+        }
+        return head;
+    };
+    // 16 order values, the last holding every pixel: the count and a size equal W x H.
+    std::vector<std::int32_t> sixteenOrders(16, 0);
+    sixteenOrders.insert(sixteenOrders.begin(), 16);
+    sixteenOrders.back() = 16;
+    EXPECT_TRUE(check(record(sixteenOrders, true)).passed());
+    EXPECT_TRUE(check(record({1, 16}, true)).passed());
+
+    struct Case {
+        std::vector<std::int32_t> head;
+        SequenceFault fault;
+    };
+    const Case cases[] = {
+        {{17}, SequenceFault::kOrderCount},        {{-1}, SequenceFault::kOrderCount},
+        {{INT_MIN}, SequenceFault::kOrderCount},   {{1, 17}, SequenceFault::kOrderSize},
+        {{2, 16, -1}, SequenceFault::kOrderSize},  {{2, INT_MIN, 16}, SequenceFault::kOrderSize},
+        {{1, INT_MAX}, SequenceFault::kOrderSize},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(check(record(c.head, true)).fault, c.fault) << ::testing::PrintToString(c.head);
+    }
+}
+
+TEST_F(SequenceValidation, IndicesMustLieInsideTheMap) {
+    // Only the top-right pixel changes: column 3, row 3 from the bottom, index 15 = W x H - 1.
+    writeMaps({mapFromText({"aaab", "aaaa", "aaaa", "aaaa"}), mapFromText(kQuiet4x4)});
+    EXPECT_TRUE(check({1, 1, 1, 15}).passed());
+    for (std::int32_t index : {-1, 16, INT_MAX, INT_MIN}) {
+        EXPECT_EQ(check({1, 1, 2, 15, index}).fault, SequenceFault::kPixelIndex) << index;
+    }
+}
+
+TEST_F(SequenceValidation, ListedPixelsMustBeExactlyTheChangedOnes) {
+    // Height 2, width 3: the top row of the picture is row 1, so its middle pixel is index 4.
+    writeMaps({mapFromText({"aba", "aaa"}), mapFromText({"aaa", "aaa"})});
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> record;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"listed once", {1, 1, 4}, true},
+        {"listed twice in one list", {1, 2, 4, 4}, true},
+        {"listed in two lists, with an empty one", {3, 1, 0, 1, 4, 4}, true},
+        {"row counted from the top", {1, 1, 1}, false},
+        {"unchanged pixel listed as well", {1, 2, 4, 0}, false},
+        {"changed pixel not listed", {1, 0}, false},
+        {"nothing changes by the record", {0}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::int32_t> data = {1};
+        data.insert(data.end(), c.record.begin(), c.record.end());
+        const SequenceCheck result = check(data);
+        EXPECT_EQ(result.passed(), c.passes) << c.what;
+        if (!c.passes) {
+            EXPECT_EQ(result.fault, SequenceFault::kChangedPixels) << c.what;
+        }
+    }
+}
+
+TEST_F(SequenceValidation, IdenticalMapsPassWithTheEmptyRecordAndTrailingBytesAreNotRead) {
+    writeMaps({mapFromText({"ab", "ca"}), mapFromText({"ab", "ca"})});
+    EXPECT_TRUE(check({1, 0}).passed());
+    EXPECT_TRUE(check({1, 0, 99, -5}).passed());
+}
+
+// Every record is checked against its own pair: a map is carried over from one pair to the
+// next, so a mix-up of source and target would show here.
+TEST_F(SequenceValidation, ChecksEveryPairAgainstItsOwnMaps) {
+    writeMaps(
+        {mapFromText({"aab"}), mapFromText({"abb"}), mapFromText({"bbb"}), mapFromText({"bbb"})});
+    EXPECT_TRUE(check({3, 1, 1, 1, 1, 1, 0, 0}).passed());
+    const SequenceCheck wrongSecond = check({3, 1, 1, 1, 1, 1, 1, 0});
+    EXPECT_EQ(wrongSecond.fault, SequenceFault::kChangedPixels);
+    EXPECT_EQ(wrongSecond.pair, 1);
+    const SequenceCheck wrongThird = check({3, 1, 1, 1, 1, 1, 0, 1, 1, 2});
+    EXPECT_EQ(wrongThird.fault, SequenceFault::kChangedPixels);
+    EXPECT_EQ(wrongThird.pair, 2);
+}
+
+// A file that ends inside a field is a fault of that field, wherever it ends.
+TEST_F(SequenceValidation, AFileCutShortIsAFaultOfTheFieldBeingRead) {
+    writeMaps({mapFromText({"abc"}), mapFromText({"bbb"}), mapFromText({"bbb"})});
+    // Header; record 0: two order values of one pixel each, indices 0 and 2; record 1: empty.
+    const std::vector<std::int32_t> data = {2, 2, 1, 1, 0, 2, 0};
+    const std::vector<SequenceFault> fieldOf = {
+        SequenceFault::kHeader,     SequenceFault::kOrderCount, SequenceFault::kOrderSize,
+        SequenceFault::kOrderSize,  SequenceFault::kPixelIndex, SequenceFault::kPixelIndex,
+        SequenceFault::kOrderCount,
+    };
+    const auto whole = intBytes(data);
+    ASSERT_TRUE(checkBytes(whole).passed());
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + length);
+        EXPECT_EQ(checkBytes(cut).fault, fieldOf[length / 4]) << length << " bytes";
+    }
+}
+
+TEST_F(SequenceValidation, AMapThatNoLongerLoadsOrFitsFailsTheCheck) {
+    writeMaps({mapFromText({"ab"}), mapFromText({"ab"}), mapFromText({"ab"})});
+    testing_support::writeBmp(mapPaths_[2], mapFromText({"abc"}));
+    SequenceCheck result = check({2, 0, 0});
+    EXPECT_EQ(result.fault, SequenceFault::kMapUnreadable);
+    EXPECT_EQ(result.mapPath, mapPaths_[2]);
+    EXPECT_EQ(faultMessage(result), "Source Map \"[map]2.bmp\" Error!");
+
+    testing_support::writeBytes(mapPaths_[0], {'B', 'M', 0, 0});
+    result = check({2, 0, 0});
+    EXPECT_EQ(result.fault, SequenceFault::kMapUnreadable);
+    EXPECT_EQ(result.mapPath, mapPaths_[0]);
+}
+
+// The loader's fourth byte has no meaning: a 32-bit map whose fourth bytes are set is the same
+// picture as its 24-bit copy.
+TEST_F(SequenceValidation, ComparesOnlyBlueGreenAndRed) {
+    const TestMap map = mapFromText({"abc", "cab"});
+    writeMaps({map, map});
+    auto bytes = testing_support::bmpBytes(map, {.bitCount = 32});
+    for (std::size_t i = bytes.size() - 4 * map.pixels.size() + 3; i < bytes.size(); i += 4) {
+        bytes[i] = 0x5A;
+    }
+    testing_support::writeBytes(mapPaths_[1], bytes);
+    EXPECT_TRUE(check({1, 0}).passed());
+}
+
+TEST(FaultMessage, NamesEachFault) {
+    const std::pair<SequenceFault, const char*> cases[] = {
+        {SequenceFault::kHeader, "Sequence Data Error0!"},
+        {SequenceFault::kOrderCount, "Sequence Data Error1!"},
+        {SequenceFault::kOrderSize, "Sequence Data Error2!"},
+        {SequenceFault::kPixelIndex, "Sequence Data Error3!"},
+        {SequenceFault::kChangedPixels, "Sequence Data Error4!"},
+    };
+    for (const auto& [fault, message] : cases) {
+        EXPECT_EQ(faultMessage({.fault = fault}), message);
+    }
+}
+
+}  // namespace
+}  // namespace tally
