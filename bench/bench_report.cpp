@@ -30,23 +30,23 @@ void printStop(const SeriesFigures& figures) {
 
 void printTableHeader(const std::string& title) {
     std::printf("\n%s\n", title.c_str());
-    std::printf("%-22s %11s %5s %10s | %9s %8s %7s %7s | %9s %8s | %6s\n", "series", "map", "pairs",
-                "changed/pr", "weaver s", "Mchg/s", "peak MB", "B/px", "floor s", "Mchg/s",
-                "x floor");
+    std::printf("%-20s %10s %5s %10s | %8s %8s %7s %7s %5s | %8s %7s | %7s\n", "series", "map",
+                "pairs", "changed/pr", "weaver s", "cpu s", "Mchg/s", "peak MB", "B/px", "floor s",
+                "Mchg/s", "x floor");
 }
 
 void printSeriesRow(const SeriesFigures& figures) {
     const std::string map = std::to_string(figures.width) + "x" + std::to_string(figures.height);
     if (figures.measuredPairs == 0) {
-        std::printf("%-22s %11s %5d %10s | %9s\n", figures.label.c_str(), map.c_str(),
+        std::printf("%-20s %10s %5d %10s | %8s\n", figures.label.c_str(), map.c_str(),
                     figures.seriesPairs, "-", "-");
     } else {
         const double pixels = static_cast<double>(figures.width) * figures.height;
         const std::int32_t pairs = figures.measuredPairs;
-        std::printf("%-22s %11s %5d %10.0f | %9.3f %8.2f %7.0f %7.1f | %9.3f %8.2f | %6.1f\n",
+        std::printf("%-20s %10s %5d %10.0f | %8.3f %8.3f %7.2f %7.0f %5.1f | %8.3f %7.2f | %7.1f\n",
                     figures.label.c_str(), map.c_str(), pairs,
                     perPair(static_cast<double>(figures.changedPixels), pairs),
-                    perPair(figures.weaverSeconds, pairs),
+                    perPair(figures.weaverSeconds, pairs), perPair(figures.weaverCpuSeconds, pairs),
                     megaPerSecond(figures.changedPixels, figures.weaverSeconds),
                     static_cast<double>(figures.weaverPeakBytes) / 1e6,
                     static_cast<double>(figures.weaverPeakBytes) / pixels,

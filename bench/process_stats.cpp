@@ -1,6 +1,7 @@
 #include "bench/process_stats.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,10 @@ namespace {
     _exit(127);
 }
 
+double seconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
 }  // namespace
 
 ProcessRun runProcess(const std::vector<std::string>& command, const std::string& directory,
@@ -39,6 +44,7 @@ ProcessRun runProcess(const std::vector<std::string>& command, const std::string
         argv.push_back(const_cast<char*>(word.c_str()));
     }
     argv.push_back(nullptr);
+    malloc_trim(0);
     const auto start = std::chrono::steady_clock::now();
     pid_t child = fork();
     if (child < 0) {
@@ -56,6 +62,7 @@ ProcessRun runProcess(const std::vector<std::string>& command, const std::string
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.started = run.exitStatus != 127;
     run.wallSeconds = std::chrono::duration<double>(end - start).count();
+    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     run.peakResidentBytes = static_cast<std::int64_t>(usage.ru_maxrss) * 1024;  // kilobytes
     return run;
 }

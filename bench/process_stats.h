@@ -11,6 +11,8 @@ struct ProcessRun {
     bool started = false;                // false when the program could not be run at all
     int exitStatus = -1;                 // -1 when the process ended by a signal
     double wallSeconds = 0.0;            // from fork to the end of the wait
+    double cpuSeconds = 0.0;             // the child's user and system time: on a busy machine
+                                         // it grows far less than the wall time
     std::int64_t peakResidentBytes = 0;  // the child's ru_maxrss
 };
 
@@ -19,8 +21,8 @@ struct ProcessRun {
 // and standard output and error into `logPath`.
 //
 // Linux counts the pages a forked child shares with its parent in the child's peak, so the
-// caller should fork while holding little memory: the figure is at least this process's
-// resident size at the time of the call.
+// figure is at least this process's resident size at the time of the call; the call first
+// hands freed heap memory back to the system to keep that small.
 ProcessRun runProcess(const std::vector<std::string>& command, const std::string& directory,
                       const std::string& logPath);
 

@@ -97,6 +97,7 @@ SeriesFigures measureSeries(const std::string& label, const fs::path& folder,
         return figures;
     }
     figures.weaverSeconds = run.wallSeconds;
+    figures.weaverCpuSeconds = run.cpuSeconds;
     figures.weaverPeakBytes = run.peakResidentBytes;
     for (std::int32_t i = 0; i < figures.measuredPairs; ++i) {
         figures.changedPixels += floors[static_cast<std::size_t>(i)].changedPixels;

@@ -17,6 +17,7 @@ struct SeriesFigures {
     std::int32_t measuredPairs = 0;  // pairs in weaver's measured run; 0: nothing measured
     std::int64_t changedPixels = 0;  // over the measured pairs
     double weaverSeconds = 0.0;      // wall time of the measured run
+    double weaverCpuSeconds = 0.0;   // its user and system time
     std::int64_t weaverPeakBytes = 0;
     double floorSeconds = 0.0;            // over the measured pairs
     std::int64_t benchResidentBytes = 0;  // this process's size when it forked weaver

@@ -118,10 +118,10 @@ void printLegend(const std::vector<std::string>& weaverCommand) {
     }
     std::printf("weaver: %s\n", command.c_str());
     std::printf(
-        "changed/pr: changed pixels per pair; weaver s: wall seconds per pair; Mchg/s: "
-        "millions of changed pixels per second;\npeak MB, B/px: weaver's peak resident "
-        "memory, and per map pixel; floor: load both maps, list changed pixels\n(best "
-        "of %d); x floor: weaver time / floor time\n",
+        "changed/pr: changed pixels per pair; weaver s, cpu s: wall and CPU seconds per pair;\n"
+        "Mchg/s: millions of changed pixels per wall second; peak MB, B/px: weaver's peak\n"
+        "resident memory, and per map pixel; floor: load both maps and list the changed pixels\n"
+        "(best of %d); x floor: weaver wall time / floor time\n",
         kFloorRepeats);
 }
 
