@@ -133,7 +133,7 @@ bool RasterImage::load(const std::string& path) {
     }
     auto width = static_cast<std::size_t>(layout->width);
     std::vector<ColorPixel> pixels(width * static_cast<std::size_t>(layout->height));
-    for (std::size_t r = 0; r < static_cast<std::size_t>(layout->height); ++r) {
+    for (std::size_t r = 0; width > 0 && r < static_cast<std::size_t>(layout->height); ++r) {
         const std::uint8_t* row = bytes->data() + layout->pixelDataOffset + r * layout->rowStride;
         if (!decodeRow(*layout, bytes->data(), row, pixels.data() + r * width)) {
             return false;
