@@ -1,0 +1,25 @@
+// Squared Euclidean distances to a set of site cells, exact in integers (spec Part 3.2,
+// refineDistances).
+#pragma once
+
+#include <cstdint>
+
+#include "common/grid.h"
+
+namespace weaver {
+
+// For every cell of `grid`, the squared Euclidean distance (cells taken as points at their
+// integer positions) to the nearest cell whose value is `siteValue`. The grid must hold at least
+// one site. Linear in the number of cells: the separable lower-envelope transform of
+// Felzenszwalb and Huttenlocher ("Distance Transforms of Sampled Functions", 2012), with the
+// envelope's breakpoints kept as exact fractions so that no rounding can pick a wrong parabola.
+common::Grid<std::int32_t> squaredDistancesToSites(const common::Grid<std::int32_t>& grid,
+                                                   std::int32_t siteValue);
+
+// The reference: the ring search of Part 3.2 for the pixel at (column, row) whose value in
+// `grid` is its chessboard level v >= 1 to the nearest cell holding -2 (a contour pixel). Costs
+// about v * v; kept for tests that check squaredDistancesToSites against it.
+std::int32_t ringSearchSquaredDistance(const common::Grid<std::int32_t>& grid, std::int32_t column,
+                                       std::int32_t row);
+
+}  // namespace weaver

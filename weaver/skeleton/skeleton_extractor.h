@@ -1,0 +1,57 @@
+// The pruned skeleton of a change region that has nothing to grow from (spec Part 3.1), handed
+// back to the engine as the region's seeds.
+//
+// Usage, once per seedless region:
+//     SkeletonExtractor extractor;
+//     extractor.prepareRegion(regionList);        // engine coordinates, at least one pixel
+//     extractor.extractMedialSkeleton();           // or extractBurnSkeleton()
+//     extractor.pruneSkeleton();                   // or pruneBurnSkeleton()
+//     extractor.collectSeeds(seedList);
+//
+// Cost: every step is linear in the region's bounding box, except the waves of the pruning,
+// which run once per segment (see coverage_pruning.h). Memory: two 32-bit grids of the box plus
+// a two-cell frame, and lists no longer than the box.
+#pragma once
+
+#include "weaver/pixel_node.h"
+#include "weaver/skeleton/skeleton_workspace.h"
+
+namespace weaver {
+
+class SkeletonExtractor {
+  public:
+    SkeletonExtractor() = default;
+    virtual ~SkeletonExtractor() = default;
+    SkeletonExtractor(const SkeletonExtractor&) = delete;
+    SkeletonExtractor& operator=(const SkeletonExtractor&) = delete;
+
+    // regionList: the region's pixels in engine grid coordinates, in the engine's list order; at
+    // least one pixel, 8-connected.
+    void prepareRegion(const PixelList& regionList);
+
+    // The default method: ridges of the distance map (Part 3.2), then the skeleton graph and
+    // coverage pruning (Parts 3.3, 3.4).
+    void extractMedialSkeleton();
+    void pruneSkeleton();
+
+    // Replaces seedList's content with the pixels of the kept segments in engine coordinates,
+    // segment by segment in index order and along each segment's path, each pixel once (a
+    // junction shared by kept segments is listed at its first occurrence). Never empty after
+    // one of the two methods has run.
+    void collectSeeds(PixelList& seedList);
+
+    // The working state, for tests and measurements.
+    const SkeletonWorkspace& workspace() const { return workspace_; }
+
+  private:
+    SkeletonWorkspace workspace_;
+};
+
+// prepareRegion on a bare workspace: bounding box, grid sizes (box plus a two-cell frame), 0 at
+// the region's pixels and -1 elsewhere in distanceGrid, -1 everywhere in markGrid.
+void prepareWorkspace(SkeletonWorkspace& workspace, const PixelList& regionList);
+
+// collectSeeds on a bare workspace; leaves -2 in markGrid at every pixel handed back.
+void collectKeptSeeds(SkeletonWorkspace& workspace, PixelList& seedList);
+
+}  // namespace weaver
