@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "common/console_report.h"
 #include "common/sequence_file.h"
 #include "testing/test_support.h"
@@ -26,10 +24,15 @@ struct CheckerRun {
     std::string output;
 };
 
-// Cost lines carry times that differ from run to run; they become "<cost>".
-std::string withoutTimes(const std::string& output) {
-    static const std::regex costLine("   - OK - Cost time: [0-9]+min[0-9]+sec[0-9]+ms");
-    return std::regex_replace(output, costLine, "<cost>");
+// Cost lines carry times that differ from run to run; each becomes "<cost>". Their own form
+// is the console report's concern.
+std::string withoutTimes(std::string output) {
+    const std::string lead = "   - OK - Cost time: ";
+    for (auto at = output.find(lead); at != std::string::npos; at = output.find(lead, at)) {
+        const auto end = output.find("ms", at);
+        output.replace(at, end == std::string::npos ? lead.size() : end + 2 - at, "<cost>");
+    }
+    return output;
 }
 
 CheckerRun runInFolder(const TemporaryDirectory& folder) {
