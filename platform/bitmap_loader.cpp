@@ -84,7 +84,7 @@ bool fitsInMemoryAndFile(const HeaderFacts& facts, std::int64_t fileSize) {
     }
     if (facts.compression != kUncompressed && facts.compression != kBitFields &&
         facts.compression != kAlphaBitFields) {
-        return true;  // run lengths: the decoder itself stops at the end of the file
+        return true;  // run lengths decode until the file ends; other codes SDL refuses
     }
     const std::int64_t rowBytes = (facts.width * facts.bitCount + 31) / 32 * 4;
     return facts.dataOffset + rowBytes * facts.height <= fileSize;
