@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the bundled sample series: a small landscape seen in four years, in which a town
-grows, a forest shrinks and a lake appears beside the river.
+grows, a forest shrinks and a lake appears where no water was (a reservoir filling up).
 
 Standard library only. Writes 24-bit BMP files "[map]<year>.bmp", one colour per class.
 
@@ -87,11 +87,10 @@ def main():
     args = parser.parse_args()
     rng = random.Random(args.seed)
     w, h = args.width, args.height
-    river_at_lake = river_column(int(h * 0.7), w, h)
     blobs = (Blob(rng, w * 0.25, h * 0.35),            # the town
              Blob(rng, w * 0.80, h * 0.45),            # the forest
              Blob(rng, w * 0.85, h * 0.30),            # the clearing eating into the forest
-             Blob(rng, river_at_lake + w * 0.04, h * 0.7))  # the lake beside the river
+             Blob(rng, w * 0.40, h * 0.78))           # the lake, away from the river
     os.makedirs(args.outdir, exist_ok=True)
     for step, year in enumerate(YEARS):
         write_bmp(os.path.join(args.outdir, '[map]%d.bmp' % year), draw_year(step, w, h, blobs))

@@ -34,12 +34,8 @@ inline EngineRun runEngine(const std::vector<std::string>& sourceRows,
     }
     MorphEngine engine;
     engine.setUp(source, target, options);
-    auto record = engine.generate();
-    if (!record) {
-        return run;
-    }
+    run.record = engine.generate();
     run.ordered = true;
-    run.record = *record;
     for (std::int32_t r = source.height() - 1; r >= 0; --r) {
         std::string line;
         for (std::int32_t c = 0; c < source.width(); ++c) {

@@ -52,12 +52,7 @@ std::string generatePair(const std::string& directory, const std::string& source
     }
     MorphEngine engine;
     engine.setUp(source, target, options);
-    auto record = engine.generate();
-    if (!record) {
-        return "Target Map " + quoted(targetName) +
-               " has a new patch with nothing to grow from, which this version cannot order!";
-    }
-    if (!writer.append(*record)) {
+    if (!writer.append(engine.generate())) {
         return "The file " + quoted(common::kSequenceFileName) + " cannot be written!";
     }
     return "";

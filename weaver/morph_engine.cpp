@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "weaver/direct_ordering.h"
+#include "weaver/skeleton/skeleton_extractor.h"
 
 namespace weaver {
 namespace {
@@ -39,7 +40,7 @@ void MorphEngine::setUp(const common::RasterImage& source, const common::RasterI
         static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
 }
 
-std::optional<common::SequenceRecord> MorphEngine::generate() {
+common::SequenceRecord MorphEngine::generate() {
     std::int32_t mark = 2;
     std::int32_t pairOrderCount = -1;
     // Column by column, rows ascending within a column: the scan order decides region marks.
@@ -51,10 +52,11 @@ std::optional<common::SequenceRecord> MorphEngine::generate() {
             }
             growRegion(cell, mark);
             collectSeeds();
-            if (seedList_.empty()) {
-                return std::nullopt;
+            bool skeletonSeeds = seedList_.empty();
+            if (skeletonSeeds) {
+                seedFromSkeleton(mark);
             }
-            pairOrderCount = std::max(pairOrderCount, orderRegion(mark));
+            pairOrderCount = std::max(pairOrderCount, orderRegion(mark, skeletonSeeds));
             mark += 3;
         }
     }
@@ -100,9 +102,47 @@ void MorphEngine::collectSeeds() {
     }
 }
 
-std::int32_t MorphEngine::orderRegion(std::int32_t mark) {
+// A region with nothing to grow from grows from its pruned skeleton: the skeleton cells become
+// its seeds and leave the region list, which keeps the order of the remaining cells.
+void MorphEngine::seedFromSkeleton(std::int32_t mark) {
+    PixelList region;
+    region.reserve(regionList_.size());
+    for (CellIndex cell : regionList_) {
+        region.push_back(positionOf(cell));
+    }
+    SkeletonExtractor extractor;
+    extractor.prepareRegion(region);
+    extractor.extractMedialSkeleton();
+    extractor.pruneSkeleton();
+    PixelList seeds;
+    extractor.collectSeeds(seeds);
+    seedList_.clear();
+    for (const PixelNode& seed : seeds) {
+        CellIndex cell = regionMarks_.indexOf(seed.column, seed.row);
+        seedList_.push_back(cell);
+        regionMarks_[cell] = 0;
+    }
+    std::erase_if(regionList_, [&](CellIndex cell) { return regionMarks_[cell] == 0; });
+    for (CellIndex seed : seedList_) {
+        regionMarks_[seed] = mark;
+    }
+}
+
+PixelNode MorphEngine::positionOf(CellIndex cell) const {
+    auto rows = static_cast<CellIndex>(regionMarks_.rowCount());
+    return {static_cast<std::int32_t>(cell / rows), static_cast<std::int32_t>(cell % rows)};
+}
+
+std::int32_t MorphEngine::orderRegion(std::int32_t mark, bool skeletonSeeds) {
+    if (regionList_.empty()) {
+        // Every cell of the region is a skeleton cell: they all switch first.
+        for (CellIndex seed : seedList_) {
+            orders_[seed] = 0;
+        }
+        return 1;
+    }
     RegionGrids grids{regionMarks_, orders_, potential_, inflow_, steps_};
-    RegionToOrder region{regionList_, seedList_, mark, false};
+    RegionToOrder region{regionList_, seedList_, mark, skeletonSeeds};
     if (options_.useDirectOrdering) {
         return orderDirectly(region, grids, DirectConstants{});
     }

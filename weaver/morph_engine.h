@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 #include "common/grid.h"
 #include "common/raster_image.h"
@@ -38,9 +37,10 @@ public:
                EngineOptions options);
 
     // Orders every change region and returns the pair's record: the changing pixels grouped by
-    // order value, each list in column-major scan order. Identical maps give the record with
-    // order count 0. Empty when a region has nothing to grow from.
-    std::optional<common::SequenceRecord> generate();
+    // order value, each list in column-major scan order. Order value 0 holds the skeleton cells
+    // of regions that had nothing to grow from. Identical maps give the record with order
+    // count 0.
+    common::SequenceRecord generate();
 
     // The order value of image pixel (column, row), or -1 for an unchanged pixel.
     std::int32_t orderAt(std::int32_t column, std::int32_t row) const {
@@ -50,7 +50,9 @@ public:
 private:
     void growRegion(CellIndex start, std::int32_t mark);
     void collectSeeds();
-    std::int32_t orderRegion(std::int32_t mark);
+    void seedFromSkeleton(std::int32_t mark);
+    PixelNode positionOf(CellIndex cell) const;
+    std::int32_t orderRegion(std::int32_t mark, bool skeletonSeeds);
     common::SequenceRecord groupByOrderValue(std::int32_t orderCount) const;
 
     std::int32_t width_ = 0;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "weaver/engine_fixture.h"
+#include "weaver/skeleton/skeleton_extractor.h"
 
 namespace weaver {
 namespace {
@@ -107,12 +110,72 @@ TEST(MorphEngine, RegionAtTheBorderIgnoresTheFrame) {
                                         "1."}));
 }
 
-TEST(MorphEngine, SeedlessRegionIsReported) {
+// A patch with nothing to grow from: exactly its pruned skeleton switches first, at order
+// value 0, and every other pixel of the patch grows from it.
+TEST(MorphEngine, SeedlessRegionGrowsFromItsSkeleton) {
+    const std::vector<std::string> target = {"aaaaaaaaaaaa",
+                                             "aabbbbbbbaaa",
+                                             "abbbbbbbbbba",
+                                             "abbbaaabbbba",
+                                             "abbbaaabbbaa",
+                                             "aabbbbbbbbaa",
+                                             "aaaabbbbaaaa",
+                                             "aaaaaaaaaaaa"};
+    const std::vector<std::string> source(target.size(), std::string(12, 'a'));
+    EngineRun run = runEngine(source, target);
+    ASSERT_TRUE(run.ordered);
+
+    PixelList region;  // engine coordinates, in the engine's column-major discovery order
+    for (std::int32_t c = 0; c < 12; ++c) {
+        for (std::int32_t r = 0; r < 8; ++r) {
+            if (target[static_cast<std::size_t>(7 - r)][static_cast<std::size_t>(c)] == 'b') {
+                region.push_back({c + 1, r + 1});
+            }
+        }
+    }
+    SkeletonExtractor extractor;
+    extractor.prepareRegion(region);
+    extractor.extractMedialSkeleton();
+    extractor.pruneSkeleton();
+    PixelList skeleton;
+    extractor.collectSeeds(skeleton);
+    ASSERT_FALSE(skeleton.empty());
+
+    for (const PixelNode& cell : region) {
+        bool inSkeleton = std::find(skeleton.begin(), skeleton.end(), cell) != skeleton.end();
+        char order = run.orders[static_cast<std::size_t>(8 - cell.row)]
+                               [static_cast<std::size_t>(cell.column - 1)];
+        EXPECT_EQ(order == '0', inSkeleton) << cell.column << "," << cell.row;
+        EXPECT_NE(order, '.');
+    }
+    EXPECT_EQ(run.record.orderSizes[0], static_cast<std::int32_t>(skeleton.size()));
+}
+
+TEST(MorphEngine, SinglePixelPatchIsItsOwnSkeleton) {
     EngineRun run = runEngine({"aaa",
                                "aaa"},
                               {"aaa",
                                "aba"});
-    EXPECT_FALSE(run.ordered);
+    ASSERT_TRUE(run.ordered);
+    EXPECT_EQ(run.orders, (OrderPicture{"...",
+                                        ".0."}));
+    EXPECT_EQ(run.record.orderSizes, (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(run.record.pixelIndices, (std::vector<std::int32_t>{1}));
+}
+
+// Seeded regions and skeleton regions share one time axis: both start at step 1.
+TEST(MorphEngine, SkeletonAndSeededRegionsShareTheSteps) {
+    EngineRun run = runEngine({"caaaaaa",
+                               "aaaaaaa",
+                               "aaaaaaa"},
+                              {"cccaaaa",
+                               "aaaaaba",
+                               "aaaaaaa"});
+    ASSERT_TRUE(run.ordered);
+    EXPECT_EQ(run.orders, (OrderPicture{".12....",
+                                        ".....0.",
+                                        "......."}));
+    EXPECT_EQ(run.record.orderSizes, (std::vector<std::int32_t>{1, 1, 1}));
 }
 
 }  // namespace
