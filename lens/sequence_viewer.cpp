@@ -9,6 +9,8 @@
 namespace lens {
 namespace {
 
+constexpr const char* kNotPrepared = "The sequence maps have not been prepared!";
+
 std::string quoted(const std::string& name) {
     return "\"" + name + "\"";
 }
@@ -50,6 +52,7 @@ std::string SequenceViewer::prepareData(ViewerFiles files) {
             return problem;
         }
     }
+    prepared_ = true;
     constantPixelsOn_ = true;
     return showPair(0);
 }
@@ -123,6 +126,9 @@ std::string SequenceViewer::checkAllRecords() {
 }
 
 std::string SequenceViewer::showPair(std::int32_t pair) {
+    if (!prepared_) {
+        return kNotPrepared;
+    }
     if (pair < 0 || pair + 1 >= mapCount_) {
         return "There is no map pair " + std::to_string(pair + 1) + "!";
     }
@@ -133,6 +139,9 @@ std::string SequenceViewer::showPair(std::int32_t pair) {
 }
 
 std::string SequenceViewer::setConstantPixels(bool on) {
+    if (!prepared_) {
+        return kNotPrepared;
+    }
     constantPixelsOn_ = on;
     updateStatusLine();
     return composeImage();

@@ -43,7 +43,8 @@ class SequenceViewer {
     // maps and holds all its records; every map, and every annotation and the static element
     // that an image can show, loads and has the size of map 0; every pixel index of every
     // record lies inside the picture. Returns the empty text, or the message naming the first
-    // fault; after a fault the viewer shows nothing. Call it once.
+    // fault; after a fault the viewer shows nothing and showPair and setConstantPixels refuse.
+    // Call it once.
     std::string prepareData(ViewerFiles files);
 
     // Reads "Commentary.txt" (the name given to prepareData), measuring the segments with the
@@ -87,6 +88,7 @@ class SequenceViewer {
 
     ViewerFiles files_;
     common::SequenceFileReader sequenceData_;
+    bool prepared_ = false;  // every check passed
     std::int32_t mapCount_ = 0;
     std::vector<std::uint64_t> recordOffsets_;
     std::int32_t width_ = 0;

@@ -207,6 +207,8 @@ TEST_F(SequenceViewerTest, StopsOnFaultsOfTheDataAndTheBitmaps) {
         SequenceViewer viewer;
         std::string problem = viewer.prepareData(files_);
         EXPECT_NE(problem.find(c.message), std::string::npos) << problem;
+        EXPECT_NE(viewer.showPair(0), "");
+        EXPECT_NE(viewer.setConstantPixels(false), "");
     }
 }
 

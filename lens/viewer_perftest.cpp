@@ -7,7 +7,10 @@
 
 #include "common/map_file_list.h"
 #include "common/sequence_file.h"
+#include "lens/image_composition.h"
+#include "lens/sequence_records.h"
 #include "lens/sequence_viewer.h"
+#include "platform/bitmap_loader.h"
 
 namespace {
 
@@ -28,6 +31,25 @@ lens::ViewerFiles seriesFiles(const std::string& directory) {
     }
     files.sequencePath = directory + common::kSequenceFileName;
     return files;
+}
+
+// What a switch cannot do without: load one map and read one record's bytes.
+void printFloors(const std::string& directory, const lens::SequenceViewer& viewer) {
+    const auto files = seriesFiles(directory);
+    auto start = Clock::now();
+    auto map = platform::loadBitmap(files.mapPaths[0]);
+    std::printf("floor, load map 0: %.1f ms\n", millisecondsSince(start));
+    common::SequenceFileReader reader;
+    common::SequenceRecord record;
+    start = Clock::now();
+    reader.open(files.sequencePath);
+    lens::readRecord(reader, viewer.recordOffsets()[0],
+                     std::int64_t{viewer.width()} * viewer.height(), record);
+    std::printf("floor, read record 0: %.1f ms\n", millisecondsSince(start));
+    start = Clock::now();
+    auto levels = lens::partitionLevels(record.orderSizes, lens::kMaxLevels);
+    lens::paintGreyLevels(*map, record.pixelIndices, levels);
+    std::printf("paint grey levels of pair 0: %.1f ms\n", millisecondsSince(start));
 }
 
 }  // namespace
@@ -58,5 +80,6 @@ int main(int argc, char** argv) {
         viewer.setConstantPixels(i % 2 == 1);
     }
     std::printf("toggle constant pixels: %.1f ms\n", millisecondsSince(start) / kSwitches);
+    printFloors(directory, viewer);
     return 0;
 }
