@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "weaver/skeleton/bridged_forest.h"
+#include "weaver/skeleton/burn_skeleton.h"
+#include "weaver/skeleton/central_cover_pruning.h"
 #include "weaver/skeleton/coverage_pruning.h"
 #include "weaver/skeleton/medial_skeleton.h"
 #include "weaver/skeleton/skeleton_graph.h"
@@ -70,6 +73,30 @@ void SkeletonExtractor::pruneSkeleton() {
     splitIntoSegments(w);
     w.reachDepth = measureReachDepth(w);
     pruneByCoverage(w);
+}
+
+void SkeletonExtractor::extractBurnSkeleton() {
+    SkeletonWorkspace& w = workspace_;
+    collectContour(w);
+    w.currentFront.reserve(2 * w.contourList.size());
+    w.nextFront.reserve(2 * w.contourList.size());
+    w.reachDepth = propagateLevels(w);
+    w.skeletonCount = burnSkeleton(w);
+    refineSkeletonDistances(w);
+}
+
+void SkeletonExtractor::pruneBurnSkeleton() {
+    SkeletonWorkspace& w = workspace_;
+    w.skeletonCount = thinSkeleton(w);
+    listSkeletonPixels(w);
+    BridgeChains chains = buildBridgedForest(w);
+    measureEndDistances(w, chains);
+    removeBridges(chains);
+    splitIntoSegments(w);
+    w.reachDepth = measureReachDepth(w);
+    SegmentTouches touches(w);
+    selectCentralCover(w, touches);
+    pruneByThickCover(w, touches);
 }
 
 void SkeletonExtractor::collectSeeds(PixelList& seedList) {

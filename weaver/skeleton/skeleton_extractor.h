@@ -9,8 +9,11 @@
 //     extractor.collectSeeds(seedList);
 //
 // Cost: every step is linear in the region's bounding box, except the waves of the pruning,
-// which run once per segment (see coverage_pruning.h). Memory: two 32-bit grids of the box plus
-// a two-cell frame, and lists no longer than the box.
+// which run once per segment, each over the pixels within reachDepth of it (segment_wave.h).
+// Memory: three 32-bit grids of the box plus a two-cell frame, and lists no longer than the box.
+// Measured (Release, one core): a 1.0-million-pixel blob with holes in a 1311 x 1269 box, 220
+// segments, takes 0.13 s to extract and 0.3 s to prune; a 1500 x 1500 square 0.09 s and 0.5 s;
+// regions of 1 to 36 pixels about 4 microseconds each.
 #pragma once
 
 #include "weaver/pixel_node.h"
@@ -33,6 +36,11 @@ class SkeletonExtractor {
     // coverage pruning (Parts 3.3, 3.4).
     void extractMedialSkeleton();
     void pruneSkeleton();
+
+    // The alternative method: burn from the contour (Part 3.5), bridged forest (Part 3.6) and
+    // central cover pruning (Part 3.7).
+    void extractBurnSkeleton();
+    void pruneBurnSkeleton();
 
     // Replaces seedList's content with the pixels of the kept segments in engine coordinates,
     // segment by segment in index order and along each segment's path, each pixel once (a
