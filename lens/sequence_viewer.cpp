@@ -65,7 +65,7 @@ std::string SequenceViewer::indexSequenceFile() {
     }
     std::int32_t pairCount = 0;
     if (!sequenceData_.readInt(pairCount)) {
-        return "The file " + name + " is empty!";
+        return "The file " + name + " is empty or cut short!";
     }
     const auto maps = static_cast<std::int64_t>(files_.mapPaths.size());
     if (std::int64_t{pairCount} + 1 != maps) {

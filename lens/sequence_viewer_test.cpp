@@ -170,7 +170,7 @@ TEST_F(SequenceViewerTest, StopsOnFaultsOfTheDataAndTheBitmaps) {
         {"no data file",
          [](SequenceViewerTest& t) { std::filesystem::remove(t.files_.sequencePath); },
          "is missing or cannot be read!"},
-        {"empty data file", writeInts({}), "is empty!"},
+        {"empty data file", writeInts({}), "is empty or cut short!"},
         {"header for other maps", writeInts({3, 0, 0, 0}),
          "describes 3 map pairs, but the 3 maps form 2!"},
         {"record missing", writeInts({2, 2, 1, 1, 3, 9}),
