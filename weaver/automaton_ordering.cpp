@@ -14,7 +14,6 @@ public:
           sources_(workspace.sources),
           frontier_(workspace.frontier),
           touchedList_(workspace.touchedList),
-          touched_(workspace.touched),
           mark_(region.mark),
           remaining_(region.cells.size()) {}
 
@@ -48,41 +47,40 @@ private:
         touchedList_.reserve(region_.cells.size());
         if (region_.skeletonSeeds) {
             for (CellIndex seed : region_.seeds) {
-                grids_.regionMarks[seed] = mark_ - 1;
+                grids_.cells[seed].regionMark = mark_ - 1;
                 grids_.orders[seed] = 0;
             }
         }
         for (CellIndex cell : region_.cells) {
-            grids_.potential[cell] = 0.0f;
-            grids_.inflow[cell] = 0.0f;
+            grids_.cells[cell].potential = 0.0f;
+            grids_.cells[cell].inflow = 0.0f;
         }
         for (CellIndex seed : region_.seeds) {
-            grids_.potential[seed] = 1.0f;
+            grids_.cells[seed].potential = 1.0f;
         }
     }
 
-    bool mayGive(CellIndex giver, CellIndex receiver) const {
-        return grids_.regionMarks[receiver] >= mark_ &&
-               grids_.potential[giver] > grids_.potential[receiver];
+    bool mayGive(const FlowCell& giver, const FlowCell& receiver) const {
+        return receiver.regionMark >= mark_ && giver.potential > receiver.potential;
     }
 
-    double difference(CellIndex giver, CellIndex receiver) const {
-        return static_cast<double>(grids_.potential[giver]) -
-               static_cast<double>(grids_.potential[receiver]);
+    static double difference(const FlowCell& giver, const FlowCell& receiver) {
+        return static_cast<double>(giver.potential) - static_cast<double>(receiver.potential);
     }
 
-    void receive(CellIndex giver, CellIndex receiver) {
-        if (!touched_[receiver]) {
-            touched_[receiver] = 1;
-            touchedList_.push_back(receiver);
+    void receive(const FlowCell& giver, CellIndex receiverIndex) {
+        FlowCell& receiver = grids_.cells[receiverIndex];
+        if (!receiver.touched) {
+            receiver.touched = true;
+            touchedList_.push_back(receiverIndex);
         }
-        float& inflow = grids_.inflow[receiver];
-        inflow = static_cast<float>(difference(giver, receiver) + static_cast<double>(inflow));
-        if (grids_.regionMarks[receiver] == mark_ &&
-            static_cast<double>(grids_.potential[receiver]) + static_cast<double>(inflow) >
+        receiver.inflow =
+            static_cast<float>(difference(giver, receiver) + static_cast<double>(receiver.inflow));
+        if (receiver.regionMark == mark_ &&
+            static_cast<double>(receiver.potential) + static_cast<double>(receiver.inflow) >
                 constants_.reachThreshold) {
-            frontier_.push_back(receiver);
-            grids_.regionMarks[receiver] = mark_ + 1;
+            frontier_.push_back(receiverIndex);
+            receiver.regionMark = mark_ + 1;
         }
     }
 
@@ -91,13 +89,13 @@ private:
     void runFrontierPhase() {
         std::size_t frontierLength = frontier_.size();
         for (std::size_t i = 0; i < frontierLength; ++i) {
-            CellIndex giver = frontier_[i];
+            CellIndex giverIndex = frontier_[i];
+            FlowCell& giver = grids_.cells[giverIndex];
             for (std::ptrdiff_t step : grids_.steps) {
-                CellIndex receiver = giver + static_cast<CellIndex>(step);
-                if (mayGive(giver, receiver)) {
-                    float& inflow = grids_.inflow[giver];
-                    inflow = static_cast<float>(static_cast<double>(inflow) -
-                                                difference(giver, receiver));
+                CellIndex receiver = giverIndex + static_cast<CellIndex>(step);
+                if (mayGive(giver, grids_.cells[receiver])) {
+                    giver.inflow = static_cast<float>(static_cast<double>(giver.inflow) -
+                                                      difference(giver, grids_.cells[receiver]));
                     receive(giver, receiver);
                 }
             }
@@ -108,11 +106,12 @@ private:
     void runSourcePhase() {
         std::size_t kept = 0;
         for (CellIndex source : sources_) {
+            const FlowCell& giver = grids_.cells[source];
             bool gave = false;
             for (std::ptrdiff_t step : grids_.steps) {
                 CellIndex receiver = source + static_cast<CellIndex>(step);
-                if (mayGive(source, receiver)) {
-                    receive(source, receiver);
+                if (mayGive(giver, grids_.cells[receiver])) {
+                    receive(giver, receiver);
                     gave = true;
                 }
             }
@@ -127,16 +126,15 @@ private:
     std::size_t runApplyPhase() {
         std::size_t switched = 0;
         double rate = static_cast<double>(constants_.diffusionRate);
-        for (CellIndex cell : touchedList_) {
-            touched_[cell] = 0;
-            float& potential = grids_.potential[cell];
-            potential = static_cast<float>(rate * static_cast<double>(grids_.inflow[cell]) +
-                                           static_cast<double>(potential));
-            grids_.inflow[cell] = 0.0f;
-            std::int32_t& cellMark = grids_.regionMarks[cell];
-            if (cellMark < mark_ + 2 && potential > constants_.switchThreshold) {
-                ++cellMark;
-                grids_.orders[cell] = currentOrder_;
+        for (CellIndex index : touchedList_) {
+            FlowCell& cell = grids_.cells[index];
+            cell.touched = false;
+            cell.potential = static_cast<float>(rate * static_cast<double>(cell.inflow) +
+                                                static_cast<double>(cell.potential));
+            cell.inflow = 0.0f;
+            if (cell.regionMark < mark_ + 2 && cell.potential > constants_.switchThreshold) {
+                ++cell.regionMark;
+                grids_.orders[index] = currentOrder_;
                 --remaining_;
                 ++switched;
             }
@@ -148,14 +146,15 @@ private:
     // Switched cells that are well filled leave the frontier and become sources.
     void promoteFilledCells() {
         std::size_t kept = 0;
-        for (CellIndex cell : frontier_) {
-            if (grids_.regionMarks[cell] == mark_ + 2 &&
-                static_cast<double>(grids_.potential[cell]) > constants_.promotionThreshold) {
-                grids_.regionMarks[cell] = mark_ - 1;
-                grids_.potential[cell] = 1.0f;
-                sources_.push_back(cell);
+        for (CellIndex index : frontier_) {
+            FlowCell& cell = grids_.cells[index];
+            if (cell.regionMark == mark_ + 2 &&
+                static_cast<double>(cell.potential) > constants_.promotionThreshold) {
+                cell.regionMark = mark_ - 1;
+                cell.potential = 1.0f;
+                sources_.push_back(index);
             } else {
-                frontier_[kept++] = cell;
+                frontier_[kept++] = index;
             }
         }
         frontier_.resize(kept);
@@ -166,7 +165,7 @@ private:
     void switchTheRestNow() {
         for (CellIndex cell : region_.cells) {
             if (grids_.orders[cell] < 0) {
-                grids_.regionMarks[cell] = mark_ + 2;
+                grids_.cells[cell].regionMark = mark_ + 2;
                 grids_.orders[cell] = currentOrder_;
             }
         }
@@ -180,7 +179,6 @@ private:
     CellList& sources_;
     CellList& frontier_;
     CellList& touchedList_;
-    std::vector<std::uint8_t>& touched_;
     const std::int32_t mark_;
     std::size_t remaining_;
     std::int32_t currentOrder_ = 1;

@@ -23,16 +23,11 @@ struct AutomatonConstants {
     double promotionThreshold = 0.5;
 };
 
-// Working lists and flags kept between regions, so a pair with many small regions allocates
-// them once. `touched` is clear between calls.
-class AutomatonWorkspace {
-public:
-    explicit AutomatonWorkspace(std::size_t cellCount) : touched(cellCount, 0) {}
-
+// Working lists kept between regions, so a pair with many small regions allocates them once.
+struct AutomatonWorkspace {
     CellList sources;
     CellList frontier;
     CellList touchedList;
-    std::vector<std::uint8_t> touched;
 };
 
 // Gives every cell of the region an order value of 1 or more (consecutive from 1, steps in

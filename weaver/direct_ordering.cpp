@@ -31,41 +31,39 @@ private:
     void start() {
         if (region_.skeletonSeeds) {
             for (CellIndex seed : region_.seeds) {
-                grids_.regionMarks[seed] = mark_ - 1;
+                grids_.cells[seed].regionMark = mark_ - 1;
                 grids_.orders[seed] = 0;
             }
         }
         for (CellIndex cell : region_.cells) {
-            grids_.potential[cell] = 0.0f;
-            grids_.inflow[cell] = 0.0f;
+            grids_.cells[cell].potential = 0.0f;
+            grids_.cells[cell].inflow = 0.0f;
         }
         for (CellIndex seed : region_.seeds) {
-            grids_.potential[seed] = 1.0f;
+            grids_.cells[seed].potential = 1.0f;
         }
     }
 
     // The gift from `giver` to `receiver`, or 0 when it may not give: only to cells of the
     // region of lower potential.
-    double giftTo(CellIndex giver, CellIndex receiver) const {
-        if (grids_.regionMarks[receiver] < mark_ ||
-            !(grids_.potential[giver] > grids_.potential[receiver])) {
+    double giftTo(const FlowCell& giver, const FlowCell& receiver) const {
+        if (receiver.regionMark < mark_ || !(giver.potential > receiver.potential)) {
             return 0.0;
         }
-        return static_cast<double>(grids_.potential[giver]) -
-               static_cast<double>(grids_.potential[receiver]);
+        return static_cast<double>(giver.potential) - static_cast<double>(receiver.potential);
     }
 
-    void addInflow(CellIndex cell, double amount) {
-        float& inflow = grids_.inflow[cell];
-        inflow = static_cast<float>(amount + static_cast<double>(inflow));
+    static void addInflow(FlowCell& cell, double amount) {
+        cell.inflow = static_cast<float>(amount + static_cast<double>(cell.inflow));
     }
 
     void giveFromSeeds() {
         anythingFlows_ = false;
         for (CellIndex seed : region_.seeds) {
+            const FlowCell& giver = grids_.cells[seed];
             for (std::ptrdiff_t step : grids_.steps) {
-                CellIndex receiver = seed + static_cast<CellIndex>(step);
-                double gift = giftTo(seed, receiver);
+                FlowCell& receiver = grids_.cells[seed + static_cast<CellIndex>(step)];
+                double gift = giftTo(giver, receiver);
                 if (gift > 0.0) {
                     addInflow(receiver, gift);
                     anythingFlows_ = true;
@@ -77,13 +75,13 @@ private:
     // Potentials do not change in this phase, so every gift is computed from the potentials at
     // the start of the step.
     void giveWithinRegion() {
-        for (CellIndex giver : region_.cells) {
+        for (CellIndex giverIndex : region_.cells) {
+            FlowCell& giver = grids_.cells[giverIndex];
             for (std::ptrdiff_t step : grids_.steps) {
-                CellIndex receiver = giver + static_cast<CellIndex>(step);
+                FlowCell& receiver = grids_.cells[giverIndex + static_cast<CellIndex>(step)];
                 double gift = giftTo(giver, receiver);
                 if (gift > 0.0) {
-                    float& inflow = grids_.inflow[giver];
-                    inflow = static_cast<float>(static_cast<double>(inflow) - gift);
+                    giver.inflow = static_cast<float>(static_cast<double>(giver.inflow) - gift);
                     addInflow(receiver, gift);
                     anythingFlows_ = true;
                 }
@@ -94,14 +92,14 @@ private:
     std::size_t applyStep() {
         std::size_t switched = 0;
         double rate = static_cast<double>(constants_.diffusionRate);
-        for (CellIndex cell : region_.cells) {
-            float& potential = grids_.potential[cell];
-            potential = static_cast<float>(rate * static_cast<double>(grids_.inflow[cell]) +
-                                           static_cast<double>(potential));
-            grids_.inflow[cell] = 0.0f;
-            if (grids_.regionMarks[cell] == mark_ && potential > constants_.switchThreshold) {
-                grids_.regionMarks[cell] = mark_ + 1;
-                grids_.orders[cell] = currentOrder_;
+        for (CellIndex index : region_.cells) {
+            FlowCell& cell = grids_.cells[index];
+            cell.potential = static_cast<float>(rate * static_cast<double>(cell.inflow) +
+                                                static_cast<double>(cell.potential));
+            cell.inflow = 0.0f;
+            if (cell.regionMark == mark_ && cell.potential > constants_.switchThreshold) {
+                cell.regionMark = mark_ + 1;
+                grids_.orders[index] = currentOrder_;
                 ++switched;
             }
         }
@@ -110,8 +108,8 @@ private:
 
     void switchTheRestNow() {
         for (CellIndex cell : region_.cells) {
-            if (grids_.regionMarks[cell] == mark_) {
-                grids_.regionMarks[cell] = mark_ + 1;
+            if (grids_.cells[cell].regionMark == mark_) {
+                grids_.cells[cell].regionMark = mark_ + 1;
                 grids_.orders[cell] = currentOrder_;
             }
         }

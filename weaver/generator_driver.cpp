@@ -29,11 +29,11 @@ bool fitsEngine(const common::RasterImage& image) {
     return (std::int64_t{image.width()} + 2) * (std::int64_t{image.height()} + 2) <= kMaxGridCells;
 }
 
-// Loads, checks and orders pair (source, target); returns the message that stops the run, or
-// the empty text when the record was written.
-std::string generatePair(const std::string& directory, const std::string& sourceName,
-                         const std::string& targetName, EngineOptions options,
-                         common::SequenceFileWriter& writer) {
+// Loads and checks pair (source, target) and sets the engine up with it; returns the message
+// that stops the run, or the empty text. The images are released on return: the engine keeps
+// only its class grids, which keeps the peak memory of a pair lower.
+std::string setUpPair(const std::string& directory, const std::string& sourceName,
+                      const std::string& targetName, EngineOptions options, MorphEngine& engine) {
     common::RasterImage source;
     if (!source.load(directory + sourceName)) {
         return "Source Map " + quoted(sourceName) + " Error!";
@@ -50,8 +50,20 @@ std::string generatePair(const std::string& directory, const std::string& source
         return "Source Map " + quoted(sourceName) + " is too large: at most " +
                std::to_string(kMaxGridCells) + " pixels are supported!";
     }
-    MorphEngine engine;
     engine.setUp(source, target, options);
+    return "";
+}
+
+// Orders one pair and appends its record; returns the message that stops the run, or the empty
+// text.
+std::string generatePair(const std::string& directory, const std::string& sourceName,
+                         const std::string& targetName, EngineOptions options,
+                         common::SequenceFileWriter& writer) {
+    MorphEngine engine;
+    std::string failure = setUpPair(directory, sourceName, targetName, options, engine);
+    if (!failure.empty()) {
+        return failure;
+    }
     if (!writer.append(engine.generate())) {
         return "The file " + quoted(common::kSequenceFileName) + " cannot be written!";
     }

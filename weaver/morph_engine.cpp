@@ -29,25 +29,20 @@ void MorphEngine::setUp(const common::RasterImage& source, const common::RasterI
     height_ = source.height();
     sourceClasses_ = classGrid(source);
     targetClasses_ = classGrid(target);
-    std::int32_t columns = width_ + 2;
-    std::int32_t rows = height_ + 2;
-    regionMarks_ = common::Grid<std::int32_t>(columns, rows, 0);
-    orders_ = common::Grid<std::int32_t>(columns, rows, -1);
-    potential_ = common::Grid<float>(columns, rows, -1.0f);
-    inflow_ = common::Grid<float>(columns, rows, -1.0f);
-    steps_ = neighbourStepsFor(rows);
-    automatonWorkspace_ = std::make_unique<AutomatonWorkspace>(
-        static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
 }
 
 common::SequenceRecord MorphEngine::generate() {
+    // Allocated here rather than in setUp, once the caller may have released the images.
+    flowCells_ = common::Grid<FlowCell>(width_ + 2, height_ + 2, FlowCell{});
+    orders_ = common::Grid<std::int32_t>(width_ + 2, height_ + 2, -1);
+    steps_ = neighbourStepsFor(height_ + 2);
     std::int32_t mark = 2;
     std::int32_t pairOrderCount = -1;
     // Column by column, rows ascending within a column: the scan order decides region marks.
     for (std::int32_t c = 1; c <= width_; ++c) {
         for (std::int32_t r = 1; r <= height_; ++r) {
-            CellIndex cell = regionMarks_.indexOf(c, r);
-            if (regionMarks_[cell] != 0 || targetClasses_[cell] == sourceClasses_[cell]) {
+            CellIndex cell = flowCells_.indexOf(c, r);
+            if (flowCells_[cell].regionMark != 0 || targetClasses_[cell] == sourceClasses_[cell]) {
                 continue;
             }
             growRegion(cell, mark);
@@ -68,14 +63,14 @@ common::SequenceRecord MorphEngine::generate() {
 void MorphEngine::growRegion(CellIndex start, std::int32_t mark) {
     const std::int32_t targetClass = targetClasses_[start];
     regionList_.assign(1, start);
-    regionMarks_[start] = mark;
+    flowCells_[start].regionMark = mark;
     for (std::size_t i = 0; i < regionList_.size(); ++i) {
         CellIndex cell = regionList_[i];
         for (std::ptrdiff_t step : steps_) {
             CellIndex neighbour = cell + static_cast<CellIndex>(step);
-            if (regionMarks_[neighbour] == 0 && targetClasses_[neighbour] == targetClass &&
+            if (flowCells_[neighbour].regionMark == 0 && targetClasses_[neighbour] == targetClass &&
                 sourceClasses_[neighbour] != targetClass) {
-                regionMarks_[neighbour] = mark;
+                flowCells_[neighbour].regionMark = mark;
                 regionList_.push_back(neighbour);
             }
         }
@@ -118,18 +113,18 @@ void MorphEngine::seedFromSkeleton(std::int32_t mark) {
     extractor.collectSeeds(seeds);
     seedList_.clear();
     for (const PixelNode& seed : seeds) {
-        CellIndex cell = regionMarks_.indexOf(seed.column, seed.row);
+        CellIndex cell = flowCells_.indexOf(seed.column, seed.row);
         seedList_.push_back(cell);
-        regionMarks_[cell] = 0;
+        flowCells_[cell].regionMark = 0;
     }
-    std::erase_if(regionList_, [&](CellIndex cell) { return regionMarks_[cell] == 0; });
+    std::erase_if(regionList_, [&](CellIndex cell) { return flowCells_[cell].regionMark == 0; });
     for (CellIndex seed : seedList_) {
-        regionMarks_[seed] = mark;
+        flowCells_[seed].regionMark = mark;
     }
 }
 
 PixelNode MorphEngine::positionOf(CellIndex cell) const {
-    auto rows = static_cast<CellIndex>(regionMarks_.rowCount());
+    auto rows = static_cast<CellIndex>(flowCells_.rowCount());
     return {static_cast<std::int32_t>(cell / rows), static_cast<std::int32_t>(cell % rows)};
 }
 
@@ -141,12 +136,12 @@ std::int32_t MorphEngine::orderRegion(std::int32_t mark, bool skeletonSeeds) {
         }
         return 1;
     }
-    RegionGrids grids{regionMarks_, orders_, potential_, inflow_, steps_};
+    RegionGrids grids{flowCells_, orders_, steps_};
     RegionToOrder region{regionList_, seedList_, mark, skeletonSeeds};
     if (options_.useDirectOrdering) {
         return orderDirectly(region, grids, DirectConstants{});
     }
-    return orderByAutomaton(region, grids, AutomatonConstants{}, *automatonWorkspace_);
+    return orderByAutomaton(region, grids, AutomatonConstants{}, automatonWorkspace_);
 }
 
 // A counting sort of the changing pixels by order value; within each list the pixels keep the

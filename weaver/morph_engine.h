@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "common/grid.h"
 #include "common/raster_image.h"
@@ -32,7 +31,7 @@ inline std::int32_t classCode(const common::ColorPixel& pixel) {
 class MorphEngine {
 public:
     // Builds the class grids. The images must have the same size; the engine only reads them
-    // here and keeps no reference.
+    // here and keeps no reference, so the caller may release them before `generate`.
     void setUp(const common::RasterImage& source, const common::RasterImage& target,
                EngineOptions options);
 
@@ -60,16 +59,14 @@ private:
     EngineOptions options_;
     common::Grid<std::int32_t> sourceClasses_;
     common::Grid<std::int32_t> targetClasses_;
-    common::Grid<std::int32_t> regionMarks_;
+    common::Grid<FlowCell> flowCells_;  // region marks, potential and inflow of every cell
     common::Grid<std::int32_t> orders_;
-    common::Grid<float> potential_;
-    common::Grid<float> inflow_;
     NeighbourSteps steps_{};
 
     // The region being processed, in the order its cells and seeds were found.
     CellList regionList_;
     CellList seedList_;
-    std::unique_ptr<AutomatonWorkspace> automatonWorkspace_;
+    AutomatonWorkspace automatonWorkspace_;
 };
 
 }  // namespace weaver

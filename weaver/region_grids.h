@@ -8,14 +8,25 @@
 
 namespace weaver {
 
+// What the orderings read and change at every cell, kept together so that a neighbour walk
+// touches one cache line per column instead of one per grid.
+//
 // Region marks relative to the region's mark L: below L never receives (cells outside the
 // region, and the region's own seeds once they are sources, at L - 1); L is a region cell that
-// has not switched; L + 1 and L + 2 are the states an ordering moves it through.
+// has not switched; L + 1 and L + 2 are the states an ordering moves it through. 0 means the
+// cell belongs to no region yet. Potential and inflow are stored in single precision; every
+// update is evaluated in double precision and rounded once when stored.
+struct FlowCell {
+    std::int32_t regionMark = 0;
+    float potential = -1.0f;
+    float inflow = -1.0f;
+    // Set while the cell is on the automaton's touched list of the current step.
+    bool touched = false;
+};
+
 struct RegionGrids {
-    common::Grid<std::int32_t>& regionMarks;
+    common::Grid<FlowCell>& cells;
     common::Grid<std::int32_t>& orders;
-    common::Grid<float>& potential;
-    common::Grid<float>& inflow;
     NeighbourSteps steps;
 };
 
