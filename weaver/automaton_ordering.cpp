@@ -45,19 +45,7 @@ private:
         frontier_.clear();
         touchedList_.clear();
         touchedList_.reserve(region_.cells.size());
-        if (region_.skeletonSeeds) {
-            for (CellIndex seed : region_.seeds) {
-                grids_.cells[seed].regionMark = mark_ - 1;
-                grids_.orders[seed] = 0;
-            }
-        }
-        for (CellIndex cell : region_.cells) {
-            grids_.cells[cell].potential = 0.0f;
-            grids_.cells[cell].inflow = 0.0f;
-        }
-        for (CellIndex seed : region_.seeds) {
-            grids_.cells[seed].potential = 1.0f;
-        }
+        startFlow(region_, grids_);
     }
 
     bool mayGive(const FlowCell& giver, const FlowCell& receiver) const {

@@ -9,7 +9,7 @@ public:
         : region_(region), grids_(grids), constants_(constants), mark_(region.mark) {}
 
     std::int32_t run() {
-        start();
+        startFlow(region_, grids_);
         std::size_t remaining = region_.cells.size();
         while (remaining > 0) {
             giveFromSeeds();
@@ -28,22 +28,6 @@ public:
     }
 
 private:
-    void start() {
-        if (region_.skeletonSeeds) {
-            for (CellIndex seed : region_.seeds) {
-                grids_.cells[seed].regionMark = mark_ - 1;
-                grids_.orders[seed] = 0;
-            }
-        }
-        for (CellIndex cell : region_.cells) {
-            grids_.cells[cell].potential = 0.0f;
-            grids_.cells[cell].inflow = 0.0f;
-        }
-        for (CellIndex seed : region_.seeds) {
-            grids_.cells[seed].potential = 1.0f;
-        }
-    }
-
     // The gift from `giver` to `receiver`, or 0 when it may not give: only to cells of the
     // region of lower potential.
     double giftTo(const FlowCell& giver, const FlowCell& receiver) const {

@@ -39,4 +39,22 @@ struct RegionToOrder {
     bool skeletonSeeds;
 };
 
+// The start both orderings share: skeleton seeds leave the region's receiving states and switch
+// first, at order 0; the region's cells start empty and every seed full.
+inline void startFlow(const RegionToOrder& region, RegionGrids& grids) {
+    if (region.skeletonSeeds) {
+        for (CellIndex seed : region.seeds) {
+            grids.cells[seed].regionMark = region.mark - 1;
+            grids.orders[seed] = 0;
+        }
+    }
+    for (CellIndex cell : region.cells) {
+        grids.cells[cell].potential = 0.0f;
+        grids.cells[cell].inflow = 0.0f;
+    }
+    for (CellIndex seed : region.seeds) {
+        grids.cells[seed].potential = 1.0f;
+    }
+}
+
 }  // namespace weaver
