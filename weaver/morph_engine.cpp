@@ -107,8 +107,13 @@ void MorphEngine::seedFromSkeleton(std::int32_t mark) {
     }
     SkeletonExtractor extractor;
     extractor.prepareRegion(region);
-    extractor.extractMedialSkeleton();
-    extractor.pruneSkeleton();
+    if (options_.useMedialSkeleton) {
+        extractor.extractMedialSkeleton();
+        extractor.pruneSkeleton();
+    } else {
+        extractor.extractBurnSkeleton();
+        extractor.pruneBurnSkeleton();
+    }
     PixelList seeds;
     extractor.collectSeeds(seeds);
     seedList_.clear();

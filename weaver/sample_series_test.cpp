@@ -77,9 +77,13 @@ PixelSet skeletonPixels(const MapPair& maps, bool medial) {
     for (const auto& region : seedlessRegions(maps)) {
         SkeletonExtractor extractor;
         extractor.prepareRegion(region);
-        EXPECT_TRUE(medial);
-        extractor.extractMedialSkeleton();
-        extractor.pruneSkeleton();
+        if (medial) {
+            extractor.extractMedialSkeleton();
+            extractor.pruneSkeleton();
+        } else {
+            extractor.extractBurnSkeleton();
+            extractor.pruneBurnSkeleton();
+        }
         PixelList seeds;
         extractor.collectSeeds(seeds);
         for (const auto& seed : seeds) {
@@ -125,7 +129,10 @@ TEST(SampleSeries, EveryOptionListsEveryChangedPixelOnceAndStartsNewPatchesFromT
         std::vector<std::string> arguments;
         bool medial;
     };
-    const Case cases[] = {{{}, true}, {{"--direct-ordering"}, true}};
+    const Case cases[] = {{{}, true},
+                          {{"--direct-ordering"}, true},
+                          {{"--burn-skeleton"}, false},
+                          {{"--direct-ordering", "--burn-skeleton"}, false}};
     for (const auto& c : cases) {
         testing_support::TemporaryDirectory folder;
         std::filesystem::copy(MAPLOOM_SAMPLE_DIR, folder.path());

@@ -1,4 +1,4 @@
-// Centrality of the burn skeleton's nodes (spec Part 3.6): the trees of the skeleton forest are
+// Centrality of the burn skeleton's nodes: the trees of the skeleton forest are
 // joined by chains of position-less bridge nodes, each as long as the shortest way through the
 // region between the two trees it joins; every node's endDistance is its largest hop distance
 // from an end of the joined tree; then the bridges are removed again.

@@ -1,4 +1,4 @@
-// The first step of the alternative skeleton method (spec Part 3.5): a fire lit on the whole
+// The first step of the alternative skeleton method: a fire lit on the whole
 // contour burns into the region through the four edge neighbours, one cell per step; skeleton
 // pixels are where fronts from opposite sides meet.
 #pragma once

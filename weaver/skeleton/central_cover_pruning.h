@@ -1,4 +1,4 @@
-// The last steps of the alternative method (spec Part 3.7): choose the segments whose pixels
+// The last steps of the alternative method: choose the segments whose pixels
 // become seeds, preferring central (small mean endDistance) and thick (large mean squared
 // distance) segments.
 #pragma once

@@ -36,7 +36,7 @@ SkeletonWorkspace segmentedDrawing(const std::vector<std::string>& rows) {
     return w;
 }
 
-// Part 3.7 word for word, every wave run again with the stamps kept in the grids: the reference
+// The central cover pruning step by step as first written, every wave run again with the stamps kept in the grids: the reference
 // for the shared recorded touches.
 class LiteralCentralCover {
   public:

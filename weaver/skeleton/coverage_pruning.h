@@ -1,4 +1,4 @@
-// The last step of the default method (spec Part 3.4): keep only the segments needed to reach
+// The last step of the default method: keep only the segments needed to reach
 // the whole contour.
 #pragma once
 
@@ -15,7 +15,7 @@ bool isHeldAt(const SkeletonWorkspace& workspace, std::int32_t segment, std::int
 // Sets every segment's state to 2 (kept) or 0 (pruned): a segment not held at both ends by kept
 // segments is pruned when every contour pixel its wave touches is also touched by another kept
 // segment; passes in index order repeat until one prunes nothing. Expects the segments and
-// reachDepth of Part 3.3 and -2 at contour pixels in distanceGrid. Leaves the coverage counts in
+// reachDepth of measureReachDepth and -2 at contour pixels in distanceGrid. Leaves the coverage counts in
 // markGrid at contour pixels and -1 at region pixels; distanceGrid is not changed.
 //
 // Cost: one wave per segment (each up to the region's size), then per removal pass at most the

@@ -33,7 +33,7 @@ SkeletonWorkspace prunedDrawing(const std::vector<std::string>& rows) {
     return w;
 }
 
-// Part 3.4 word for word: every test runs the segment's wave again, with the stamps kept in
+// The coverage pruning step by step as first written: every test runs the segment's wave again, with the stamps kept in
 // distanceGrid and markGrid. The reference for the recorded-touch implementation.
 class LiteralCoveragePruning {
   public:

@@ -1,5 +1,5 @@
-// Squared Euclidean distances to a set of site cells, exact in integers (spec Part 3.2,
-// refineDistances).
+// Squared Euclidean distances to a set of site cells, exact in integers: the values
+// refineDistances stores.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,7 @@ namespace weaver {
 common::Grid<std::int32_t> squaredDistancesToSites(const common::Grid<std::int32_t>& grid,
                                                    std::int32_t siteValue);
 
-// The reference: the ring search of Part 3.2 for the pixel at (column, row) whose value in
+// The reference: the ring search of the medial method for the pixel at (column, row) whose value in
 // `grid` is its chessboard level v >= 1 to the nearest cell holding -2 (a contour pixel). Costs
 // about v * v; kept for tests that check squaredDistancesToSites against it.
 std::int32_t ringSearchSquaredDistance(const common::Grid<std::int32_t>& grid, std::int32_t column,

@@ -1,4 +1,4 @@
-// The steps of extractMedialSkeleton (spec Part 3.2): contour, chessboard levels, squared
+// The steps of extractMedialSkeleton: contour, chessboard levels, squared
 // Euclidean distances and the ridge pixels of that distance map.
 #pragma once
 
@@ -18,7 +18,7 @@ void collectContour(SkeletonWorkspace& workspace);
 std::int32_t propagateLevels(SkeletonWorkspace& workspace);
 
 // Replaces every level by the squared Euclidean distance to the nearest contour pixel: the
-// integers of the ring search of Part 3.2, found in time linear in the box.
+// integers of the ring search, found in time linear in the box.
 void refineDistances(SkeletonWorkspace& workspace);
 
 // Marks the ridge pixels (strict maxima along an axis, midpoints of plateaus) with 0 in

@@ -1,5 +1,5 @@
-// The wave of a segment (spec Part 3.4), shared by the coverage pruning of Part 3.4 and the
-// central cover pruning of Part 3.7.
+// The wave of a segment, shared by the coverage pruning of the medial method and the
+// central cover pruning of the burn method.
 //
 // The wave starts from the segment's nodes and runs reachDepth steps through region pixels in
 // kStepOffsets order; it touches every contour pixel within reach once. It depends only on the

@@ -1,4 +1,4 @@
-// The pruned skeleton of a change region that has nothing to grow from (spec Part 3.1), handed
+// The pruned skeleton of a change region that has nothing to grow from, handed
 // back to the engine as the region's seeds.
 //
 // Usage, once per seedless region:
@@ -32,13 +32,13 @@ class SkeletonExtractor {
     // least one pixel, 8-connected.
     void prepareRegion(const PixelList& regionList);
 
-    // The default method: ridges of the distance map (Part 3.2), then the skeleton graph and
-    // coverage pruning (Parts 3.3, 3.4).
+    // The default method: ridges of the distance map, then the skeleton graph and
+    // coverage pruning.
     void extractMedialSkeleton();
     void pruneSkeleton();
 
-    // The alternative method: burn from the contour (Part 3.5), bridged forest (Part 3.6) and
-    // central cover pruning (Part 3.7).
+    // The alternative method: burn from the contour, bridged forest and central
+    // cover pruning.
     void extractBurnSkeleton();
     void pruneBurnSkeleton();
 

@@ -1,4 +1,4 @@
-// The steps that turn the raw skeleton into a graph of segments (spec Part 3.3).
+// The steps that turn the raw skeleton into a graph of segments.
 #pragma once
 
 #include <cstdint>

@@ -42,7 +42,7 @@ Ints linkCounts(const SkeletonWorkspace& w) {
     return counts;
 }
 
-// The connectivity test as the spec draws it: each marked neighbour a two-cell spoke in a 7 x 7
+// The connectivity test drawn out: each marked neighbour a two-cell spoke in a 7 x 7
 // patch; without the centre, an 8-connected fill from one spoke end must reach all outer cells.
 bool spokesStayConnected(unsigned mask) {
     bool patch[7][7] = {};

@@ -1,6 +1,6 @@
-// The working state of one skeleton extraction (spec Part 3.1): two grids over the region's
+// The working state of one skeleton extraction: two grids over the region's
 // bounding box plus a two-cell frame, the contour and skeleton lists, the skeleton forest and its
-// segments. The steps of Parts 3.2 to 3.7 are free functions over this state, so that a test can
+// segments. The steps of both methods are free functions over this state, so that a test can
 // set up a state drawn as text and run one step on it.
 //
 // Positions inside the workspace are flat cell indices of its column-major grids (see
@@ -36,7 +36,7 @@ inline constexpr std::array<PixelNode, 8> kStepOffsets = {{
 // Flat index of a working-grid cell.
 using Cell = std::size_t;
 
-// One skeleton pixel in the forest of Part 3.3. A node's links are its children, in the order
+// One skeleton pixel in the skeleton forest. A node's links are its children, in the order
 // they were found, followed by its parent (a root has none). A breadth-first tree creates the
 // children of a node one after another, so they are the index range
 // [firstChild, firstChild + childCount).
@@ -47,7 +47,7 @@ struct SkeletonNode {
     std::int32_t childCount = 0;
     std::int32_t parent = -1;  // -1 for a root
     std::uint8_t visitFlag = 1;
-    std::int32_t endDistance = 0;  // the burn method's centrality (Part 3.6)
+    std::int32_t endDistance = 0;  // the burn method's centrality
     std::int32_t index = 0;
 
     // 0: lone node, 1: end node, 2: path node, 3 or more: junction.
@@ -62,8 +62,8 @@ struct SegmentBounds {
     std::int32_t last = 0;
 };
 
-// Segment states of Parts 3.4 and 3.7.
-inline constexpr std::int32_t kSegmentUnselected = 0;  // also "pruned" in Part 3.4
+// Segment states of the two prunings.
+inline constexpr std::int32_t kSegmentUnselected = 0;  // also "pruned" by coverage pruning
 inline constexpr std::int32_t kSegmentSelected = 1;
 inline constexpr std::int32_t kSegmentKept = 2;
 
@@ -71,15 +71,15 @@ struct SkeletonWorkspace {
     std::int32_t columnCount = 0;
     std::int32_t rowCount = 0;
     // After set-up: 0 at region pixels, -1 elsewhere; later contour marks, levels, squared
-    // distances and contour stamps (Parts 3.2, 3.4, 3.5, 3.7).
+    // distances and contour stamps.
     common::Grid<std::int32_t> distanceGrid;
     // After set-up: -1 everywhere; later skeleton marks, visit stamps, coverage counts.
     common::Grid<std::int32_t> markGrid;
     // kStepOffsets as flat index differences in this workspace's grids.
     NeighbourSteps steps{};
 
-    CellList contourList;   // contour pixels in order of discovery (Part 3.2)
-    CellList skeletonList;  // skeleton pixels in scan order after thinning (Part 3.3)
+    CellList contourList;   // contour pixels in order of discovery
+    CellList skeletonList;  // skeleton pixels in scan order after thinning
     std::int32_t skeletonCount = 0;
     // The two frontierBuffers of the breadth-first waves; they grow as needed.
     CellList currentFront;
@@ -126,7 +126,7 @@ struct SkeletonWorkspace {
 
     // Calls visit(cell) for every cell of the region box, columns 2 .. columnCount - 3 in the
     // outer loop and rows 2 .. rowCount - 3 in the inner loop, both ascending: the scan order of
-    // every box scan in Parts 3.2 to 3.7.
+    // every box scan of both methods.
     template <typename Visit>
     void forEachBoxCell(Visit&& visit) const {
         forEachCellWithin(2, visit);
