@@ -1,6 +1,7 @@
 #include "testing/test_support.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,6 +177,84 @@ ProgramRun runProgram(const std::string& executable, const std::filesystem::path
     waitpid(child, &status, 0);
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+namespace {
+
+// In the child of runProgramWith: standard input from /dev/null, both outputs into the pipe,
+// the environment changed, the directory entered, the program started. Never returns.
+[[noreturn]] void startWatched(const std::string& executable,
+                               const std::filesystem::path& directory, const RunOptions& options,
+                               int outputPipe) {
+    int nullInput = open("/dev/null", O_RDONLY);
+    dup2(nullInput, STDIN_FILENO);
+    dup2(outputPipe, STDOUT_FILENO);
+    dup2(outputPipe, STDERR_FILENO);
+    for (const auto& [name, value] : options.environment) {
+        if (value) {
+            setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
+    if (chdir(directory.c_str()) != 0) {
+        _exit(127);
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(executable.c_str()));
+    for (const auto& argument : options.arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(executable.c_str(), argv.data());
+    _exit(127);
+}
+
+}  // namespace
+
+WatchedRun runProgramWith(const std::string& executable, const std::filesystem::path& directory,
+                          const RunOptions& options) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return {};
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        startWatched(executable, directory, options, pipeEnds[1]);
+    }
+    close(pipeEnds[1]);
+    WatchedRun run;
+    bool signalled = false;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+        run.output.append(buffer, static_cast<std::size_t>(got));
+        if (!signalled && !options.signalAfterOutput.empty() &&
+            run.output.find(options.signalAfterOutput) != std::string::npos) {
+            kill(child, options.signal);
+            signalled = true;
+        }
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.endingSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    run.peakMemoryKiB = usage.ru_maxrss;
+    return run;
+}
+
+std::map<std::string, std::vector<std::uint8_t>> folderContents(
+    const std::filesystem::path& directory) {
+    std::map<std::string, std::vector<std::uint8_t>> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        if (entry.is_regular_file()) {
+            contents[entry.path().filename().string()] = readBytes(entry.path().string());
+        }
+    }
+    return contents;
 }
 
 }  // namespace testing_support

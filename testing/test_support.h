@@ -2,9 +2,11 @@
 // the real programs.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,5 +75,30 @@ struct ProgramRun {
 // Runs `executable` with `arguments` in `directory`, standard input from /dev/null.
 ProgramRun runProgram(const std::string& executable, const std::filesystem::path& directory,
                       const std::vector<std::string>& arguments = {});
+
+// How runProgramWith starts and watches a program.
+struct RunOptions {
+    std::vector<std::string> arguments;
+    // Variables to set in the program's environment (a value) or to remove from it (nullopt).
+    std::map<std::string, std::optional<std::string>> environment;
+    // When not empty, `signal` is sent to the program as soon as its output contains this text.
+    std::string signalAfterOutput;
+    int signal = SIGKILL;
+};
+
+struct WatchedRun {
+    int exitStatus = -1;     // -1 when a signal ended the program
+    int endingSignal = 0;    // the signal that ended it, 0 when it exited
+    std::string output;      // standard output and standard error, interleaved
+    long peakMemoryKiB = 0;  // the largest resident set the program reached
+};
+
+// Runs `executable` in `directory` like runProgram, with the options above.
+WatchedRun runProgramWith(const std::string& executable, const std::filesystem::path& directory,
+                          const RunOptions& options);
+
+// Every regular file directly in `directory` by name, with its content.
+std::map<std::string, std::vector<std::uint8_t>> folderContents(
+    const std::filesystem::path& directory);
 
 }  // namespace testing_support

@@ -1,0 +1,536 @@
+// Files a user's GIS or a failed copy may leave in a series folder, run through the real
+// programs. Every case ends with the program's message, the banner and its exit status; no
+// program crashes, hangs or changes a file it found (weaver keeps the earlier
+// "SequenceMap.dat" when it stops).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/console_report.h"
+#include "common/sequence_file.h"
+#include "testing/test_support.h"
+
+namespace {
+
+using testing_support::RunOptions;
+using testing_support::TemporaryDirectory;
+using testing_support::WatchedRun;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::vector<std::string> kMapNames = {"[map]1990.bmp", "[map]2000.bmp", "[map]2010.bmp"};
+
+// 6 x 4 maps: pair 0 grows class b and opens a new patch of c; pair 1 grows c along the top.
+const std::vector<std::vector<std::string>> kMapRows = {
+    {"aaaaaa", "abbbaa", "abbbaa", "aaaaaa"},
+    {"aaaaaa", "abbbba", "abbbaa", "aaacaa"},
+    {"cccaaa", "abbbba", "aabbaa", "aaacaa"},
+};
+constexpr std::int32_t kWidth = 6;
+constexpr std::int32_t kHeight = 4;
+
+constexpr int kComplete = common::kExitComplete;
+constexpr int kStop = common::kExitStopped;
+
+// lens would open its window once the data passes; the tests keep to its console phase by
+// giving it a video driver that does not exist, so it never waits for a user.
+RunOptions lensOptions() {
+    RunOptions options;
+    options.environment["SDL_VIDEODRIVER"] = "maploom-no-display";
+    options.environment["DISPLAY"] = std::nullopt;
+    options.environment["WAYLAND_DISPLAY"] = std::nullopt;
+    return options;
+}
+
+Bytes mapBytes(std::size_t map) {
+    return testing_support::bmpBytes(testing_support::mapFromText(kMapRows[map]));
+}
+
+void put32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+void put16(Bytes& bytes, std::size_t offset, std::uint16_t value) {
+    bytes.at(offset) = static_cast<std::uint8_t>(value);
+    bytes.at(offset + 1) = static_cast<std::uint8_t>(value >> 8);
+}
+
+// Map 2 of the series with one header field replaced (offsets of the BMP headers).
+enum class Field {
+    dataOffset = 10,
+    infoSize = 14,
+    width = 18,
+    height = 22,
+    depth = 28,
+    compression = 30
+};
+
+Bytes lastMapWith(Field field, std::uint32_t value) {
+    Bytes bytes = mapBytes(2);
+    if (field == Field::depth) {
+        put16(bytes, static_cast<std::size_t>(field), static_cast<std::uint16_t>(value));
+    } else {
+        put32(bytes, static_cast<std::size_t>(field), value);
+    }
+    return bytes;
+}
+
+Bytes lastMapCut(std::size_t length) {
+    Bytes bytes = mapBytes(2);
+    bytes.resize(length);
+    return bytes;
+}
+
+Bytes textBytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// A folder holding the series and the "SequenceMap.dat" weaver wrote for it.
+class HostileFilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (std::size_t i = 0; i < kMapNames.size(); ++i) {
+            testing_support::writeBytes(folder_.file(kMapNames[i]), mapBytes(i));
+        }
+        WatchedRun run = runProgram(WEAVER_EXECUTABLE);
+        ASSERT_EQ(run.exitStatus, kComplete) << run.output;
+        sequenceBytes_ = testing_support::readBytes(folder_.file(common::kSequenceFileName));
+        ASSERT_FALSE(sequenceBytes_.empty());
+    }
+
+    WatchedRun runProgram(const std::string& executable, const RunOptions& options = {}) {
+        return testing_support::runProgramWith(executable, folder_.path(), options);
+    }
+
+    // Runs `executable` and checks that it ends in order: `message` in its output, the banner
+    // after it, exit status `status`, and the folder exactly as it was before.
+    void expectOrderlyEnd(const std::string& executable, const std::string& message, int status,
+                          const RunOptions& options = {}) {
+        const auto before = testing_support::folderContents(folder_.path());
+        const WatchedRun run = runProgram(executable, options);
+        const std::string program = std::filesystem::path(executable).filename().string();
+        EXPECT_EQ(run.endingSignal, 0) << program << " was killed:\n" << run.output;
+        EXPECT_EQ(run.exitStatus, status) << program << ":\n" << run.output;
+        const std::size_t at = run.output.find(message);
+        EXPECT_NE(at, std::string::npos) << program << " does not say " << message << ":\n"
+                                         << run.output;
+        EXPECT_NE(run.output.find(common::aboutBanner(), at == std::string::npos ? 0 : at),
+                  std::string::npos)
+            << program << " ends without its banner:\n"
+            << run.output;
+        EXPECT_EQ(testing_support::folderContents(folder_.path()), before)
+            << program << " changed, removed or left a file";
+    }
+
+    void writeFile(const std::string& name, const Bytes& bytes) {
+        testing_support::writeBytes(folder_.file(name), bytes);
+    }
+
+    TemporaryDirectory folder_;
+    Bytes sequenceBytes_;
+};
+
+// ---- map bitmaps ------------------------------------------------------------------------
+
+// What each program says about a spoiled last map. weaver decodes only uncompressed 8, 24 and
+// 32-bit bottom-up files; tally and lens read every BMP variant through the platform loader.
+struct MapCase {
+    const char* what;
+    Bytes bytes;
+    const char* weaverSays;
+    const char* tallySays;
+    const char* lensSays;
+};
+
+constexpr const char* kWeaverUnreadable = "Target Map \"[map]2010.bmp\" Error!";
+constexpr const char* kWeaverOtherSize =
+    "Source Map \"[map]2000.bmp\" and Target Map \"[map]2010.bmp\" have different sizes!";
+constexpr const char* kTallyUnreadable = "Source Map \"[map]2010.bmp\" Error!";
+constexpr const char* kLensUnreadable = "Map \"[map]2010.bmp\" cannot be read!";
+
+std::vector<MapCase> spoiledMaps() {
+    return {
+        {"empty file", {}, kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
+        {"10 bytes", lastMapCut(10), kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
+        {"headers only", lastMapCut(54), kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
+        {"pixel data cut short", lastMapCut(mapBytes(2).size() - 5), kWeaverUnreadable,
+         kTallyUnreadable, kLensUnreadable},
+        {"not a bitmap",
+         textBytes("GIF89a this is not a BMP at all, but it is long enough "
+                   "to hold every header field a reader looks at"),
+         kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
+        // An empty picture is a picture to weaver's reader, and its size differs.
+        {"width 0", lastMapWith(Field::width, 0), kWeaverOtherSize, kTallyUnreadable,
+         kLensUnreadable},
+        {"height 0", lastMapWith(Field::height, 0), kWeaverOtherSize, kTallyUnreadable,
+         kLensUnreadable},
+        {"width 0, height 2^31 - 1",
+         [] {
+             Bytes b = lastMapWith(Field::width, 0);
+             put32(b, 22, 0x7FFFFFFF);
+             return b;
+         }(),
+         kWeaverOtherSize, kTallyUnreadable, kLensUnreadable},
+        {"100000 x 100000 pixels",
+         [] {
+             Bytes b = lastMapWith(Field::width, 100000);
+             put32(b, 22, 100000);
+             return b;
+         }(),
+         kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
+        {"65536 x 65536 pixels: the product wraps to 0 in 32 bits",
+         [] {
+             Bytes b = lastMapWith(Field::width, 65536);
+             put32(b, 22, 65536);
+             return b;
+         }(),
+         kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
+        {"46341 x 46341 pixels: the product passes 2^31",
+         [] {
+             Bytes b = lastMapWith(Field::width, 46341);
+             put32(b, 22, 46341);
+             return b;
+         }(),
+         kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
+        {"width 2^31 - 1: the row size overflows 32 bits", lastMapWith(Field::width, 0x7FFFFFFF),
+         kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
+        {"negative width", lastMapWith(Field::width, static_cast<std::uint32_t>(-6)),
+         kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
+        {"height -2^31, whose magnitude has no 32-bit value",
+         lastMapWith(Field::height, 0x80000000), kWeaverUnreadable, kTallyUnreadable,
+         kLensUnreadable},
+        {"depth 0", lastMapWith(Field::depth, 0), kWeaverUnreadable, kTallyUnreadable,
+         kLensUnreadable},
+        {"depth 7", lastMapWith(Field::depth, 7), kWeaverUnreadable, kTallyUnreadable,
+         kLensUnreadable},
+        {"depth 64", lastMapWith(Field::depth, 64), kWeaverUnreadable, kTallyUnreadable,
+         kLensUnreadable},
+        {"depth 65535", lastMapWith(Field::depth, 65535), kWeaverUnreadable, kTallyUnreadable,
+         kLensUnreadable},
+        {"compression 99", lastMapWith(Field::compression, 99), kWeaverUnreadable, kTallyUnreadable,
+         kLensUnreadable},
+        {"JPEG compression", lastMapWith(Field::compression, 4), kWeaverUnreadable,
+         kTallyUnreadable, kLensUnreadable},
+        {"run lengths on 24 bits", lastMapWith(Field::compression, 1), kWeaverUnreadable,
+         kTallyUnreadable, kLensUnreadable},
+        {"pixel data offset past the end", lastMapWith(Field::dataOffset, 0xFFFFFF00),
+         kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
+        {"pixel data offset one byte too far", lastMapWith(Field::dataOffset, 55),
+         kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
+        {"info header of 2^32 - 1 bytes", lastMapWith(Field::infoSize, 0xFFFFFFFF),
+         kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
+    };
+}
+
+TEST_F(HostileFilesTest, EveryProgramRefusesASpoiledMapAndKeepsTheEarlierData) {
+    for (const MapCase& spoiled : spoiledMaps()) {
+        SCOPED_TRACE(spoiled.what);
+        writeFile(kMapNames[2], spoiled.bytes);
+        expectOrderlyEnd(WEAVER_EXECUTABLE, spoiled.weaverSays, kStop);
+        expectOrderlyEnd(TALLY_EXECUTABLE, spoiled.tallySays, kStop);
+        expectOrderlyEnd(LENS_EXECUTABLE, spoiled.lensSays, kStop, lensOptions());
+    }
+}
+
+// The same picture in other BMP variants: what a reader accepts, it must decode to the same
+// pixels, so the earlier "SequenceMap.dat" still fits (and weaver writes it again byte for byte).
+struct VariantCase {
+    const char* what;
+    testing_support::BmpOptions options;
+    bool weaverReads;
+};
+
+TEST_F(HostileFilesTest, AVariantOfTheSamePictureFitsTheEarlierData) {
+    const WatchedRun reference = runProgram(LENS_EXECUTABLE, lensOptions());
+    const std::vector<VariantCase> variants = {
+        {"32 bits", {.bitCount = 32}, true},
+        {"8 bits with a palette", {.bitCount = 8}, true},
+        {"124-byte info header", {.infoHeaderSize = 124}, true},
+        {"gap before the pixel data", {.gapBytes = 10}, true},
+        {"rows from the top", {.topDown = true}, false},
+    };
+    for (const VariantCase& variant : variants) {
+        SCOPED_TRACE(variant.what);
+        writeFile(kMapNames[2], testing_support::bmpBytes(testing_support::mapFromText(kMapRows[2]),
+                                                          variant.options));
+        if (variant.weaverReads) {
+            expectOrderlyEnd(WEAVER_EXECUTABLE, "The sequence maps have been stored", kComplete);
+        } else {
+            expectOrderlyEnd(WEAVER_EXECUTABLE, kWeaverUnreadable, kStop);
+        }
+        expectOrderlyEnd(TALLY_EXECUTABLE, "There are 0 valid annotation file(s)", kComplete);
+        expectOrderlyEnd(LENS_EXECUTABLE,
+                         "Reading sequence map data and preparing for displaying...\n"
+                         "   - OK - Cost time: ",
+                         reference.exitStatus, lensOptions());
+    }
+}
+
+// Two maps of 0 x 300,000,000 pixels: 54 bytes each, and nothing changes between them. weaver's
+// reader accepts an empty picture, and the pair should cost nothing; instead the engine builds
+// its grids of (width + 2) x (height + 2) cells for it, 600 million cells each: more than 2 GB
+// and minutes of work for two 54-byte files (and std::bad_alloc, an abort that leaves
+// "SequenceMap.dat.tmp" behind, where memory is limited). Disabled until weaver's engine skips
+// pictures without pixels.
+TEST(HostileMapsForWeaver, DISABLED_EmptyMapsOfHugeHeightCostNoMemory) {
+    TemporaryDirectory folder;
+    Bytes empty = lastMapWith(Field::width, 0);
+    put32(empty, static_cast<std::size_t>(Field::height), 300'000'000);
+    empty.resize(54);
+    testing_support::writeBytes(folder.file(kMapNames[0]), empty);
+    testing_support::writeBytes(folder.file(kMapNames[1]), empty);
+    const WatchedRun run = testing_support::runProgramWith(WEAVER_EXECUTABLE, folder.path(), {});
+    EXPECT_EQ(run.exitStatus, kComplete) << run.output;
+    EXPECT_LT(run.peakMemoryKiB, 256 * 1024);
+    EXPECT_EQ(testing_support::readBytes(folder.file(common::kSequenceFileName)),
+              testing_support::intBytes({1, 0}));
+}
+
+// ---- "SequenceMap.dat" ----------------------------------------------------------------------
+
+std::vector<std::int32_t> intsOf(const Bytes& bytes) {
+    std::vector<std::int32_t> ints(bytes.size() / 4);
+    for (std::size_t i = 0; i < ints.size(); ++i) {
+        ints[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[4 * i]) |
+                                            static_cast<std::uint32_t>(bytes[4 * i + 1]) << 8 |
+                                            static_cast<std::uint32_t>(bytes[4 * i + 2]) << 16 |
+                                            static_cast<std::uint32_t>(bytes[4 * i + 3]) << 24);
+    }
+    return ints;
+}
+
+// Which field each integer of a data file is, and the record it belongs to.
+enum class FieldKind { header, orderCount, orderSize, pixelIndex };
+struct FieldPlace {
+    FieldKind kind;
+    std::int32_t pair;
+};
+
+std::vector<FieldPlace> fieldPlaces(const std::vector<std::int32_t>& ints) {
+    std::vector<FieldPlace> places = {{FieldKind::header, -1}};
+    for (std::int32_t pair = 0; pair < ints.at(0); ++pair) {
+        const std::int32_t orderCount = ints.at(places.size());
+        places.push_back({FieldKind::orderCount, pair});
+        std::int64_t indices = 0;
+        for (std::int32_t k = 0; k < orderCount; ++k) {
+            indices += ints.at(places.size());
+            places.push_back({FieldKind::orderSize, pair});
+        }
+        places.insert(places.end(), static_cast<std::size_t>(indices),
+                      {FieldKind::pixelIndex, pair});
+    }
+    return places;
+}
+
+std::string pairName(std::int32_t pair) {
+    const auto p = static_cast<std::size_t>(pair);
+    return "the maps \"" + kMapNames[p] + "\" and \"" + kMapNames[p + 1] + "\"";
+}
+
+constexpr const char* kTallyDataError = "Sequence map data \"SequenceMap.dat\" Error!";
+
+std::string tallySays(int errorNumber) {
+    return "Sequence Data Error" + std::to_string(errorNumber) + "!\n" + kTallyDataError;
+}
+
+std::string lensDamaged(std::int32_t pair) {
+    return "The file \"SequenceMap.dat\" ends early or is damaged in the record of " +
+           pairName(pair) + "!";
+}
+
+std::string lensPixelOutside(std::int32_t pair) {
+    return "The file \"SequenceMap.dat\" has a pixel outside the maps in the record of " +
+           pairName(pair) + "!";
+}
+
+TEST_F(HostileFilesTest, ADataFileCutShortAtAnyFieldIsRefused) {
+    const std::vector<FieldPlace> places = fieldPlaces(intsOf(sequenceBytes_));
+    ASSERT_EQ(places.size() * 4, sequenceBytes_.size());
+    for (std::size_t field = 0; field < places.size(); ++field) {
+        // Cut right before the field and in its middle.
+        for (std::size_t length : {4 * field, 4 * field + 2}) {
+            SCOPED_TRACE("cut after " + std::to_string(length) + " bytes");
+            writeFile(common::kSequenceFileName,
+                      Bytes(sequenceBytes_.begin(),
+                            sequenceBytes_.begin() + static_cast<std::ptrdiff_t>(length)));
+            const FieldPlace place = places[field];
+            expectOrderlyEnd(TALLY_EXECUTABLE, tallySays(static_cast<int>(place.kind)), kStop);
+            expectOrderlyEnd(LENS_EXECUTABLE,
+                             place.kind == FieldKind::header
+                                 ? "The file \"SequenceMap.dat\" is empty or cut short!"
+                                 : lensDamaged(place.pair),
+                             kStop, lensOptions());
+        }
+    }
+}
+
+// A data file with one integer replaced, and what tally and lens say about it; lensSays empty
+// when lens accepts the file (it does not compare colours, that is tally's job).
+struct DataCase {
+    const char* what;
+    std::size_t field;  // the integer to replace, counted from the header
+    std::int32_t value;
+    std::string tallySays;
+    std::string lensSays;
+};
+
+TEST_F(HostileFilesTest, ADataFileWithAFaultyNumberIsRefused) {
+    const std::vector<std::int32_t> ints = intsOf(sequenceBytes_);
+    const auto firstSize = std::size_t{2};
+    const auto firstIndex = static_cast<std::size_t>(2 + ints.at(1));
+    constexpr std::int32_t kMax = 0x7FFFFFFF;
+    constexpr std::int32_t kMin = -kMax - 1;
+    const std::vector<DataCase> cases = {
+        {"pair count -1", 0, -1, tallySays(0),
+         "The file \"SequenceMap.dat\" describes -1 map pairs, but the 3 maps form 2!"},
+        {"pair count of a longer series", 0, 3, tallySays(0),
+         "The file \"SequenceMap.dat\" describes 3 map pairs, but the 3 maps form 2!"},
+        {"largest pair count", 0, kMax, tallySays(0),
+         "The file \"SequenceMap.dat\" describes 2147483647 map pairs, but the 3 maps form 2!"},
+        {"order count -1", 1, -1, tallySays(1), lensDamaged(0)},
+        {"order count of one more than the pixels", 1, kWidth * kHeight + 1, tallySays(1),
+         lensDamaged(0)},
+        {"largest order count", 1, kMax, tallySays(1), lensDamaged(0)},
+        {"order size -1", firstSize, -1, tallySays(2), lensDamaged(0)},
+        {"smallest order size", firstSize, kMin, tallySays(2), lensDamaged(0)},
+        {"largest order size", firstSize, kMax, tallySays(2), lensDamaged(0)},
+        {"pixel index -1", firstIndex, -1, tallySays(3), lensPixelOutside(0)},
+        {"pixel index one past the last pixel", firstIndex, kWidth * kHeight, tallySays(3),
+         lensPixelOutside(0)},
+        {"smallest pixel index", firstIndex, kMin, tallySays(3), lensPixelOutside(0)},
+        {"largest pixel index", firstIndex, kMax, tallySays(3), lensPixelOutside(0)},
+        // Pixel (0, 0) has class a in every map.
+        {"an unchanged pixel listed", firstIndex, 0, tallySays(4), ""},
+    };
+    const WatchedRun reference = runProgram(LENS_EXECUTABLE, lensOptions());
+    for (const DataCase& faulty : cases) {
+        SCOPED_TRACE(faulty.what);
+        std::vector<std::int32_t> changed = ints;
+        changed.at(faulty.field) = faulty.value;
+        writeFile(common::kSequenceFileName, testing_support::intBytes(changed));
+        expectOrderlyEnd(TALLY_EXECUTABLE, faulty.tallySays, kStop);
+        if (faulty.lensSays.empty()) {
+            expectOrderlyEnd(LENS_EXECUTABLE, "Reading sequence map data and preparing",
+                             reference.exitStatus, lensOptions());
+        } else {
+            expectOrderlyEnd(LENS_EXECUTABLE, faulty.lensSays, kStop, lensOptions());
+        }
+    }
+}
+
+TEST_F(HostileFilesTest, ADataFileOfAnotherSeriesIsRefused) {
+    // The same pictures at twice the size: weaver's file for them names pixels beyond 6 x 4.
+    TemporaryDirectory larger;
+    for (std::size_t i = 0; i < kMapNames.size(); ++i) {
+        std::vector<std::string> rows;
+        for (const std::string& row : kMapRows[i]) {
+            std::string wide;
+            for (char symbol : row) {
+                wide += std::string(2, symbol);
+            }
+            rows.insert(rows.end(), 2, wide);
+        }
+        testing_support::writeBmp(larger.file(kMapNames[i]), testing_support::mapFromText(rows));
+    }
+    ASSERT_EQ(testing_support::runProgram(WEAVER_EXECUTABLE, larger.path()).exitStatus, kComplete);
+    writeFile(common::kSequenceFileName,
+              testing_support::readBytes(larger.file(common::kSequenceFileName)));
+    expectOrderlyEnd(TALLY_EXECUTABLE, tallySays(3), kStop);
+    expectOrderlyEnd(LENS_EXECUTABLE, lensPixelOutside(0), kStop, lensOptions());
+}
+
+TEST_F(HostileFilesTest, AMissingDataFileOrAFolderInItsPlaceIsRefused) {
+    std::filesystem::remove(folder_.file(common::kSequenceFileName));
+    expectOrderlyEnd(TALLY_EXECUTABLE, tallySays(0), kStop);
+    expectOrderlyEnd(LENS_EXECUTABLE, "The file \"SequenceMap.dat\" is missing or cannot be read!",
+                     kStop, lensOptions());
+
+    std::filesystem::create_directory(folder_.file(common::kSequenceFileName));
+    expectOrderlyEnd(WEAVER_EXECUTABLE, "The file \"SequenceMap.dat\" cannot be written!", kStop);
+    EXPECT_TRUE(std::filesystem::is_directory(folder_.file(common::kSequenceFileName)));
+    expectOrderlyEnd(TALLY_EXECUTABLE, tallySays(0), kStop);
+    expectOrderlyEnd(LENS_EXECUTABLE, "The file \"SequenceMap.dat\"", kStop, lensOptions());
+}
+
+TEST_F(HostileFilesTest, BytesAfterTheLastRecordAreNotRead) {
+    Bytes longer = sequenceBytes_;
+    longer.insert(longer.end(), {0xFF, 0xFF, 0xFF, 0xFF, 0x01});
+    writeFile(common::kSequenceFileName, longer);
+    const WatchedRun reference = runProgram(LENS_EXECUTABLE, lensOptions());
+    expectOrderlyEnd(TALLY_EXECUTABLE, "There are 0 valid annotation file(s)", kComplete);
+    expectOrderlyEnd(LENS_EXECUTABLE, "Reading sequence map data and preparing",
+                     reference.exitStatus, lensOptions());
+}
+
+// ---- "Commentary.txt", "StaticElement.bmp" and annotations -------------------------------
+
+// lens's console phase with a hostile overlay or commentary file: `lensSays`, and either the
+// stop or, with `stops` false, the same end as the untouched series.
+struct OverlayCase {
+    const char* what;
+    const char* fileName;
+    Bytes bytes;
+    const char* lensSays;
+    bool stops;
+};
+
+std::vector<OverlayCase> overlayCases() {
+    constexpr const char* kCommentaryFound = "A Commentary file has been detected.";
+    const std::string longLine = "[2]" + std::string(8 << 20, 'x');
+    const Bytes smallBitmap = testing_support::bmpBytes(testing_support::mapFromText({"ab", "ba"}));
+    return {
+        {"commentary in Latin-1 and broken UTF-8", "Commentary.txt",
+         textBytes("[2]Fl\xe4"
+                   "che \xc3\x28 \xf0\x28\x8c\xbc \xff\xfe <RGB(1,2,3)\xe9>\n"),
+         kCommentaryFound, false},
+        {"commentary in UTF-16 with a byte-order mark",
+         "Commentary.txt",
+         {0xFF, 0xFE, '[', 0, '2', 0, ']', 0, 'x', 0, '\n', 0},
+         kCommentaryFound,
+         false},
+        {"commentary line of 8 MiB without a line end", "Commentary.txt", textBytes(longLine),
+         kCommentaryFound, false},
+        {"commentary without brackets or colour ends", "Commentary.txt",
+         textBytes("(2 no bracket\n[3 <RGB(255,0,0 red\n<RGB(>\n]]]\n[99999999999999999999]x\n"),
+         kCommentaryFound, false},
+        {"commentary with zero bytes and carriage returns only",
+         "Commentary.txt",
+         {'[', '2', ']', 0, 0, '\r', '[', '3', ']', 0, '\r'},
+         kCommentaryFound,
+         false},
+        {"empty commentary", "Commentary.txt", {}, "No Commentary file!", false},
+        {"static element cut short", "StaticElement.bmp", lastMapCut(60), "No StaticElement file!",
+         false},
+        {"static element of another size", "StaticElement.bmp", smallBitmap,
+         "Static element \"StaticElement.bmp\" is 2 x 2 pixels, but the maps are 6 x 4!", true},
+        {"annotation cut short", "[annotation]2000.bmp", lastMapCut(60),
+         "Annotation \"[annotation]2000.bmp\" cannot be read!", true},
+        {"annotation of another size", "[annotation]2000.bmp", smallBitmap,
+         "Annotation \"[annotation]2000.bmp\" is 2 x 2 pixels, but the maps are 6 x 4!", true},
+    };
+}
+
+TEST_F(HostileFilesTest, LensNamesAFaultyOverlayAndReadsAnyCommentary) {
+    const WatchedRun reference = runProgram(LENS_EXECUTABLE, lensOptions());
+    for (const OverlayCase& overlay : overlayCases()) {
+        SCOPED_TRACE(overlay.what);
+        writeFile(overlay.fileName, overlay.bytes);
+        expectOrderlyEnd(LENS_EXECUTABLE, overlay.lensSays,
+                         overlay.stops ? kStop : reference.exitStatus, lensOptions());
+        // tally counts only annotations it can read at the maps' size, and never stops on one.
+        expectOrderlyEnd(TALLY_EXECUTABLE, "There are 0 valid annotation file(s)", kComplete);
+        std::filesystem::remove(folder_.file(overlay.fileName));
+    }
+}
+
+TEST_F(HostileFilesTest, AFolderNamedLikeTheCommentaryIsNoCommentary) {
+    const WatchedRun reference = runProgram(LENS_EXECUTABLE, lensOptions());
+    std::filesystem::create_directory(folder_.file("Commentary.txt"));
+    expectOrderlyEnd(LENS_EXECUTABLE, "No Commentary file!", reference.exitStatus, lensOptions());
+}
+
+}  // namespace
