@@ -27,8 +27,10 @@ constexpr Uint32 kBlueGreenRedFormat =
 // The largest picture accepted: 16384 x 16384 pixels, a buffer of 1 GiB.
 constexpr std::int64_t kMaxBitmapPixels = std::int64_t{1} << 28;
 
-// Compression codes of the info header whose pixel rows are stored whole, without runs.
+// Compression codes of the info header: rows stored whole, and runs of palette indices.
 constexpr std::uint32_t kUncompressed = 0;
+constexpr std::uint32_t kRunLength8 = 1;
+constexpr std::uint32_t kRunLength4 = 2;
 constexpr std::uint32_t kBitFields = 3;
 constexpr std::uint32_t kAlphaBitFields = 6;
 
@@ -39,6 +41,7 @@ struct HeaderFacts {
     std::uint32_t bitCount = 0;
     std::uint32_t compression = kUncompressed;
     std::uint32_t dataOffset = 0;
+    std::uint32_t infoHeaderSize = 0;
 };
 
 std::uint32_t littleEndian(const std::uint8_t* bytes, int count) {
@@ -59,7 +62,8 @@ std::optional<HeaderFacts> readHeaderFacts(SDL_RWops& stream) {
     }
     HeaderFacts facts;
     facts.dataOffset = littleEndian(&bytes[10], 4);
-    if (littleEndian(&bytes[14], 4) == 12) {
+    facts.infoHeaderSize = littleEndian(&bytes[14], 4);
+    if (facts.infoHeaderSize == 12) {
         facts.width = littleEndian(&bytes[18], 2);
         facts.height = littleEndian(&bytes[20], 2);
         facts.bitCount = littleEndian(&bytes[24], 2);
@@ -75,16 +79,35 @@ std::optional<HeaderFacts> readHeaderFacts(SDL_RWops& stream) {
     return facts;
 }
 
+// Run lengths of 8-bit and of 4-bit palette indices. SDL reads every other code it does not
+// know (JPEG, PNG and unknown ones) as whole rows, which would turn compressed data into a
+// picture of noise, so those are refused here.
+bool isRunLength(const HeaderFacts& facts) {
+    return (facts.compression == kRunLength8 && facts.bitCount == 8) ||
+           (facts.compression == kRunLength4 && facts.bitCount == 4);
+}
+
+bool storesWholeRows(const HeaderFacts& facts) {
+    return facts.compression == kUncompressed || facts.compression == kBitFields ||
+           facts.compression == kAlphaBitFields;
+}
+
 // SDL allocates the whole picture from the header before it reads a single pixel, and keeps
 // a picture whose rows the file does not hold; a header that claims more than the file can
-// deliver, or more than kMaxBitmapPixels, is refused before that.
+// deliver, or more than kMaxBitmapPixels, is refused before that. So is pixel data that starts
+// inside the headers, which SDL would read as pixels.
 bool fitsInMemoryAndFile(const HeaderFacts& facts, std::int64_t fileSize) {
     if (facts.width <= 0 || facts.height <= 0 || facts.width * facts.height > kMaxBitmapPixels) {
         return false;
     }
-    if (facts.compression != kUncompressed && facts.compression != kBitFields &&
-        facts.compression != kAlphaBitFields) {
-        return true;  // run lengths decode until the file ends; other codes SDL refuses
+    if (std::int64_t{14} + facts.infoHeaderSize > facts.dataOffset) {
+        return false;
+    }
+    if (isRunLength(facts)) {
+        return true;  // runs decode until the file ends, within kMaxBitmapPixels
+    }
+    if (!storesWholeRows(facts)) {
+        return false;
     }
     const std::int64_t rowBytes = (facts.width * facts.bitCount + 31) / 32 * 4;
     return facts.dataOffset + rowBytes * facts.height <= fileSize;

@@ -61,6 +61,13 @@ void put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value
     }
 }
 
+// `bytes` with the 32-bit field at `at` replaced by `value`.
+std::vector<std::uint8_t> withField(std::vector<std::uint8_t> bytes, std::size_t at,
+                                    std::uint32_t value) {
+    put32(bytes, at, value);
+    return bytes;
+}
+
 // A BMP with a 40-byte info header, then `afterHeader` (palette or bit masks), then `pixelData`.
 std::vector<std::uint8_t> handMadeBmp(std::int32_t width, std::int32_t height,
                                       std::uint16_t bitCount, std::uint32_t compression,
@@ -185,6 +192,15 @@ TEST(BitmapLoader, RefusesWhatIsNotACompleteBitmap) {
         {"more run-length pixels than any map", manyRuns},
         {"negative width", handMadeBmp(-3, 2, 24, 0, {}, std::vector<std::uint8_t>(24))},
         {"zero width", handMadeBmp(0, 2, 24, 0, {}, {})},
+        // SDL reads the rows of a code it does not know as uncompressed pixels: noise.
+        {"JPEG compression", withField(whole, 30, 4)},
+        {"PNG compression", withField(whole, 30, 5)},
+        {"unknown compression", withField(whole, 30, 99)},
+        {"8-bit runs on 24-bit pixels", withField(whole, 30, 1)},
+        {"4-bit runs on 8-bit pixels",
+         withField(testing_support::bmpBytes(letterF(), {.bitCount = 8}), 30, 2)},
+        {"pixel data inside the headers", withField(whole, 10, 20)},
+        {"info header longer than the file", withField(whole, 14, 0xFFFFFFFF)},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(loadBytes(c.bytes).has_value()) << c.name;
