@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!bitmap) {
         return 0;
     }
-    const auto pixels = static_cast<std::size_t>(bitmap->width) *
-                        static_cast<std::size_t>(bitmap->height);
+    const auto pixels =
+        static_cast<std::size_t>(bitmap->width) * static_cast<std::size_t>(bitmap->height);
     if (bitmap->width <= 0 || bitmap->height <= 0 || bitmap->bytes.size() != 4 * pixels) {
         std::abort();
     }

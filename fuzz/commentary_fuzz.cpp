@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lens::CommentaryReader reader;
     reader.open(file.path());
     const std::int32_t lineCount = reader.countLines();
-    const auto measure = [](std::string_view text) { return static_cast<std::int32_t>(text.size()); };
+    const auto measure = [](std::string_view text) {
+        return static_cast<std::int32_t>(text.size());
+    };
     const lens::CommentaryLines lines = lens::readCommentaryLines(reader, lineCount, 4, measure);
     volatile std::size_t sink = lines.size();
     (void)sink;

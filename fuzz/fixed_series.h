@@ -33,10 +33,10 @@ class FixedSeries {
             store(*maps_.back(), testing_support::mapFromText(map));
             mapPaths_.push_back(maps_.back()->path());
         }
-        store(annotation_, testing_support::mapFromText({"wwwww", "wwxww", "wwwww"},
-                                                        {{'w', {255, 255, 255}}}));
-        store(staticElement_, testing_support::mapFromText({"xwwww", "wwwww", "wwwww"},
-                                                           {{'w', {255, 255, 255}}}));
+        store(annotation_,
+              testing_support::mapFromText({"wwwww", "wwxww", "wwwww"}, {{'w', {255, 255, 255}}}));
+        store(staticElement_,
+              testing_support::mapFromText({"xwwww", "wwwww", "wwwww"}, {{'w', {255, 255, 255}}}));
     }
 
     const std::vector<std::string>& mapPaths() const { return mapPaths_; }

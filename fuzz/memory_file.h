@@ -33,8 +33,8 @@ class MemoryFile {
             std::abort();
         }
         for (std::size_t done = 0; done < size;) {
-            const ssize_t wrote = pwrite(descriptor_, data + done, size - done,
-                                         static_cast<off_t>(done));
+            const ssize_t wrote =
+                pwrite(descriptor_, data + done, size - done, static_cast<off_t>(done));
             if (wrote <= 0) {
                 std::abort();
             }

@@ -27,6 +27,10 @@ constexpr Uint32 kBlueGreenRedFormat =
 // The largest picture accepted: 16384 x 16384 pixels, a buffer of 1 GiB.
 constexpr std::int64_t kMaxBitmapPixels = std::int64_t{1} << 28;
 
+// The most pixels one byte of run-length data can describe: a run of 255 pixels takes two
+// bytes. A file that claims more skips pixels with escapes, or ends before its picture does.
+constexpr std::int64_t kMaxPixelsPerRunByte = 128;
+
 // Compression codes of the info header: rows stored whole, and runs of palette indices.
 constexpr std::uint32_t kUncompressed = 0;
 constexpr std::uint32_t kRunLength8 = 1;
@@ -104,7 +108,10 @@ bool fitsInMemoryAndFile(const HeaderFacts& facts, std::int64_t fileSize) {
         return false;
     }
     if (isRunLength(facts)) {
-        return true;  // runs decode until the file ends, within kMaxBitmapPixels
+        // SDL allocates the picture before it decodes the runs; a few bytes of runs must not
+        // claim a picture of a gigabyte.
+        const std::int64_t runBytes = fileSize - facts.dataOffset;
+        return facts.width * facts.height <= kMaxPixelsPerRunByte * runBytes;
     }
     if (!storesWholeRows(facts)) {
         return false;

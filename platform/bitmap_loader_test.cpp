@@ -178,6 +178,10 @@ TEST(BitmapLoader, RefusesWhatIsNotACompleteBitmap) {
     auto cutRows = handMadeBmp(16000, 16000, 24, 0, {}, {1, 2, 3, 4});
     auto overflowing = handMadeBmp(30000, 30000, 24, 0, {}, {1, 2, 3, 4});
     auto manyRuns = handMadeBmp(20000, 20000, 8, 1, std::vector<std::uint8_t>(1024), {0, 1});
+    // Within the largest picture, but 8 bytes of runs cannot describe 256 million pixels: SDL
+    // would allocate the picture (and the conversion a gigabyte more) before reading a run.
+    auto fewRuns = handMadeBmp(16000, 16000, 8, 1, std::vector<std::uint8_t>(1024),
+                               {255, 1, 255, 1, 0, 0, 0, 1});
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -190,6 +194,7 @@ TEST(BitmapLoader, RefusesWhatIsNotACompleteBitmap) {
         {"rows the file does not hold", cutRows},
         {"more pixels than any map", overflowing},
         {"more run-length pixels than any map", manyRuns},
+        {"more run-length pixels than the runs hold", fewRuns},
         {"negative width", handMadeBmp(-3, 2, 24, 0, {}, std::vector<std::uint8_t>(24))},
         {"zero width", handMadeBmp(0, 2, 24, 0, {}, {})},
         // SDL reads the rows of a code it does not know as uncompressed pixels: noise.
