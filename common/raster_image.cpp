@@ -19,7 +19,7 @@ constexpr std::size_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kUncompressed = 0;
 
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
-    FileHandle file(std::fopen(path.c_str(), "rb"));
+    FileHandle file = openRegularFile(path);
     if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) {
         return std::nullopt;
     }

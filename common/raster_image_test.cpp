@@ -1,6 +1,7 @@
 #include "common/raster_image.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "testing/test_support.h"
 
@@ -168,6 +169,14 @@ TEST(RasterImage, MissingFileFails) {
     RasterImage image;
     EXPECT_FALSE(image.load("/nonexistent-maploom/[map]1.bmp"));
     EXPECT_EQ(image.fileName(), "/nonexistent-maploom/[map]1.bmp");
+}
+
+// A map named like a map but made a named pipe: weaver used to wait in the open for a writer.
+TEST(RasterImage, ANamedPipeIsRefusedWithoutWaiting) {
+    TemporaryDirectory folder;
+    ASSERT_EQ(mkfifo(folder.file("[map]1.bmp").c_str(), 0600), 0);
+    RasterImage image;
+    EXPECT_FALSE(image.load(folder.file("[map]1.bmp")));
 }
 
 TEST(RasterImage, SecondLoadReplacesAndAFailedLoadEmpties) {

@@ -85,7 +85,7 @@ bool SequenceFileWriter::writeInts(const std::int32_t* values, std::size_t count
 }
 
 bool SequenceFileReader::open(const std::string& path) {
-    file_.reset(std::fopen(path.c_str(), "rb"));
+    file_ = openRegularFile(path);
     position_ = 0;
     fileSize_ = 0;
     if (!file_) {

@@ -1,6 +1,7 @@
 #include "common/sequence_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -98,6 +99,14 @@ TEST(SequenceFileReader, HugeCountOnAShortFileFailsWithoutAllocating) {
     ASSERT_TRUE(reader.readInt(value));
     EXPECT_FALSE(reader.readInt(value));
     EXPECT_FALSE(SequenceFileReader().open(folder.file("missing")));
+}
+
+// tally and lens used to wait in the open of a named pipe for a writer that never comes.
+TEST(SequenceFileReader, ANamedPipeOrAFolderIsRefusedWithoutWaiting) {
+    TemporaryDirectory folder;
+    ASSERT_EQ(mkfifo(folder.file(kSequenceFileName).c_str(), 0600), 0);
+    EXPECT_FALSE(SequenceFileReader().open(folder.file(kSequenceFileName)));
+    EXPECT_FALSE(SequenceFileReader().open(folder.path().string()));
 }
 
 }  // namespace

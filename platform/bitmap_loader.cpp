@@ -1,8 +1,12 @@
 #include "platform/bitmap_loader.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,6 +23,28 @@ struct StreamCloser {
     void operator()(SDL_RWops* stream) const { SDL_RWclose(stream); }
 };
 using Stream = std::unique_ptr<SDL_RWops, StreamCloser>;
+
+// Opens `path` as a stream when it is a regular file. A named pipe would block the open until
+// some other program writes to it, so the open does not wait, and the type is checked on the
+// open descriptor before blocking reads come back.
+Stream openRegularFile(const std::string& path) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    struct stat status {};
+    std::FILE* file = nullptr;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        fcntl(descriptor, F_SETFL, 0) != 0 || (file = fdopen(descriptor, "rb")) == nullptr) {
+        close(descriptor);
+        return nullptr;
+    }
+    Stream stream(SDL_RWFromFP(file, SDL_TRUE));
+    if (!stream) {
+        std::fclose(file);
+    }
+    return stream;
+}
 
 // The packed 32-bit format whose bytes lie in memory as blue, green, red, unused.
 constexpr Uint32 kBlueGreenRedFormat =
@@ -140,7 +166,7 @@ PixelBuffer copyPixels(const SDL_Surface& surface) {
 // SDL's BMP reader and its surface conversion need no SDL_Init: neither touches the video or
 // any other subsystem, so tally and the tests load bitmaps without a display.
 std::optional<PixelBuffer> loadBitmap(const std::string& path) {
-    Stream stream(SDL_RWFromFile(path.c_str(), "rb"));
+    Stream stream = openRegularFile(path);
     if (!stream) {
         return std::nullopt;
     }

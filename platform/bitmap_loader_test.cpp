@@ -1,6 +1,7 @@
 #include "platform/bitmap_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -214,6 +215,9 @@ TEST(BitmapLoader, RefusesWhatIsNotACompleteBitmap) {
 
 TEST(BitmapLoader, RefusesAMissingFileOrAFolder) {
     TemporaryDirectory folder;
+    // A named pipe without a writer used to block tally and lens in the open.
+    ASSERT_EQ(mkfifo(folder.file("pipe.bmp").c_str(), 0600), 0);
+    EXPECT_FALSE(loadBitmap(folder.file("pipe.bmp")).has_value());
     EXPECT_FALSE(loadBitmap(folder.file("missing.bmp")).has_value());
     EXPECT_FALSE(loadBitmap(folder.path().string()).has_value());
 }

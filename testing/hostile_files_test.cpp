@@ -3,6 +3,7 @@
 // program crashes, hangs or changes a file it found (weaver keeps the earlier
 // "SequenceMap.dat" when it stops).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -454,6 +455,32 @@ TEST_F(HostileFilesTest, AMissingDataFileOrAFolderInItsPlaceIsRefused) {
     EXPECT_TRUE(std::filesystem::is_directory(folder_.file(common::kSequenceFileName)));
     expectOrderlyEnd(TALLY_EXECUTABLE, tallySays(0), kStop);
     expectOrderlyEnd(LENS_EXECUTABLE, "The file \"SequenceMap.dat\"", kStop, lensOptions());
+}
+
+// A named pipe opens only once some program writes to it; the readers must not wait for that.
+TEST_F(HostileFilesTest, ANamedPipeInPlaceOfAFileIsRefusedWithoutWaiting) {
+    std::filesystem::remove(folder_.file(kMapNames[2]));
+    ASSERT_EQ(mkfifo(folder_.file(kMapNames[2]).c_str(), 0600), 0);
+    expectOrderlyEnd(WEAVER_EXECUTABLE, kWeaverUnreadable, kStop);
+    expectOrderlyEnd(TALLY_EXECUTABLE, kTallyUnreadable, kStop);
+    expectOrderlyEnd(LENS_EXECUTABLE, kLensUnreadable, kStop, lensOptions());
+
+    std::filesystem::remove(folder_.file(kMapNames[2]));
+    writeFile(kMapNames[2], mapBytes(2));
+    std::filesystem::remove(folder_.file(common::kSequenceFileName));
+    ASSERT_EQ(mkfifo(folder_.file(common::kSequenceFileName).c_str(), 0600), 0);
+    expectOrderlyEnd(TALLY_EXECUTABLE, tallySays(0), kStop);
+    expectOrderlyEnd(LENS_EXECUTABLE, "The file \"SequenceMap.dat\" is missing or cannot be read!",
+                     kStop, lensOptions());
+}
+
+// lens opens "Commentary.txt" with a plain stream, which waits in the open of a named pipe for
+// a writer: lens hangs after "No StaticElement file!". Disabled until the commentary reader
+// refuses what is not a regular file (run alone, it waits for ever).
+TEST_F(HostileFilesTest, DISABLED_ANamedPipeInPlaceOfTheCommentaryIsNoCommentary) {
+    const WatchedRun reference = runProgram(LENS_EXECUTABLE, lensOptions());
+    ASSERT_EQ(mkfifo(folder_.file("Commentary.txt").c_str(), 0600), 0);
+    expectOrderlyEnd(LENS_EXECUTABLE, "No Commentary file!", reference.exitStatus, lensOptions());
 }
 
 TEST_F(HostileFilesTest, BytesAfterTheLastRecordAreNotRead) {
