@@ -26,8 +26,23 @@ std::string withoutTimes(const std::string& output) {
     return std::regex_replace(output, figures, "Cost time: #");
 }
 
+// The window never opens in these runs: SDL is told to use X11 and is given no display. The
+// console phase runs in full, then the window's failure ends the run as a stop.
 testing_support::ProgramRun runLens(const TemporaryDirectory& folder) {
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     return testing_support::runProgram(LENS_EXECUTABLE, folder.path());
+}
+
+// The window's failure, as it ends every run that gets that far without a display.
+std::string withoutWindowProblem(std::string output) {
+    const std::string problem = "The viewer window cannot be opened: ";
+    const std::size_t start = output.find(problem);
+    if (start != std::string::npos) {
+        output.replace(start, output.find('\n', start) - start, "No window.");
+    }
+    return output;
 }
 
 TEST(LensProgram, FewerThanTwoMapsWarnsAndStops) {
@@ -48,7 +63,7 @@ TEST(LensProgram, ReportsTheSeriesAndPreparesTheViewer) {
                               test_series::markedWhiteMap(1, 1, {0, 0, 0}));
     writeText(folder.file("Commentary.txt"), "[2]one line without a line end");
     auto run = runLens(folder);
-    EXPECT_EQ(withoutTimes(run.output),
+    EXPECT_EQ(withoutWindowProblem(withoutTimes(run.output)),
               "   There are 3 files with the prefix \"[map]\" and the suffix \".bmp\" in the "
               "current path.\n"
               "[map]1990.bmp\n[map]2000.bmp\n[map]2010.bmp\n\n"
@@ -58,9 +73,10 @@ TEST(LensProgram, ReportsTheSeriesAndPreparesTheViewer) {
               "A Commentary file has been detected.\n"
               "\nReading sequence map data and preparing for displaying...\n"
               "   - OK - Cost time: #\n\n"
+              "No window.\n"
               "\n" +
                   common::aboutBanner() + "\n");
-    EXPECT_EQ(run.exitStatus, common::kExitComplete);
+    EXPECT_EQ(run.exitStatus, common::kExitStopped);
 }
 
 TEST(LensProgram, ReportsMissingOrUnusableOverlaysAndCommentary) {
@@ -92,7 +108,7 @@ TEST(LensProgram, ReportsMissingOrUnusableOverlaysAndCommentary) {
                                      "\n" + c.commentaryLine + "\n\nReading sequence map data";
         EXPECT_NE(withoutTimes(run.output).find(expected), std::string::npos) << c.what << "\n"
                                                                               << run.output;
-        EXPECT_EQ(run.exitStatus, common::kExitComplete) << c.what;
+        EXPECT_EQ(run.exitStatus, common::kExitStopped) << c.what;
     }
 }
 

@@ -1,0 +1,353 @@
+// lens from end to end in a real X server without a screen (Xvfb): weaver prepares the sample
+// series, lens shows it, xdotool presses its keys, and the window's pixels are read back
+// through Xlib and compared with what the viewer's own drawing code makes of the same files.
+// Skipped when Xvfb or xdotool is not installed. Every wait is bounded; the X server and lens
+// are ended whatever happens.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/console_report.h"
+#include "lens/picture_layout.h"
+#include "lens/sequence_viewer.h"
+#include "platform/canvas.h"
+#include "testing/test_support.h"
+
+// Last, as Xlib defines macros with common names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace lens {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TemporaryDirectory;
+
+constexpr int kTries = 100;  // of 100 milliseconds each: every wait ends within 10 seconds
+constexpr auto kTryPause = std::chrono::milliseconds(100);
+
+// The commentary of the series; map 2's line (shown with the first pair) carries a legend.
+constexpr const char* kCommentary =
+    "[1]Land cover 2000\n"
+    "[2]Change 2000-2005: <RGB(34,110,34)   > forest  <RGB(200,60,50)   > town  "
+    "<RGB(230,200,80)   > cropland  <RGB(40,90,200)   > water\n"
+    "[3]Change 2005-2010\n"
+    "[4]Change 2010-2015\n";
+
+std::string findProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string directories = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= directories.size()) {
+        std::size_t end = directories.find(':', start);
+        end = end == std::string::npos ? directories.size() : end;
+        const fs::path candidate = fs::path(directories.substr(start, end - start)) / name;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate.string();
+        }
+        start = end + 1;
+    }
+    return "";
+}
+
+// Tries `done` until it holds or the tries are used up.
+bool eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < kTries; ++i) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(kTryPause);
+    }
+    return done();
+}
+
+// A child process, killed when it is still running at the end.
+class Child {
+  public:
+    // Starts `argv` in `directory` with standard input from /dev/null and its output into
+    // `outputPath`; it inherits the other descriptors.
+    Child(const std::vector<std::string>& argv, const fs::path& directory,
+          const std::string& outputPath) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int input = open("/dev/null", O_RDONLY);
+            const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(input, STDIN_FILENO);
+            dup2(output, STDOUT_FILENO);
+            dup2(output, STDERR_FILENO);
+            if (chdir(directory.c_str()) != 0) {
+                _exit(127);
+            }
+            std::vector<char*> args;
+            for (const auto& arg : argv) {
+                args.push_back(const_cast<char*>(arg.c_str()));
+            }
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+    }
+    ~Child() {
+        if (running()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool running() const { return pid_ > 0 && !exitStatus_; }
+
+    // The exit status once the child has ended within the tries; -1 when it was killed or is
+    // still running.
+    int waitForExit() {
+        eventually([this] { return poll(); });
+        return exitStatus_.value_or(-1);
+    }
+
+    void terminate() {
+        if (running()) {
+            kill(pid_, SIGTERM);
+            if (!eventually([this] { return poll(); })) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+                exitStatus_ = -1;
+            }
+        }
+    }
+
+  private:
+    bool poll() {
+        int status = 0;
+        if (pid_ <= 0 || exitStatus_) {
+            return true;
+        }
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return exitStatus_.has_value();
+    }
+
+    pid_t pid_ = -1;
+    std::optional<int> exitStatus_;
+};
+
+// Xvfb on a display number it chooses itself and writes into a pipe (-displayfd).
+class VirtualDisplay {
+  public:
+    explicit VirtualDisplay(const std::string& xvfb, const fs::path& directory) {
+        int ends[2];
+        if (pipe(ends) != 0) {
+            return;
+        }
+        server_ = std::make_unique<Child>(
+            std::vector<std::string>{xvfb, "-displayfd", std::to_string(ends[1]), "-screen", "0",
+                                     "1024x768x24", "-nolisten", "tcp"},
+            directory, (directory / "xvfb.log").string());
+        close(ends[1]);
+        number_ = readNumber(ends[0]);
+        close(ends[0]);
+    }
+    ~VirtualDisplay() {
+        if (server_) {
+            server_->terminate();
+        }
+    }
+
+    // ":<number>", or empty when the server did not start.
+    std::string name() const { return number_.empty() ? "" : ":" + number_; }
+
+  private:
+    static std::string readNumber(int fd) {
+        std::string number;
+        pollfd wanted{fd, POLLIN, 0};
+        while (::poll(&wanted, 1, kTries * 100) == 1) {
+            char c = 0;
+            if (read(fd, &c, 1) != 1 || c == '\n') {
+                break;
+            }
+            number += c;
+        }
+        return number;
+    }
+
+    std::unique_ptr<Child> server_;
+    std::string number_;
+};
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+struct ImageFreer {
+    void operator()(XImage* image) const { XDestroyImage(image); }
+};
+
+// Xlib's default handler ends the process on any error, such as asking for the pixels of a
+// window that is not mapped yet; here an error only makes the grab fail.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// The client area of a window as the X server holds it.
+std::optional<platform::Canvas> grabWindow(const std::string& displayName, Window window) {
+    XSetErrorHandler(ignoreXError);
+    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(displayName.c_str()));
+    if (!display) {
+        return std::nullopt;
+    }
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display.get(), window, &attributes)) {
+        return std::nullopt;
+    }
+    std::unique_ptr<XImage, ImageFreer> image(XGetImage(display.get(), window, 0, 0,
+                                                        attributes.width, attributes.height,
+                                                        AllPlanes, ZPixmap));
+    if (!image || image->red_mask != 0xFF0000 || image->blue_mask != 0xFF) {
+        return std::nullopt;
+    }
+    platform::Canvas canvas(attributes.width, attributes.height);
+    for (int y = 0; y < attributes.height; ++y) {
+        for (int x = 0; x < attributes.width; ++x) {
+            const unsigned long pixel = XGetPixel(image.get(), x, y);
+            canvas.fill({x, y, 1, 1}, {static_cast<std::uint8_t>(pixel >> 16),
+                                       static_cast<std::uint8_t>(pixel >> 8),
+                                       static_cast<std::uint8_t>(pixel)});
+        }
+    }
+    return canvas;
+}
+
+class LensWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        xvfb_ = findProgram("Xvfb");
+        xdotool_ = findProgram("xdotool");
+        if (xvfb_.empty() || xdotool_.empty()) {
+            GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb and xdotool)";
+        }
+        for (const auto& entry : fs::directory_iterator(MAPLOOM_SAMPLE_DIR)) {
+            fs::copy_file(entry.path(), series_.path() / entry.path().filename());
+        }
+        std::ofstream(series_.file("Commentary.txt")) << kCommentary;
+        const auto weaver = testing_support::runProgram(WEAVER_EXECUTABLE, series_.path());
+        ASSERT_EQ(weaver.exitStatus, 0) << weaver.output;
+    }
+
+    testing_support::ProgramRun xdotool(const std::vector<std::string>& arguments) {
+        return testing_support::runProgram(xdotool_, series_.path(), arguments);
+    }
+
+    // The id of the window whose title starts with `titleStart`, once there is one.
+    std::string findWindow(const std::string& titleStart) {
+        std::string id;
+        eventually([&] {
+            const auto found = xdotool({"search", "--name", "^" + titleStart});
+            id = found.exitStatus == 0 ? found.output.substr(0, found.output.find('\n')) : "";
+            return !id.empty();
+        });
+        return id;
+    }
+
+    // What the viewer would draw for the series' pair `pair` into a bare 640 x 480 window with
+    // the commentary shown.
+    platform::Canvas expectedPicture(std::int32_t pair, bool constantPixelsOn) {
+        SequenceViewer viewer;
+        ViewerFiles files;
+        for (const auto& year : {"2000", "2005", "2010", "2015"}) {
+            files.mapPaths.push_back(series_.file(std::string("[map]") + year + ".bmp"));
+            files.annotationFlags.push_back(false);
+            files.annotationPaths.emplace_back();
+        }
+        files.sequencePath = series_.file("SequenceMap.dat");
+        EXPECT_EQ(viewer.prepareData(files), "");
+        EXPECT_EQ(viewer.showPair(pair), "");
+        EXPECT_EQ(viewer.setConstantPixels(constantPixelsOn), "");
+        platform::Canvas canvas(640, 480);
+        canvas.drawStretched(viewer.composedImage(), placement());
+        return canvas;
+    }
+
+    static platform::Rect placement() { return picturePlacement({640, 480}, 160, 120, true); }
+
+    // Whether the window shows `expected` within the picture's place.
+    bool showsPicture(const std::string& display, const std::string& window,
+                      const platform::Canvas& expected) {
+        const auto shown = grabWindow(display, std::stoul(window));
+        if (!shown || shown->width() != 640 || shown->height() != 480) {
+            return false;
+        }
+        const platform::Rect at = placement();
+        for (std::int32_t y = at.y; y < at.y + at.height; ++y) {
+            for (std::int32_t x = at.x; x < at.x + at.width; ++x) {
+                if (!(shown->at(x, y) == expected.at(x, y))) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    TemporaryDirectory series_;
+    TemporaryDirectory scratch_;
+    std::string xvfb_;
+    std::string xdotool_;
+};
+
+TEST_F(LensWindowTest, ShowsTheSampleSeriesAndFollowsItsKeys) {
+    VirtualDisplay display(xvfb_, scratch_.path());
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", display.name().c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    Child lens({LENS_EXECUTABLE}, series_.path(), scratch_.file("lens.out"));
+
+    const std::string window = findWindow("mapID: 1/3 \\[constant pixels - ON\\]");
+    ASSERT_FALSE(window.empty()) << "no lens window";
+    EXPECT_TRUE(eventually([&] { return showsPicture(display.name(), window,
+                                                     expectedPicture(0, true)); }));
+    const auto band = grabWindow(display.name(), std::stoul(window));
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->at(0, 0), platform::kWhite);
+    EXPECT_EQ(band->at(639, 54), platform::kWhite);
+    EXPECT_EQ(band->at(20, 300), platform::kBlack);  // left of the picture
+    bool forestSwatch = false;
+    for (std::int32_t x = 0; x < 640; ++x) {
+        forestSwatch = forestSwatch || band->at(x, 17) == platform::Colour{34, 110, 34};
+    }
+    EXPECT_TRUE(forestSwatch) << "no legend swatch in the band";
+
+    ASSERT_EQ(xdotool({"windowfocus", window}).exitStatus, 0);
+    ASSERT_EQ(xdotool({"key", "x"}).exitStatus, 0);
+    EXPECT_EQ(findWindow("mapID: 2/3 \\[constant pixels - ON\\]"), window);
+    ASSERT_EQ(xdotool({"key", "s"}).exitStatus, 0);
+    EXPECT_EQ(findWindow("mapID: 2/3 \\[constant pixels - OFF\\]"), window);
+    EXPECT_EQ(xdotool({"getwindowname", window}).output,
+              formatStatusLine(1, 3, false) + "\n");
+    EXPECT_TRUE(eventually([&] { return showsPicture(display.name(), window,
+                                                     expectedPicture(1, false)); }));
+
+    // Escape is a held key: the viewer notices it in its next idle turn.
+    ASSERT_EQ(xdotool({"keydown", "Escape"}).exitStatus, 0);
+    const int status = lens.waitForExit();
+    xdotool({"keyup", "Escape"});
+    std::ifstream outputFile(scratch_.file("lens.out"));
+    const std::string output((std::istreambuf_iterator<char>(outputFile)),
+                             std::istreambuf_iterator<char>());
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find(common::aboutBanner()), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace lens

@@ -1,0 +1,95 @@
+#include "lens/viewer_commands.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "common/console_report.h"
+
+namespace lens {
+namespace {
+
+// Reads the record of `pair` and composes its image again, even when it is already on show.
+std::string goToPair(std::int32_t pair, SequenceViewer& viewer, ViewerDisplay& display,
+                     platform::Window& window) {
+    display.markAll();
+    std::string problem = viewer.showPair(pair);
+    window.setTitle(viewer.statusLine());
+    return problem;
+}
+
+std::string toggleConstantPixels(SequenceViewer& viewer, ViewerDisplay& display,
+                                 platform::Window& window) {
+    std::string problem = viewer.setConstantPixels(!viewer.constantPixelsOn());
+    window.setTitle(viewer.statusLine());
+    display.imageDirty = true;
+    return problem;
+}
+
+// The picture moves when the band comes or goes, so the whole window is cleared first.
+void toggleCommentary(const SequenceViewer& viewer, ViewerDisplay& display,
+                      platform::Window& window) {
+    if (!viewer.hasCommentary()) {
+        return;
+    }
+    window.canvas().clear(platform::kBlack);
+    display.commentaryShown = !display.commentaryShown;
+    display.markAll();
+}
+
+void reverseCommentary(ViewerDisplay& display) {
+    if (display.commentaryShown) {
+        display.commentaryReversed = !display.commentaryReversed;
+        display.commentaryDirty = true;
+    }
+}
+
+}  // namespace
+
+std::string runKeyCommand(char character, SequenceViewer& viewer, ViewerDisplay& display,
+                          platform::Window& window) {
+    const std::int32_t pair = viewer.currentPair();
+    switch (character) {
+        case 'h':
+            window.showMessage(platform::MessageIcon::information, "HELP", helpText());
+            return "";
+        case 'r':
+            reverseCommentary(display);
+            return "";
+        case 's':
+            return toggleConstantPixels(viewer, display, window);
+        case 't':
+            toggleCommentary(viewer, display, window);
+            return "";
+        case 'x':
+            return pair < viewer.mapCount() - 2 ? goToPair(pair + 1, viewer, display, window)
+                                                : "";
+        case 'z':
+            return goToPair(std::max(pair - 1, 0), viewer, display, window);
+        default:
+            return "";
+    }
+}
+
+// The banner's four lines become paragraphs: two line ends after the first two, three after
+// the third, none after the last.
+std::string helpText() {
+    std::string text =
+        "Press the key\n"
+        "   [H] for help\n"
+        "   [Z]/[X] to turn to the previous/next map\n"
+        "   [R] to reverse the color of the commentary (probably including the legend)\n"
+        "   [S] to show/hide constant pixels, annotations and static elements (e.g., north "
+        "arrow and scale bar)\n"
+        "   [T] to show/hide the commentary\n\n\n";
+    std::istringstream banner(common::aboutBanner());
+    const char* breaks[] = {"\n\n", "\n\n", "\n\n\n", ""};
+    std::string line;
+    for (const char* lineBreak : breaks) {
+        if (std::getline(banner, line)) {
+            text += line + lineBreak;
+        }
+    }
+    return text;
+}
+
+}  // namespace lens

@@ -1,0 +1,62 @@
+// The viewer window's life: takes the window's events, runs the key commands, draws in idle
+// turns, and ends on Escape or the close box.
+//
+// An idle turn (no event waiting) draws what is marked and then waits up to 100 milliseconds
+// for the next event, so a command takes effect as soon as its key is pressed. While the window
+// is minimised it waits for the next event without end instead of polling. Escape ends the
+// loop in an idle turn while it is held and the window is not minimised; F1 closes the window
+// and opens a new one of the same title and size in its place.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "lens/sequence_viewer.h"
+#include "lens/viewer_render.h"
+#include "platform/window.h"
+
+namespace lens {
+
+// Opens the viewer's window with a title, as at start.
+using WindowOpener = std::function<platform::OpenedWindow(const std::string& title)>;
+
+inline constexpr std::int32_t kIdlePauseMilliseconds = 100;
+inline constexpr const char* kErrorCaption = "ERROR";
+
+class ViewerLoop {
+  public:
+    // `viewer` is prepared and its commentary read; `window` shows it, `openWindow` gives the
+    // window that F1 puts in its place.
+    ViewerLoop(SequenceViewer& viewer, ViewerDisplay display, CommentaryFont font,
+               std::unique_ptr<platform::Window> window, WindowOpener openWindow);
+
+    // Runs until Escape or the close box (true), or until a command cannot read its files or
+    // F1 cannot open a new window (false, after an error box saying why). The window is closed
+    // when it returns. Call it once.
+    bool run();
+
+    const ViewerDisplay& display() const { return display_; }
+
+  private:
+    void handle(const platform::WindowEvent& event);
+    void setKey(platform::Key key, bool down);
+    // Draws, or notices Escape and F1; returns how long the next look for an event may wait.
+    std::int32_t idleTurn();
+    void reopenWindow();
+    void stopOnError(const std::string& message);
+
+    SequenceViewer& viewer_;
+    ViewerDisplay display_;
+    CommentaryFont font_;
+    std::unique_ptr<platform::Window> window_;
+    WindowOpener openWindow_;
+    bool windowActive_ = true;  // false while minimised
+    bool escapeHeld_ = false;
+    bool f1Held_ = false;
+    bool stopped_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace lens

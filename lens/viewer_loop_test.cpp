@@ -1,0 +1,276 @@
+#include "lens/viewer_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/console_report.h"
+#include "lens/fake_window.h"
+#include "lens/test_series.h"
+#include "lens/viewer_commands.h"
+
+namespace lens {
+namespace {
+
+using fake::happened;
+using fake::Kind;
+using fake::pressed;
+using fake::released;
+using fake::Step;
+using fake::typed;
+using platform::Key;
+using testing_support::TemporaryDirectory;
+
+// Characters 10 pixels wide, drawn as nothing.
+CommentaryFont silentFont() {
+    return {[](std::string_view text) { return static_cast<std::int32_t>(text.size()) * 10; },
+            [](platform::Canvas&, std::int32_t, std::int32_t, std::string_view,
+               platform::Colour) {}};
+}
+
+std::string title(std::int32_t map, std::int32_t pairs, bool on) {
+    return formatStatusLine(map - 1, pairs, on);
+}
+
+class ViewerLoopTest : public ::testing::Test {
+  protected:
+    // Five maps (four pairs) of the test series' first map; no order steps in any pair.
+    void prepareFiveMaps(const std::string& commentary = "") {
+        ViewerFiles files;
+        for (int i = 0; i < 5; ++i) {
+            const std::string path = folder_.file("[map]" + std::to_string(i) + ".bmp");
+            testing_support::writeBmp(path, test_series::seriesMap(0));
+            files.mapPaths.push_back(path);
+            files.annotationFlags.push_back(false);
+            files.annotationPaths.emplace_back();
+        }
+        files.sequencePath = folder_.file("SequenceMap.dat");
+        testing_support::writeBytes(files.sequencePath,
+                                    testing_support::intBytes({4, 0, 0, 0, 0}));
+        files.commentaryPath = folder_.file("Commentary.txt");
+        if (!commentary.empty()) {
+            testing_support::writeBytes(files.commentaryPath, std::vector<std::uint8_t>(
+                                                                  commentary.begin(),
+                                                                  commentary.end()));
+        }
+        ASSERT_EQ(viewer_.prepareData(files), "");
+        viewer_.readCommentary(silentFont().measure);
+    }
+
+    // Runs the loop in a 640 x 480 window with frames of 18 x 37 pixels; F1 gets windows from
+    // `reopen` (none by default: every F1 fails).
+    bool run(std::deque<Step> script, WindowOpener reopen = nullptr) {
+        if (!reopen) {
+            reopen = [](const std::string&) {
+                return platform::OpenedWindow{nullptr, "no display"};
+            };
+        }
+        ViewerDisplay display;
+        display.commentaryShown = viewer_.hasCommentary();
+        ViewerLoop loop(viewer_, display, silentFont(),
+                        std::make_unique<fake::FakeWindow>(platform::Size{640, 480},
+                                                           platform::Size{18, 37},
+                                                           std::move(script), record_),
+                        reopen);
+        const bool complete = loop.run();
+        display_ = loop.display();
+        return complete;
+    }
+
+    TemporaryDirectory folder_;
+    SequenceViewer viewer_;
+    fake::WindowRecord record_;
+    ViewerDisplay display_;
+};
+
+// The characters of `keys` typed one after the other, then Escape.
+std::deque<Step> typing(const std::string& keys) {
+    std::deque<Step> script;
+    for (char c : keys) {
+        script.push_back(typed(c));
+    }
+    script.push_back(pressed(Key::escape));
+    return script;
+}
+
+TEST_F(ViewerLoopTest, KeyCommandsStepThroughThePairsAndToggleTheConstantPixels) {
+    prepareFiveMaps();
+    ASSERT_EQ(viewer_.statusLine(), title(1, 4, true));
+    EXPECT_EQ(viewer_.statusLine(),
+              "mapID: 1/4 [constant pixels - ON]   Press the key [Z]/[X] to turn to the "
+              "previous/next map and the key [H] for help");
+    const struct {
+        const char* keys;
+        std::vector<std::string> titles;
+        std::int32_t pair;
+    } cases[] = {
+        {"xxxx", {title(2, 4, true), title(3, 4, true), title(4, 4, true)}, 3},
+        {"xxxxz", {title(2, 4, true), title(3, 4, true), title(4, 4, true), title(3, 4, true)},
+         2},
+        {"z", {title(1, 4, true)}, 0},
+        {"ss", {title(1, 4, false), title(1, 4, true)}, 0},
+        {"sx", {title(1, 4, false), title(2, 4, false)}, 1},
+        {"XZSHTR", {}, 0},  // Shift or Caps Lock: no commands
+        {"tr?1 ", {}, 0},   // no commentary to show or reverse; other characters
+    };
+    for (const auto& c : cases) {
+        viewer_.showPair(0);
+        viewer_.setConstantPixels(true);
+        record_ = {};
+        EXPECT_TRUE(run(typing(c.keys))) << c.keys;
+        EXPECT_EQ(record_.titles, c.titles) << c.keys;
+        EXPECT_EQ(viewer_.currentPair(), c.pair) << c.keys;
+        EXPECT_TRUE(record_.messages.empty()) << c.keys;
+    }
+}
+
+TEST_F(ViewerLoopTest, STwiceReturnsToTheFirstImage) {
+    TemporaryDirectory series;
+    test_series::writeSeries(series);
+    ViewerFiles files;
+    for (const auto& name : test_series::kMapNames) {
+        files.mapPaths.push_back(series.file(name));
+        files.annotationFlags.push_back(false);
+        files.annotationPaths.emplace_back();
+    }
+    files.sequencePath = series.file("SequenceMap.dat");
+    ASSERT_EQ(viewer_.prepareData(files), "");
+    const auto first = viewer_.composedImage().bytes;
+    std::vector<std::uint8_t> hidden;
+    ASSERT_TRUE(run({typed('s'), [&] { hidden = viewer_.composedImage().bytes; }, typed('s'),
+                     pressed(Key::escape)}));
+    EXPECT_NE(hidden, first);
+    EXPECT_EQ(viewer_.composedImage().bytes, first);
+    EXPECT_EQ(record_.titles, (std::vector<std::string>{title(1, 2, false), title(1, 2, true)}));
+}
+
+TEST_F(ViewerLoopTest, ZAtTheFirstPairDrawsTheSameImageAgain) {
+    prepareFiveMaps();
+    int presentsBefore = 0;
+    // Each action starts an idle turn: the first draws the window, the second has nothing to do.
+    ASSERT_TRUE(run({[] {}, [&] { presentsBefore = record_.presents; }, typed('z'), [] {},
+                     pressed(Key::escape)}));
+    EXPECT_EQ(presentsBefore, 1);
+    EXPECT_EQ(record_.presents, 2);
+    EXPECT_EQ(record_.titles, (std::vector<std::string>{title(1, 4, true)}));
+}
+
+TEST_F(ViewerLoopTest, CommentaryIsShownHiddenAndReversedByItsKeys) {
+    prepareFiveMaps("[2]Forest\n");
+    ASSERT_TRUE(viewer_.hasCommentary());
+    const struct {
+        const char* keys;
+        bool shown;
+        bool reversed;
+    } cases[] = {
+        {"", true, false},    {"r", true, true},     {"rr", true, false}, {"t", false, false},
+        {"tt", true, false},  {"rt", false, true},   {"trt", true, false},  // r hidden: nothing
+        {"RT", true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(run(typing(c.keys))) << c.keys;
+        EXPECT_EQ(display_.commentaryShown, c.shown) << c.keys;
+        EXPECT_EQ(display_.commentaryReversed, c.reversed) << c.keys;
+    }
+}
+
+TEST_F(ViewerLoopTest, TClearsTheWindowAndDrawsThePictureInItsNewPlace) {
+    prepareFiveMaps("[2]Forest\n");
+    ASSERT_TRUE(run({[&] {}, typed('t'), [&] {}, pressed(Key::escape)}));
+    ASSERT_TRUE(record_.lastCanvas);
+    const platform::Canvas& canvas = *record_.lastCanvas;
+    // Without the band the 4 x 3 picture lies at (16, 15), 617 x 462; with it at (31, 60).
+    EXPECT_NE(canvas.at(16, 15), platform::kBlack);
+    EXPECT_EQ(canvas.at(0, 0), platform::kBlack);  // the band is gone
+}
+
+TEST_F(ViewerLoopTest, HelpShowsTheKeysAndTheAboutText) {
+    prepareFiveMaps();
+    ASSERT_TRUE(run(typing("h")));
+    ASSERT_EQ(record_.messages.size(), 1u);
+    const fake::Message& help = record_.messages[0];
+    EXPECT_EQ(help.icon, platform::MessageIcon::information);
+    EXPECT_EQ(help.caption, "HELP");
+    EXPECT_EQ(help.text, helpText());
+    EXPECT_TRUE(help.text.starts_with("Press the key\n   [H] for help\n"));
+    EXPECT_NE(help.text.find("   [T] to show/hide the commentary\n\n\n   maploom"),
+              std::string::npos);
+    const std::string banner = common::aboutBanner();
+    EXPECT_TRUE(help.text.ends_with(banner.substr(banner.rfind('\n') + 1)));
+    EXPECT_NE(help.text.find(".\n\n\n   Problems"), std::string::npos);
+}
+
+TEST_F(ViewerLoopTest, EscapeOrTheCloseBoxEndsTheLoop) {
+    prepareFiveMaps();
+    const struct {
+        const char* what;
+        std::deque<Step> script;
+    } cases[] = {
+        {"close box", {happened(Kind::quit)}},
+        {"escape held", {pressed(Key::escape)}},
+        {"escape pressed and released before an idle turn, then held",
+         {pressed(Key::escape), released(Key::escape), [] {}, pressed(Key::escape)}},
+    };
+    for (const auto& c : cases) {
+        record_ = {};
+        EXPECT_TRUE(run(c.script)) << c.what;
+    }
+}
+
+TEST_F(ViewerLoopTest, WaitsForEventsWhileMinimisedAndIgnoresEscapeThen) {
+    prepareFiveMaps();
+    bool restoredTurn = false;
+    ASSERT_TRUE(run({[] {}, happened(Kind::minimised), pressed(Key::escape), [] {},
+                     happened(Kind::restored), [&] { restoredTurn = true; }}));
+    EXPECT_TRUE(restoredTurn);
+    // An idle turn after drawing pauses (up to) 100 milliseconds; minimised it waits without
+    // end for the next event rather than polling; a look right after an event does not wait.
+    EXPECT_EQ(record_.waits,
+              (std::vector<std::int32_t>{0, 100, 0, 0, -1, 0}));
+}
+
+TEST_F(ViewerLoopTest, IdleTurnsDrawOnlyWhenSomethingIsMarked) {
+    prepareFiveMaps();
+    ASSERT_TRUE(run({[] {}, [] {}, happened(Kind::redraw), [] {}, happened(Kind::other), [] {},
+                     pressed(Key::escape)}));
+    EXPECT_EQ(record_.presents, 2);  // at start and after the redraw
+}
+
+TEST_F(ViewerLoopTest, F1OpensANewWindowWithTheSameTitle) {
+    prepareFiveMaps();
+    fake::WindowRecord second;
+    std::vector<std::string> openedWith;
+    const auto reopen = [&](const std::string& title) {
+        openedWith.push_back(title);
+        return platform::OpenedWindow{
+            std::make_unique<fake::FakeWindow>(platform::Size{640, 480}, platform::Size{},
+                                               std::deque<Step>{[] {}, typed('x'), [] {},
+                                                                pressed(Key::escape)},
+                                               second),
+            ""};
+    };
+    ASSERT_TRUE(run({typed('s'), pressed(Key::f1)}, reopen));
+    EXPECT_EQ(openedWith, (std::vector<std::string>{title(1, 4, false)}));
+    EXPECT_TRUE(record_.lastCanvas);  // the first window was closed
+    EXPECT_EQ(second.presents, 2);    // drawn anew, and again after x
+    EXPECT_EQ(second.titles, (std::vector<std::string>{title(2, 4, false)}));
+}
+
+TEST_F(ViewerLoopTest, FailuresEndTheLoopWithAnErrorBox) {
+    prepareFiveMaps();
+    EXPECT_FALSE(run({pressed(Key::f1)}));
+    ASSERT_EQ(record_.messages.size(), 1u);
+    EXPECT_EQ(record_.messages[0].caption, "ERROR");
+    EXPECT_EQ(record_.messages[0].text, "The viewer window cannot be opened again: no display");
+
+    record_ = {};
+    std::filesystem::remove(folder_.file("[map]1.bmp"));
+    EXPECT_FALSE(run(typing("xxx")));
+    ASSERT_EQ(record_.messages.size(), 1u);
+    EXPECT_EQ(record_.messages[0].icon, platform::MessageIcon::error);
+    EXPECT_NE(record_.messages[0].text.find("[map]1.bmp"), std::string::npos);
+    EXPECT_EQ(viewer_.currentPair(), 1);  // the loop stopped at the first failure
+}
+
+}  // namespace
+}  // namespace lens

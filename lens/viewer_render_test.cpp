@@ -1,0 +1,223 @@
+#include "lens/viewer_render.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "lens/test_series.h"
+#include "platform/font.h"
+
+namespace lens {
+namespace {
+
+using platform::Canvas;
+using platform::Colour;
+using platform::kBlack;
+using platform::kWhite;
+using testing_support::TemporaryDirectory;
+
+constexpr Colour kRed{255, 0, 0};
+constexpr Colour kMarker{255, 0, 255};
+
+// A client area of 640 x 480 in frames of 18 x 37 pixels: an outer size of 658 x 517.
+constexpr platform::Size kFrame{18, 37};
+
+Colour colourOf(const common::ColorPixel& pixel) {
+    return {pixel.red, pixel.green, pixel.blue};
+}
+
+// A font in which every character is 10 pixels wide and drawn as a 6 x 20 block in a colour
+// of its own, so that the canvas shows where each piece of text went.
+CommentaryFont blockFont() {
+    return {[](std::string_view text) { return static_cast<std::int32_t>(text.size()) * 10; },
+            [](Canvas& canvas, std::int32_t x, std::int32_t y, std::string_view text, Colour) {
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    if (text[i] != ' ') {
+                        canvas.fill({x + static_cast<std::int32_t>(i) * 10, y, 6, 20}, kMarker);
+                    }
+                }
+            }};
+}
+
+// The commentary font of the window, drawing with the installed face.
+class RealFont {
+  public:
+    RealFont() {
+        auto opened = platform::Font::open("Times New Roman", 23);
+        EXPECT_TRUE(opened.font) << opened.problem;
+        font_ = std::move(opened.font);
+    }
+    CommentaryFont hooks() const {
+        const platform::Font* font = font_.get();
+        return {[font](std::string_view text) { return font->measure(text); },
+                [font](Canvas& canvas, std::int32_t x, std::int32_t y, std::string_view text,
+                       Colour colour) { font->draw(canvas, x, y, text, colour); }};
+    }
+    bool valid() const { return font_ != nullptr; }
+
+  private:
+    std::unique_ptr<platform::Font> font_;
+};
+
+// The three-map test series with a commentary line for map 2, the later map of pair 0.
+class ViewerRenderTest : public ::testing::Test {
+  protected:
+    void prepare(const std::string& commentary, const CommentaryFont& font) {
+        test_series::writeSeries(folder_);
+        testing_support::writeBytes(folder_.file("Commentary.txt"),
+                                    std::vector<std::uint8_t>(commentary.begin(), commentary.end()));
+        ViewerFiles files;
+        for (const auto& name : test_series::kMapNames) {
+            files.mapPaths.push_back(folder_.file(name));
+            files.annotationFlags.push_back(false);
+            files.annotationPaths.emplace_back();
+        }
+        files.sequencePath = folder_.file("SequenceMap.dat");
+        files.commentaryPath = folder_.file("Commentary.txt");
+        ASSERT_EQ(viewer_.prepareData(files), "");
+        viewer_.readCommentary(font.measure);
+        display_.commentaryShown = viewer_.hasCommentary();
+    }
+
+    bool draw(const CommentaryFont& font) {
+        return render(viewer_, display_, canvas_,
+                      {canvas_.width() + frame_.width, canvas_.height() + frame_.height}, font);
+    }
+
+    // Whether some pixel of the rows [top, bottom) and columns [left, right) has `colour`.
+    bool anyPixel(Colour colour, std::int32_t left, std::int32_t top, std::int32_t right,
+                  std::int32_t bottom) const {
+        for (std::int32_t y = top; y < bottom; ++y) {
+            for (std::int32_t x = left; x < right; ++x) {
+                if (canvas_.at(x, y) == colour) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    TemporaryDirectory folder_;
+    SequenceViewer viewer_;
+    ViewerDisplay display_;
+    Canvas canvas_{640, 480};
+    platform::Size frame_ = kFrame;
+};
+
+TEST_F(ViewerRenderTest, DrawsThePictureAtItsPlacementAndNothingAroundIt) {
+    prepare("", blockFont());
+    canvas_ = Canvas(658, 517);  // all of the window, with no frame
+    frame_ = {};
+    const platform::PixelBuffer& image = viewer_.composedImage();
+    const struct {
+        bool commentaryShown;
+        platform::Rect at;  // as the placement tests work it out for a 4 x 3 picture
+    } cases[] = {{true, {31, 60, 566, 424}}, {false, {16, 15, 617, 462}}};
+    for (const auto& c : cases) {
+        canvas_.clear(kBlack);
+        display_ = {};
+        display_.commentaryShown = c.commentaryShown;
+        ASSERT_TRUE(draw(blockFont()));
+        const std::int32_t right = c.at.x + c.at.width - 1;
+        const std::int32_t bottom = c.at.y + c.at.height - 1;
+        EXPECT_EQ(canvas_.at(c.at.x, c.at.y), colourOf(test_series::pixelAt(image, 0, 0)));
+        EXPECT_EQ(canvas_.at(right, c.at.y), colourOf(test_series::pixelAt(image, 3, 0)));
+        EXPECT_EQ(canvas_.at(c.at.x, bottom), colourOf(test_series::pixelAt(image, 0, 2)));
+        EXPECT_EQ(canvas_.at(right, bottom), colourOf(test_series::pixelAt(image, 3, 2)));
+        EXPECT_EQ(canvas_.at(c.at.x - 1, c.at.y), kBlack);
+        EXPECT_EQ(canvas_.at(right + 1, bottom), kBlack);
+        EXPECT_EQ(canvas_.at(c.at.x, c.at.y - 1), kBlack);
+        EXPECT_EQ(canvas_.at(right, bottom + 1), kBlack);
+        EXPECT_FALSE(display_.imageDirty);
+    }
+}
+
+TEST_F(ViewerRenderTest, TheFrameCountsInTheLayoutAndThePictureIsCutAtTheClientsEdge) {
+    prepare("[2]Forest\n", blockFont());
+    ASSERT_TRUE(draw(blockFont()));
+    // In a 658 x 517 window the picture runs from row 60 to row 483, past the 480 rows of
+    // the client area.
+    const common::ColorPixel bottomLeft = test_series::pixelAt(viewer_.composedImage(), 0, 2);
+    EXPECT_EQ(canvas_.at(31, 479), colourOf(bottomLeft));
+    EXPECT_EQ(canvas_.at(30, 479), kBlack);
+}
+
+TEST_F(ViewerRenderTest, DrawsOnlyWhatIsMarked) {
+    prepare("[2]Forest\n", blockFont());
+    ASSERT_TRUE(draw(blockFont()));
+    canvas_.clear(kRed);
+    EXPECT_FALSE(draw(blockFont()));
+    EXPECT_EQ(canvas_.at(0, 0), kRed);
+    EXPECT_EQ(canvas_.at(320, 240), kRed);
+
+    display_.commentaryDirty = true;  // the band alone
+    ASSERT_TRUE(draw(blockFont()));
+    EXPECT_EQ(canvas_.at(0, 0), kWhite);
+    EXPECT_EQ(canvas_.at(320, 240), kRed);
+
+    display_.commentaryShown = false;  // a hidden band stays marked until it is shown again
+    display_.commentaryDirty = true;
+    EXPECT_FALSE(draw(blockFont()));
+    EXPECT_TRUE(display_.commentaryDirty);
+}
+
+TEST_F(ViewerRenderTest, BandIsWhiteWithBlackTextOrReversedBlackWithWhiteText) {
+    RealFont font;
+    ASSERT_TRUE(font.valid());
+    prepare("[1]not this one\n[2]Forest\n", font.hooks());
+    const std::int32_t textWidth = font.hooks().measure("Forest");
+    for (bool reversed : {false, true}) {
+        const Colour band = reversed ? kBlack : kWhite;
+        const Colour text = reversed ? kWhite : kBlack;
+        canvas_.clear(kRed);
+        display_.commentaryReversed = reversed;
+        display_.markAll();
+        ASSERT_TRUE(draw(font.hooks()));
+        EXPECT_EQ(canvas_.at(0, 0), band);
+        EXPECT_EQ(canvas_.at(639, 54), band);  // the band runs on under the frame's width
+        EXPECT_NE(canvas_.at(639, 55), band);
+        EXPECT_TRUE(anyPixel(text, 10, 5, 10 + textWidth + 1, 30)) << reversed;
+        EXPECT_FALSE(anyPixel(text, 10 + textWidth + 2, 0, 640, 55)) << reversed;
+        EXPECT_FALSE(anyPixel(text, 0, 0, 640, 4)) << reversed;
+    }
+}
+
+TEST_F(ViewerRenderTest, ALegendSwatchIsABoxOfItsColourAroundThreeSpaces) {
+    RealFont font;
+    ASSERT_TRUE(font.valid());
+    prepare("[2]<RGB(255,0,0)   >\n", font.hooks());
+    ASSERT_TRUE(draw(font.hooks()));
+    const std::int32_t spaces = font.hooks().measure("   ");
+    ASSERT_GT(spaces, 0);
+    // From x - 3 to x + width + 3, from y to y + 25, at (x, y) = (10, 5).
+    const std::int32_t left = 7;
+    const std::int32_t right = 10 + spaces + 3;
+    for (std::int32_t y = 5; y < 30; ++y) {
+        for (std::int32_t x = left; x < right; ++x) {
+            ASSERT_EQ(canvas_.at(x, y), kRed) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(canvas_.at(left - 1, 5), kWhite);
+    EXPECT_EQ(canvas_.at(right, 5), kWhite);
+    EXPECT_EQ(canvas_.at(left, 4), kWhite);
+    EXPECT_EQ(canvas_.at(left, 30), kWhite);
+    EXPECT_EQ(right - left, spaces + 6);
+}
+
+TEST_F(ViewerRenderTest, BreaksTheLineAndDrawsTwoLinesAtMost) {
+    // 60 characters from x = 10 reach x = 610, and 622 is the limit: the first segment fits,
+    // the second has no space and moves whole to the next line, the third would need a third.
+    prepare("[2]" + std::string(60, 'a') + "<RGB(255,255,255)" + std::string(50, 'b') + ">" +
+                std::string(20, 'c') + "\n",
+            blockFont());
+    ASSERT_TRUE(draw(blockFont()));
+    EXPECT_TRUE(anyPixel(kMarker, 600, 5, 606, 25));  // the last "a"
+    EXPECT_FALSE(anyPixel(kMarker, 610, 5, 640, 30));
+    EXPECT_TRUE(anyPixel(kMarker, 10, 30, 16, 50));    // the first "b"
+    EXPECT_TRUE(anyPixel(kMarker, 500, 30, 506, 50));  // the last "b"
+    EXPECT_FALSE(anyPixel(kMarker, 510, 30, 640, 55));
+    EXPECT_FALSE(anyPixel(kMarker, 0, 55, 640, 480));  // no third line
+}
+
+}  // namespace
+}  // namespace lens

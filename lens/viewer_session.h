@@ -1,0 +1,25 @@
+// The window phase of lens on the real window system: opens the viewer window, the commentary
+// font and the commentary, then runs the viewer loop until the user closes the window.
+#pragma once
+
+#include <cstdint>
+
+#include "lens/sequence_viewer.h"
+#include "platform/canvas.h"
+
+namespace lens {
+
+// The viewer window's client area: 640 x 480 pixels with its top-left corner at (5, 5).
+inline constexpr platform::Rect kWindowClientArea{5, 5, 640, 480};
+
+// The commentary font: the face name the commentary files were written for, and its line
+// height in pixels; fontconfig maps the face to a metric-compatible one where it is missing.
+inline constexpr const char* kCommentaryFace = "Times New Roman";
+inline constexpr std::int32_t kCommentaryLineHeight = 23;
+
+// Shows a prepared viewer in a window titled with its status line until Escape or the close
+// box (true). False, after an error box or a console message, when the window or the font
+// cannot be opened or a key command cannot read its files again.
+bool showInWindow(SequenceViewer& viewer);
+
+}  // namespace lens

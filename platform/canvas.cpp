@@ -1,0 +1,144 @@
+#include "platform/canvas.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+namespace platform {
+namespace {
+
+std::uint32_t packed(Colour colour) {
+    return std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue;
+}
+
+std::uint8_t mix(std::uint8_t over, std::uint8_t under, std::uint8_t alpha) {
+    return static_cast<std::uint8_t>((over * alpha + under * (255 - alpha) + 127) / 255);
+}
+
+// How the pixels of one axis of a picture spread over the pixels of one axis of a target.
+// Lengths are counted in units of 1 / (sourceLength * targetLength) of the axis: source pixel j
+// spans [j * targetLength, (j + 1) * targetLength), target pixel i spans [i * sourceLength,
+// (i + 1) * sourceLength). Every overlap is then a whole number, and the weights of one target
+// pixel add up to sourceLength exactly, so the average needs no floating point.
+struct BoxTaps {
+    std::vector<std::size_t> start{0};  // target i uses entries start[i] to start[i + 1] - 1
+    std::vector<std::int32_t> source;
+    std::vector<std::uint64_t> weight;
+};
+
+BoxTaps boxTaps(std::int32_t sourceLength, std::int32_t targetLength) {
+    BoxTaps taps;
+    std::int64_t position = 0;
+    std::int32_t target = 0;
+    std::int32_t source = 0;
+    while (target < targetLength && source < sourceLength) {
+        const std::int64_t sourceEnd = (std::int64_t{source} + 1) * targetLength;
+        const std::int64_t targetEnd = (std::int64_t{target} + 1) * sourceLength;
+        const std::int64_t end = std::min(sourceEnd, targetEnd);
+        taps.source.push_back(source);
+        taps.weight.push_back(static_cast<std::uint64_t>(end - position));
+        position = end;
+        source += end == sourceEnd ? 1 : 0;
+        if (end == targetEnd) {
+            ++target;
+            taps.start.push_back(taps.source.size());
+        }
+    }
+    return taps;
+}
+
+// One picture row averaged across: three weighted sums (blue, green, red) per target column.
+void shrinkRow(const PixelBuffer& picture, std::int32_t row, const BoxTaps& columns,
+               std::vector<std::uint64_t>& sums) {
+    const std::uint8_t* bytes =
+        picture.bytes.data() + static_cast<std::size_t>(row) * picture.width * 4;
+    sums.assign((columns.start.size() - 1) * 3, 0);
+    for (std::size_t target = 0; target + 1 < columns.start.size(); ++target) {
+        for (std::size_t k = columns.start[target]; k < columns.start[target + 1]; ++k) {
+            const std::uint8_t* pixel = bytes + static_cast<std::size_t>(columns.source[k]) * 4;
+            for (std::size_t channel = 0; channel < 3; ++channel) {
+                sums[target * 3 + channel] += columns.weight[k] * pixel[channel];
+            }
+        }
+    }
+}
+
+}  // namespace
+
+Canvas::Canvas(std::int32_t width, std::int32_t height)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0) {}
+
+std::uint32_t& Canvas::pixel(std::int32_t x, std::int32_t y) {
+    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                   static_cast<std::size_t>(x)];
+}
+
+Colour Canvas::at(std::int32_t x, std::int32_t y) const {
+    const std::uint32_t value = pixels_[static_cast<std::size_t>(y) * width_ + x];
+    return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value)};
+}
+
+void Canvas::fill(Rect area, Colour colour) {
+    const std::int64_t left = std::max<std::int64_t>(area.x, 0);
+    const std::int64_t top = std::max<std::int64_t>(area.y, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{area.x} + area.width, width_);
+    const std::int64_t bottom =
+        std::min<std::int64_t>(std::int64_t{area.y} + area.height, height_);
+    for (auto y = top; y < bottom; ++y) {
+        for (auto x = left; x < right; ++x) {
+            pixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)) = packed(colour);
+        }
+    }
+}
+
+void Canvas::blend(std::int32_t x, std::int32_t y, Colour colour, std::uint8_t alpha) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return;
+    }
+    const Colour under = at(x, y);
+    pixel(x, y) = packed({mix(colour.red, under.red, alpha), mix(colour.green, under.green, alpha),
+                          mix(colour.blue, under.blue, alpha)});
+}
+
+// Goes through the target rows that lie on the canvas; each averages the picture rows under it,
+// and each picture row is averaged across once and kept while the next target row needs it too.
+void Canvas::drawStretched(const PixelBuffer& picture, Rect target) {
+    if (target.width <= 0 || target.height <= 0 || picture.width <= 0 || picture.height <= 0) {
+        return;
+    }
+    const BoxTaps columns = boxTaps(picture.width, target.width);
+    const BoxTaps rows = boxTaps(picture.height, target.height);
+    const std::uint64_t total = std::uint64_t(picture.width) * std::uint64_t(picture.height);
+    std::vector<std::uint64_t> rowSums;
+    std::vector<std::uint64_t> sums;
+    std::int32_t summedRow = -1;
+    const std::int32_t firstRow = std::max(0, -target.y);
+    const std::int32_t endRow = std::min(target.height, height_ - target.y);
+    for (std::int32_t row = firstRow; row < endRow; ++row) {
+        sums.assign(static_cast<std::size_t>(target.width) * 3, 0);
+        for (std::size_t k = rows.start[row]; k < rows.start[row + 1]; ++k) {
+            if (rows.source[k] != summedRow) {
+                summedRow = rows.source[k];
+                shrinkRow(picture, summedRow, columns, rowSums);
+            }
+            for (std::size_t i = 0; i < sums.size(); ++i) {
+                sums[i] += rows.weight[k] * rowSums[i];
+            }
+        }
+        for (std::int32_t column = std::max(0, -target.x);
+             column < std::min(target.width, width_ - target.x); ++column) {
+            std::array<std::uint8_t, 3> average{};
+            for (std::size_t channel = 0; channel < 3; ++channel) {
+                average[channel] = static_cast<std::uint8_t>(
+                    (sums[static_cast<std::size_t>(column) * 3 + channel] + total / 2) / total);
+            }
+            pixel(target.x + column, target.y + row) =
+                packed({average[2], average[1], average[0]});
+        }
+    }
+}
+
+}  // namespace platform

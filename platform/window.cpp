@@ -1,0 +1,249 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+
+#include <cstring>
+
+namespace platform {
+namespace {
+
+struct WindowDestroyer {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+
+// SDL 2.26 wakes its waiting event loop by a message to the window, sent on a second
+// connection to the X server; one sent as the window is destroyed may reach the server after
+// the window is gone, and Xlib's usual answer to the failed request is to end the program. Such
+// a failure is harmless, so only it is passed over; every other error goes where it went.
+XErrorHandler previousErrorHandler = nullptr;
+
+int passOverLostWakeups(Display* display, XErrorEvent* error) {
+    if (error->request_code == X_SendEvent && error->error_code == BadWindow) {
+        return 0;
+    }
+    return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
+}
+
+// Installed before SDL starts its video part, so that SDL, which puts its own handler in front
+// while it runs, gives this one back when it stops and closes the connections where such
+// failures come to light.
+void tolerateLostWakeups() {
+    if (previousErrorHandler == nullptr) {
+        previousErrorHandler = XSetErrorHandler(passOverLostWakeups);
+    }
+}
+
+struct SurfaceFreer {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFreer>;
+
+// The canvas's packed 0x00RRGGBB pixels in SDL's terms.
+constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_XRGB8888;
+
+// SDL counts initialisations of its video part, so every window holds one of its own.
+class VideoSession {
+  public:
+    VideoSession() : started_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    ~VideoSession() {
+        if (started_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+    VideoSession(const VideoSession&) = delete;
+    VideoSession& operator=(const VideoSession&) = delete;
+
+    bool started() const { return started_; }
+
+  private:
+    bool started_;
+};
+
+Uint32 messageFlags(MessageIcon icon) {
+    return icon == MessageIcon::error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+}
+
+Key keyOf(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_ESCAPE:
+            return Key::escape;
+        case SDLK_F1:
+            return Key::f1;
+        default:
+            return Key::other;
+    }
+}
+
+WindowEvent::Kind kindOfWindowEvent(Uint8 event) {
+    using Kind = WindowEvent::Kind;
+    switch (event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            return Kind::quit;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            return Kind::minimised;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            return Kind::restored;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            return Kind::focusGained;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            return Kind::redraw;
+        default:
+            return Kind::other;
+    }
+}
+
+// Only single characters count: a text of several (from an input method) is of no interest.
+WindowEvent characterEvent(const char* text) {
+    if (std::strlen(text) != 1) {
+        return {};
+    }
+    return {WindowEvent::Kind::character, text[0], Key::other};
+}
+
+class SdlWindow final : public Window {
+  public:
+    SdlWindow(std::unique_ptr<VideoSession> session, SDL_Window* window, Size client)
+        : session_(std::move(session)), window_(window), canvas_(client.width, client.height) {}
+
+    std::optional<WindowEvent> nextEvent(std::int32_t waitMilliseconds) override;
+    void setTitle(const std::string& title) override {
+        SDL_SetWindowTitle(window_.get(), title.c_str());
+    }
+    Size outerSize() const override;
+    Canvas& canvas() override { return canvas_; }
+    void present() override;
+    void showMessage(MessageIcon icon, const std::string& caption,
+                     const std::string& text) override {
+        SDL_ShowSimpleMessageBox(messageFlags(icon), caption.c_str(), text.c_str(),
+                                 window_.get());
+    }
+
+  private:
+    WindowEvent translate(const SDL_Event& event);
+
+    std::unique_ptr<VideoSession> session_;  // outlives the window
+    std::unique_ptr<SDL_Window, WindowDestroyer> window_;
+    Canvas canvas_;
+};
+
+// Only looking uses SDL_PeepEvents rather than SDL_PollEvent: SDL_PollEvent ends each batch it
+// takes from the window system with a marker and reports no event at the marker, although
+// events may wait behind it.
+std::optional<WindowEvent> SdlWindow::nextEvent(std::int32_t waitMilliseconds) {
+    SDL_Event event;
+    int got = 0;
+    if (waitMilliseconds == 0) {
+        SDL_PumpEvents();
+        got = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    } else if (waitMilliseconds < 0) {
+        got = SDL_WaitEvent(&event);
+    } else {
+        got = SDL_WaitEventTimeout(&event, waitMilliseconds);
+    }
+    if (got <= 0) {
+        return std::nullopt;
+    }
+    return translate(event);
+}
+
+WindowEvent SdlWindow::translate(const SDL_Event& event) {
+    using Kind = WindowEvent::Kind;
+    switch (event.type) {
+        case SDL_QUIT:
+            return {Kind::quit};
+        case SDL_TEXTINPUT:
+            return characterEvent(event.text.text);
+        case SDL_KEYDOWN:
+            return {Kind::keyDown, 0, keyOf(event.key.keysym.sym)};
+        case SDL_KEYUP:
+            return {Kind::keyUp, 0, keyOf(event.key.keysym.sym)};
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                canvas_ = Canvas(event.window.data1, event.window.data2);
+            }
+            return {kindOfWindowEvent(event.window.event)};
+        default:
+            return {};
+    }
+}
+
+Size SdlWindow::outerSize() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_.get(), &width, &height);
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) != 0) {
+        top = left = bottom = right = 0;  // the window system does not tell
+    }
+    return {width + left + right, height + top + bottom};
+}
+
+// The canvas is lent to SDL as a surface without copying and blitted onto the window's own
+// surface, which SDL makes anew when the window's size has changed.
+void SdlWindow::present() {
+    SDL_Surface* target = SDL_GetWindowSurface(window_.get());
+    Surface source(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(canvas_.pixels()), canvas_.width(), canvas_.height(), 32,
+        canvas_.width() * 4, kCanvasFormat));
+    if (target == nullptr || !source) {
+        return;
+    }
+    SDL_BlitSurface(source.get(), nullptr, target, nullptr);
+    SDL_UpdateWindowSurface(window_.get());
+}
+
+// SDL falls back to a driver without a screen when it finds no display; a window there would
+// show nothing and wait for keys that never come. Such a driver is used only when it is asked
+// for by name (SDL_VIDEODRIVER), as tests do.
+bool showsNothingUnasked() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool screenless = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
+                                                  std::strcmp(driver, "dummy") == 0 ||
+                                                  std::strcmp(driver, "evdev") == 0);
+    return screenless && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr;
+}
+
+}  // namespace
+
+OpenedWindow openWindow(const std::string& title, Rect clientArea) {
+    // The canvas goes to the window system's own framebuffer, without OpenGL: nothing is
+    // scaled or blended on the way, and no graphics driver is loaded for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    tolerateLostWakeups();
+    auto session = std::make_unique<VideoSession>();
+    if (!session->started()) {
+        return {nullptr, SDL_GetError()};
+    }
+    if (showsNothingUnasked()) {
+        return {nullptr, "there is no display to show it on"};
+    }
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), clientArea.x, clientArea.y, clientArea.width,
+                         clientArea.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (window == nullptr) {
+        return {nullptr, SDL_GetError()};
+    }
+    SDL_RaiseWindow(window);
+    SDL_SetWindowInputFocus(window);
+    SDL_StartTextInput();
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    return {std::make_unique<SdlWindow>(std::move(session), window, Size{width, height}), ""};
+}
+
+bool showMessageBox(MessageIcon icon, const std::string& caption, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(messageFlags(icon), caption.c_str(), text.c_str(),
+                                    nullptr) == 0;
+}
+
+}  // namespace platform

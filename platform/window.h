@@ -1,0 +1,82 @@
+// The viewer's top-level window: its events in the viewer's terms, its title, its size on
+// screen, a canvas holding its client area's pixels, and message boxes. `Window` is what the
+// viewer needs of a window; openWindow gives the one on SDL2, tests give one of their own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/canvas.h"
+
+namespace platform {
+
+// The keys the viewer follows as held or released; every other key is `other`.
+enum class Key { escape, f1, other };
+
+struct WindowEvent {
+    enum class Kind {
+        quit,         // the close box, or the program was asked to end
+        character,    // a typed character, after Shift, Caps Lock and the keyboard layout
+        keyDown,      // a key went down, or repeats while held
+        keyUp,
+        minimised,    // minimised or hidden: nothing of the window is visible
+        restored,     // shown again, restored or maximised
+        focusGained,  // the window got the keyboard focus
+        redraw,       // uncovered or resized: what the canvas held must be drawn again
+        other,        // of no interest to the viewer (mouse, clipboard, ...)
+    };
+    Kind kind = Kind::other;
+    char character = 0;    // for `character`
+    Key key = Key::other;  // for `keyDown` and `keyUp`
+};
+
+struct Size {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+enum class MessageIcon { error, information };
+
+class Window {
+  public:
+    virtual ~Window() = default;
+
+    // Takes the next event, waiting for one up to `waitMilliseconds` (0: only looks; negative:
+    // as long as it takes). Empty when none came in time.
+    virtual std::optional<WindowEvent> nextEvent(std::int32_t waitMilliseconds) = 0;
+
+    virtual void setTitle(const std::string& title) = 0;
+
+    // The size of the whole window on screen: the client area plus the frame and caption the
+    // window system draws around it (none without a window manager).
+    virtual Size outerSize() const = 0;
+
+    // The client area's pixels. Resizing the window replaces it by a black canvas of the new
+    // size before the `redraw` event of the resize is reported.
+    virtual Canvas& canvas() = 0;
+
+    // Shows the canvas in the window.
+    virtual void present() = 0;
+
+    // A modal message box owned by the window with an OK button; returns once it is closed.
+    virtual void showMessage(MessageIcon icon, const std::string& caption,
+                             const std::string& text) = 0;
+};
+
+struct OpenedWindow {
+    std::unique_ptr<Window> window;
+    std::string problem;  // why there is no window, when there is none
+};
+
+// Opens a resizable window titled `title` whose client area is `clientArea` on screen, shows
+// it, raises it and gives it the keyboard focus. Typed characters are reported from then on.
+// Without a display there is no window, unless SDL_VIDEODRIVER names a driver without a screen.
+OpenedWindow openWindow(const std::string& title, Rect clientArea);
+
+// A modal message box without owner; false when none could be shown (no display).
+bool showMessageBox(MessageIcon icon, const std::string& caption, const std::string& text);
+
+}  // namespace platform

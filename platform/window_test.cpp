@@ -1,0 +1,125 @@
+// The SDL window on SDL's offscreen video driver, which needs no display; events are pushed
+// into SDL's queue as the window system would deliver them.
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+using Kind = WindowEvent::Kind;
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        auto opened = openWindow("first title", {5, 5, 64, 48});
+        ASSERT_TRUE(opened.window) << opened.problem;
+        window_ = std::move(opened.window);
+        while (window_->nextEvent(0)) {
+        }  // what opening the window reported
+    }
+
+    WindowEvent next() {
+        auto event = window_->nextEvent(0);
+        EXPECT_TRUE(event.has_value());
+        return event.value_or(WindowEvent{});
+    }
+
+    std::unique_ptr<Window> window_;
+};
+
+void pushKey(Uint32 type, SDL_Keycode code) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = code;
+    SDL_PushEvent(&event);
+}
+
+void pushText(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+    SDL_PushEvent(&event);
+}
+
+void pushWindowEvent(Uint8 what, Sint32 data1 = 0, Sint32 data2 = 0) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+    SDL_PushEvent(&event);
+}
+
+TEST_F(WindowTest, HasTheClientSizeAndNoFrameOffscreen) {
+    EXPECT_EQ(window_->outerSize(), (Size{64, 48}));
+    EXPECT_EQ(window_->canvas().width(), 64);
+    EXPECT_EQ(window_->canvas().height(), 48);
+    window_->canvas().clear(kWhite);
+    window_->setTitle("second title");
+    window_->present();
+}
+
+TEST_F(WindowTest, ReportsCharactersAndTheKeysTheViewerFollows) {
+    pushText("x");
+    pushText("X");
+    pushText("\xC3\xA9");  // one character, two bytes: not a command character
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDLK_F1);
+    pushKey(SDL_KEYDOWN, SDLK_a);
+    const WindowEvent expected[] = {
+        {Kind::character, 'x', Key::other}, {Kind::character, 'X', Key::other},
+        {Kind::other, 0, Key::other},       {Kind::keyDown, 0, Key::escape},
+        {Kind::keyUp, 0, Key::f1},          {Kind::keyDown, 0, Key::other},
+    };
+    for (const auto& want : expected) {
+        const WindowEvent got = next();
+        EXPECT_EQ(got.kind, want.kind);
+        EXPECT_EQ(got.character, want.character);
+        EXPECT_EQ(got.key, want.key);
+    }
+    EXPECT_FALSE(window_->nextEvent(0));
+    EXPECT_FALSE(window_->nextEvent(1));  // waits a moment, then reports that none came
+}
+
+TEST_F(WindowTest, ReportsWhatTheWindowSystemDoesToTheWindow) {
+    const struct {
+        Uint8 what;
+        Kind kind;
+    } cases[] = {
+        {SDL_WINDOWEVENT_CLOSE, Kind::quit},
+        {SDL_WINDOWEVENT_MINIMIZED, Kind::minimised},
+        {SDL_WINDOWEVENT_HIDDEN, Kind::minimised},
+        {SDL_WINDOWEVENT_RESTORED, Kind::restored},
+        {SDL_WINDOWEVENT_SHOWN, Kind::restored},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, Kind::focusGained},
+        {SDL_WINDOWEVENT_EXPOSED, Kind::redraw},
+        {SDL_WINDOWEVENT_MOVED, Kind::other},
+    };
+    for (const auto& c : cases) {
+        pushWindowEvent(c.what);
+        EXPECT_EQ(next().kind, c.kind) << int{c.what};
+    }
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(next().kind, Kind::quit);
+}
+
+TEST_F(WindowTest, ResizingGivesABlackCanvasOfTheNewSize) {
+    window_->canvas().clear(kWhite);
+    pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 30, 20);
+    EXPECT_EQ(next().kind, Kind::redraw);
+    EXPECT_EQ(window_->canvas().width(), 30);
+    EXPECT_EQ(window_->canvas().height(), 20);
+    EXPECT_EQ(window_->canvas().at(29, 19), kBlack);
+    window_->present();
+}
+
+}  // namespace
+}  // namespace platform
