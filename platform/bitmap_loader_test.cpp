@@ -183,6 +183,13 @@ TEST(BitmapLoader, RefusesWhatIsNotACompleteBitmap) {
     // would allocate the picture (and the conversion a gigabyte more) before reading a run.
     auto fewRuns = handMadeBmp(16000, 16000, 8, 1, std::vector<std::uint8_t>(1024),
                                {255, 1, 255, 1, 0, 0, 0, 1});
+    // Found by the fuzzer: 4 bytes of runs claiming 16777220 x 14 pixels took 2 GB.
+    const std::vector<std::uint8_t> fuzzedRuns = {
+        0x42, 0x4d, 0x4e, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x42, 0x00, 0x00, 0x00,
+        0x28, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x01, 0x0e, 0x00, 0x00, 0x00, 0x01, 0x00,
+        0x08, 0x00, 0x01, 0x00, 0x00, 0x00, 0x0c, 0x00, 0x00, 0x00, 0x13, 0x0b, 0x00, 0x05,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xb0, 0x00, 0x00, 0xff, 0x00, 0x00, 0xff, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x4e, 0x01, 0x00, 0x00, 0x04, 0x01, 0x00, 0x01};
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -196,6 +203,7 @@ TEST(BitmapLoader, RefusesWhatIsNotACompleteBitmap) {
         {"more pixels than any map", overflowing},
         {"more run-length pixels than any map", manyRuns},
         {"more run-length pixels than the runs hold", fewRuns},
+        {"more run-length pixels than the runs hold, fuzzed", fuzzedRuns},
         {"negative width", handMadeBmp(-3, 2, 24, 0, {}, std::vector<std::uint8_t>(24))},
         {"zero width", handMadeBmp(0, 2, 24, 0, {}, {})},
         // SDL reads the rows of a code it does not know as uncompressed pixels: noise.
