@@ -33,7 +33,8 @@ bool fitsEngine(const common::RasterImage& image) {
 // that stops the run, or the empty text. The images are released on return: the engine keeps
 // only its class grids, which keeps the peak memory of a pair lower.
 std::string setUpPair(const std::string& directory, const std::string& sourceName,
-                      const std::string& targetName, EngineOptions options, MorphEngine& engine) {
+                      const std::string& targetName, EngineOptions options, MorphEngine& engine,
+                      bool& empty) {
     common::RasterImage source;
     if (!source.load(directory + sourceName)) {
         return "Source Map " + quoted(sourceName) + " Error!";
@@ -50,7 +51,12 @@ std::string setUpPair(const std::string& directory, const std::string& sourceNam
         return "Source Map " + quoted(sourceName) + " is too large: at most " +
                std::to_string(kMaxGridCells) + " pixels are supported!";
     }
-    engine.setUp(source, target, options);
+    // A picture without pixels has nothing that could change, however long its other side: its
+    // record is the empty one, and no grid is built for it.
+    empty = source.width() == 0 || source.height() == 0;
+    if (!empty) {
+        engine.setUp(source, target, options);
+    }
     return "";
 }
 
@@ -60,11 +66,12 @@ std::string generatePair(const std::string& directory, const std::string& source
                          const std::string& targetName, EngineOptions options,
                          common::SequenceFileWriter& writer) {
     MorphEngine engine;
-    std::string failure = setUpPair(directory, sourceName, targetName, options, engine);
+    bool empty = false;
+    std::string failure = setUpPair(directory, sourceName, targetName, options, engine, empty);
     if (!failure.empty()) {
         return failure;
     }
-    if (!writer.append(engine.generate())) {
+    if (!writer.append(empty ? common::SequenceRecord{} : engine.generate())) {
         return "The file " + quoted(common::kSequenceFileName) + " cannot be written!";
     }
     return "";

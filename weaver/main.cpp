@@ -1,6 +1,9 @@
 // weaver: computes, for every changing pixel of every consecutive pair of maps in the current
 // folder, the step at which it switches, and writes "SequenceMap.dat".
 #include <array>
+#include <new>
+
+#include "common/console_report.h"
 
 #include "common/command_line.h"
 #include "platform/console.h"
@@ -28,7 +31,13 @@ int main(int argc, char** argv) {
     weaver::EngineOptions options;
     options.useDirectOrdering = line.options.contains("--direct-ordering");
     options.useMedialSkeleton = !line.options.contains("--burn-skeleton");
-    int status = weaver::runGenerator("", options);
+    int status = common::kExitStopped;
+    try {
+        status = weaver::runGenerator("", options);
+    } catch (const std::bad_alloc&) {
+        // The unwinding has removed the temporary file; an earlier "SequenceMap.dat" is intact.
+        common::printLine("There is not enough memory to order maps of this size!", 2);
+    }
     platform::pauseForKey();
     return status;
 }
