@@ -1,5 +1,6 @@
 #include "lens/commentary_reader.h"
 
+#include <filesystem>
 #include <limits>
 
 namespace lens {
@@ -14,6 +15,13 @@ void CommentaryReader::reopen() {
         stream_.close();
     }
     stream_.clear();
+    // A named pipe or a device would wait in the open or never end: only a regular file is a
+    // commentary.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName_, error)) {
+        isOpen_ = false;
+        return;
+    }
     stream_.open(fileName_, std::ios::in | std::ios::binary);
     isOpen_ = stream_.is_open() && stream_.good();
 }
