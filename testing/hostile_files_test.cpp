@@ -474,10 +474,9 @@ TEST_F(HostileFilesTest, ANamedPipeInPlaceOfAFileIsRefusedWithoutWaiting) {
                      kStop, lensOptions());
 }
 
-// lens opens "Commentary.txt" with a plain stream, which waits in the open of a named pipe for
-// a writer: lens hangs after "No StaticElement file!". Disabled until the commentary reader
-// refuses what is not a regular file (run alone, it waits for ever).
-TEST_F(HostileFilesTest, DISABLED_ANamedPipeInPlaceOfTheCommentaryIsNoCommentary) {
+// A plain stream waits in the open of a named pipe for a writer: lens used to hang after
+// "No StaticElement file!".
+TEST_F(HostileFilesTest, ANamedPipeInPlaceOfTheCommentaryIsNoCommentary) {
     const WatchedRun reference = runProgram(LENS_EXECUTABLE, lensOptions());
     ASSERT_EQ(mkfifo(folder_.file("Commentary.txt").c_str(), 0600), 0);
     expectOrderlyEnd(LENS_EXECUTABLE, "No Commentary file!", reference.exitStatus, lensOptions());
