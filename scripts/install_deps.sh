@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev
-  libsdl2-dev libsdl2-ttf-dev fontconfig libfontconfig-dev fonts-liberation
+  libsdl2-dev libsdl2-ttf-dev libx11-dev fontconfig libfontconfig-dev fonts-liberation
   xvfb xdotool
   clang libclang-rt-14-dev
 )

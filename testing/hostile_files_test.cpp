@@ -272,12 +272,9 @@ TEST_F(HostileFilesTest, AVariantOfTheSamePictureFitsTheEarlierData) {
 }
 
 // Two maps of 0 x 300,000,000 pixels: 54 bytes each, and nothing changes between them. weaver's
-// reader accepts an empty picture, and the pair should cost nothing; instead the engine builds
-// its grids of (width + 2) x (height + 2) cells for it, 600 million cells each: more than 2 GB
-// and minutes of work for two 54-byte files (and std::bad_alloc, an abort that leaves
-// "SequenceMap.dat.tmp" behind, where memory is limited). Disabled until weaver's engine skips
-// pictures without pixels.
-TEST(HostileMapsForWeaver, DISABLED_EmptyMapsOfHugeHeightCostNoMemory) {
+// reader accepts an empty picture; the pair must cost nothing, not grids of (width + 2) x
+// (height + 2) cells (more than 2 GB for two 54-byte files).
+TEST(HostileMapsForWeaver, EmptyMapsOfHugeHeightCostNoMemory) {
     TemporaryDirectory folder;
     Bytes empty = lastMapWith(Field::width, 0);
     put32(empty, static_cast<std::size_t>(Field::height), 300'000'000);
