@@ -17,9 +17,13 @@ struct PixelBuffer {
     std::vector<std::uint8_t> bytes;
 };
 
-// Loads the bitmap at `path`; empty when the file is missing or cannot be read as a BMP,
-// when its header claims more pixel rows than the file holds or more than 2^28 pixels (16384 x
-// 16384, a buffer of 1 GiB), and when its width or height is 0. Needs no display.
+// Loads the bitmap at `path`; empty when the file is missing, is not a regular file (a named
+// pipe would wait for ever), or cannot be read as a BMP: a compression other than none,
+// run-length or bit fields (JPEG and PNG inside a BMP are refused, not read as rows), run-length
+// data on the wrong depth, pixel data that starts inside the headers, a header that claims more
+// pixel rows than the file holds, a run-length picture that claims more than 128 pixels per byte
+// of run data, more than 2^28 pixels (16384 x 16384, a buffer of 1 GiB), or a width or height
+// of 0. Needs no display.
 std::optional<PixelBuffer> loadBitmap(const std::string& path);
 
 }  // namespace platform

@@ -105,19 +105,8 @@ void MorphEngine::seedFromSkeleton(std::int32_t mark) {
     for (CellIndex cell : regionList_) {
         region.push_back(positionOf(cell));
     }
-    SkeletonExtractor extractor;
-    extractor.prepareRegion(region);
-    if (options_.useMedialSkeleton) {
-        extractor.extractMedialSkeleton();
-        extractor.pruneSkeleton();
-    } else {
-        extractor.extractBurnSkeleton();
-        extractor.pruneBurnSkeleton();
-    }
-    PixelList seeds;
-    extractor.collectSeeds(seeds);
     seedList_.clear();
-    for (const PixelNode& seed : seeds) {
+    for (const PixelNode& seed : extractSkeletonSeeds(region, options_.useMedialSkeleton)) {
         CellIndex cell = flowCells_.indexOf(seed.column, seed.row);
         seedList_.push_back(cell);
         flowCells_[cell].regionMark = 0;

@@ -75,18 +75,7 @@ std::vector<PixelList> seedlessRegions(const MapPair& maps) {
 PixelSet skeletonPixels(const MapPair& maps, bool medial) {
     PixelSet pixels;
     for (const auto& region : seedlessRegions(maps)) {
-        SkeletonExtractor extractor;
-        extractor.prepareRegion(region);
-        if (medial) {
-            extractor.extractMedialSkeleton();
-            extractor.pruneSkeleton();
-        } else {
-            extractor.extractBurnSkeleton();
-            extractor.pruneBurnSkeleton();
-        }
-        PixelList seeds;
-        extractor.collectSeeds(seeds);
-        for (const auto& seed : seeds) {
+        for (const auto& seed : extractSkeletonSeeds(region, medial)) {
             pixels.insert({seed.column - 1, seed.row - 1});
         }
     }

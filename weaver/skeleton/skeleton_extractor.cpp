@@ -103,4 +103,19 @@ void SkeletonExtractor::collectSeeds(PixelList& seedList) {
     collectKeptSeeds(workspace_, seedList);
 }
 
+PixelList extractSkeletonSeeds(const PixelList& regionList, bool useMedialSkeleton) {
+    SkeletonExtractor extractor;
+    extractor.prepareRegion(regionList);
+    if (useMedialSkeleton) {
+        extractor.extractMedialSkeleton();
+        extractor.pruneSkeleton();
+    } else {
+        extractor.extractBurnSkeleton();
+        extractor.pruneBurnSkeleton();
+    }
+    PixelList seeds;
+    extractor.collectSeeds(seeds);
+    return seeds;
+}
+
 }  // namespace weaver

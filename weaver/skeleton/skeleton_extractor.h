@@ -62,4 +62,8 @@ void prepareWorkspace(SkeletonWorkspace& workspace, const PixelList& regionList)
 // collectSeeds on a bare workspace; leaves -2 in markGrid at every pixel handed back.
 void collectKeptSeeds(SkeletonWorkspace& workspace, PixelList& seedList);
 
+// The whole calling order for one region: prepare, the chosen method's two steps, collect.
+// Returns the kept skeleton pixels in engine coordinates.
+PixelList extractSkeletonSeeds(const PixelList& regionList, bool useMedialSkeleton);
+
 }  // namespace weaver
