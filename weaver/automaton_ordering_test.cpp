@@ -38,12 +38,8 @@ TEST(AutomatonOrdering, LongRunKeepsOnePixelPerStepThroughPromotions) {
 // No pixel switches earlier than its 8-neighbour distance from the nearest seed through the
 // region; values are consecutive from 1.
 TEST(AutomatonOrdering, NoPixelSwitchesBeforeItsDistanceFromTheSeeds) {
-    const std::vector<std::string> source = {"aaaaaaaaaa",
-                                             "aaaaaaaaaa",
-                                             "aaaaaaaaaa",
-                                             "aaaaaaaaaa",
-                                             "baaaaaaaaa",
-                                             "aaaaaaaaaa"};
+    const std::vector<std::string> source = {"aaaaaaaaaa", "aaaaaaaaaa", "aaaaaaaaaa",
+                                             "aaaaaaaaaa", "baaaaaaaaa", "aaaaaaaaaa"};
     std::vector<std::string> target(source.size(), std::string(10, 'b'));
     EngineRun run = runEngine(source, target);
     ASSERT_TRUE(run.ordered);
@@ -57,8 +53,9 @@ TEST(AutomatonOrdering, NoPixelSwitchesBeforeItsDistanceFromTheSeeds) {
                 continue;
             }
             std::int32_t order = symbol <= '9' ? symbol - '0' : symbol - 'a' + 10;
-            std::int32_t distance = std::max(std::abs(static_cast<std::int32_t>(c) - seedColumn),
-                                             std::abs(static_cast<std::int32_t>(r) - seedRowFromTop));
+            std::int32_t distance =
+                std::max(std::abs(static_cast<std::int32_t>(c) - seedColumn),
+                         std::abs(static_cast<std::int32_t>(r) - seedRowFromTop));
             EXPECT_GE(order, distance) << "row " << r << " column " << c;
             used[static_cast<std::size_t>(order)] = true;
         }

@@ -4,8 +4,9 @@ namespace weaver {
 namespace {
 
 class DirectDiffusion {
-public:
-    DirectDiffusion(const RegionToOrder& region, RegionGrids grids, const DirectConstants& constants)
+  public:
+    DirectDiffusion(const RegionToOrder& region, RegionGrids grids,
+                    const DirectConstants& constants)
         : region_(region), grids_(grids), constants_(constants), mark_(region.mark) {}
 
     std::int32_t run() {
@@ -27,7 +28,7 @@ public:
         return currentOrder_;
     }
 
-private:
+  private:
     // The gift from `giver` to `receiver`, or 0 when it may not give: only to cells of the
     // region of lower potential.
     double giftTo(const FlowCell& giver, const FlowCell& receiver) const {

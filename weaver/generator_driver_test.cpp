@@ -37,10 +37,8 @@ bool temporaryFileLeft(const TemporaryDirectory& folder) {
 // Width 3: only (column 0, row 0) and (column 2, row 1) change, both at order value 1.
 TEST(Weaver, WritesTheWholeFileForTwoMaps) {
     TemporaryDirectory folder;
-    writeBmp(folder.file("[map]1.bmp"), mapFromText({"bba",
-                                                    "abb"}));
-    writeBmp(folder.file("[map]2.bmp"), mapFromText({"bbb",
-                                                    "bbb"}));
+    writeBmp(folder.file("[map]1.bmp"), mapFromText({"bba", "abb"}));
+    writeBmp(folder.file("[map]2.bmp"), mapFromText({"bbb", "bbb"}));
     auto run = runProgram(kWeaver, folder.path());
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(readBytes(dataFile(folder)), intBytes({1, 2, 0, 2, 0, 5}));
@@ -50,8 +48,9 @@ TEST(Weaver, WritesTheWholeFileForTwoMaps) {
         "Generating the sequence map between \"[map]1.bmp\" and \"[map]2.bmp\" ...\n"
         "   - OK - Cost time: "))
         << run.output;
-    EXPECT_TRUE(contains(run.output, "ms\n\nThe sequence map has been stored in the file "
-                                     "\"SequenceMap.dat\"!\n\n   maploom"))
+    EXPECT_TRUE(contains(run.output,
+                         "ms\n\nThe sequence map has been stored in the file "
+                         "\"SequenceMap.dat\"!\n\n   maploom"))
         << run.output;
     EXPECT_FALSE(temporaryFileLeft(folder));
 }
@@ -92,12 +91,17 @@ TEST(Weaver, StopsOnAMapErrorWithoutTouchingTheEarlierFile) {
     const auto wide = mapFromText(std::vector<std::string>(80, std::string(100, 'a')));
     const auto tall = mapFromText(std::vector<std::string>(100, std::string(80, 'a')));
     const Case cases[] = {
-        {"source cannot be loaded", {{"[map]2.bmp", small}}, {"[map]1.bmp"},
+        {"source cannot be loaded",
+         {{"[map]2.bmp", small}},
+         {"[map]1.bmp"},
          "Source Map \"[map]1.bmp\" Error!\n\n"},
         {"target of the second pair cannot be loaded",
-         {{"[map]1.bmp", small}, {"[map]2.bmp", small}}, {"[map]3.bmp"},
+         {{"[map]1.bmp", small}, {"[map]2.bmp", small}},
+         {"[map]3.bmp"},
          "Target Map \"[map]3.bmp\" Error!\n\n"},
-        {"same pixel count, other shape", {{"[map]1.bmp", wide}, {"[map]2.bmp", tall}}, {},
+        {"same pixel count, other shape",
+         {{"[map]1.bmp", wide}, {"[map]2.bmp", tall}},
+         {},
          "Source Map \"[map]1.bmp\" and Target Map \"[map]2.bmp\" have different sizes!\n\n"},
     };
     for (const auto& c : cases) {
@@ -137,7 +141,8 @@ TEST(Weaver, FileThatCannotBeWrittenIsReported) {
         std::string message;
     };
     const Case cases[] = {
-        {"SequenceMap.dat.tmp", "The file \"SequenceMap.dat\" cannot be created in the current path!"},
+        {"SequenceMap.dat.tmp",
+         "The file \"SequenceMap.dat\" cannot be created in the current path!"},
         {"SequenceMap.dat", "The file \"SequenceMap.dat\" cannot be written!"},
     };
     for (const auto& c : cases) {

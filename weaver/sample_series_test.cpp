@@ -140,7 +140,8 @@ TEST(SampleSeries, EveryOptionListsEveryChangedPixelOnceAndStartsNewPatchesFromT
         for (std::int32_t p = 0; p < pairCount; ++p) {
             MapPair pair;
             ASSERT_TRUE(pair.source.load(folder.file(maps.names()[static_cast<std::size_t>(p)])));
-            ASSERT_TRUE(pair.target.load(folder.file(maps.names()[static_cast<std::size_t>(p + 1)])));
+            ASSERT_TRUE(
+                pair.target.load(folder.file(maps.names()[static_cast<std::size_t>(p + 1)])));
             sawNewPatch = sawNewPatch || !seedlessRegions(pair).empty();
             checkRecord(reader, pair, c.medial);
         }

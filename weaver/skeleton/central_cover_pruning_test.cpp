@@ -17,26 +17,13 @@
 namespace weaver {
 namespace {
 
-using skeleton_testing::markSkeletonFromText;
-using skeleton_testing::workspaceFromText;
+using skeleton_testing::segmentedDrawing;
 
 using Ints = std::vector<std::int32_t>;
 
-// Region, distances and a drawn skeleton cut into segments, ready for selectCentralCover.
-SkeletonWorkspace segmentedDrawing(const std::vector<std::string>& rows) {
-    SkeletonWorkspace w = workspaceFromText(rows);
-    collectContour(w);
-    w.reachDepth = propagateLevels(w);
-    refineDistances(w);
-    markSkeletonFromText(w, rows);
-    listSkeletonPixels(w);
-    buildSkeletonForest(w);
-    splitIntoSegments(w);
-    w.reachDepth = measureReachDepth(w);
-    return w;
-}
 
-// The central cover pruning step by step as first written, every wave run again with the stamps kept in the grids: the reference
+// The central cover pruning step by step as first written, every wave run again with the
+// stamps kept in the grids: the reference
 // for the shared recorded touches.
 class LiteralCentralCover {
   public:

@@ -12,29 +12,20 @@
 namespace weaver {
 namespace {
 
-using skeleton_testing::markSkeletonFromText;
 using skeleton_testing::segmentNodes;
-using skeleton_testing::workspaceFromText;
 
 using Ints = std::vector<std::int32_t>;
 
 // The default method with the skeleton drawn instead of detected and not thinned.
 SkeletonWorkspace prunedDrawing(const std::vector<std::string>& rows) {
-    SkeletonWorkspace w = workspaceFromText(rows);
-    collectContour(w);
-    w.reachDepth = propagateLevels(w);
-    refineDistances(w);
-    markSkeletonFromText(w, rows);
-    listSkeletonPixels(w);
-    buildSkeletonForest(w);
-    splitIntoSegments(w);
-    w.reachDepth = measureReachDepth(w);
+    SkeletonWorkspace w = skeleton_testing::segmentedDrawing(rows);
     pruneByCoverage(w);
     return w;
 }
 
-// The coverage pruning step by step as first written: every test runs the segment's wave again, with the stamps kept in
-// distanceGrid and markGrid. The reference for the recorded-touch implementation.
+// The coverage pruning step by step as first written: every test runs the segment's wave again,
+// with the stamps kept in distanceGrid and markGrid. The reference for the recorded-touch
+// implementation.
 class LiteralCoveragePruning {
   public:
     explicit LiteralCoveragePruning(SkeletonWorkspace& w) : w_(w) {}

@@ -3,7 +3,9 @@
 #include <deque>
 
 #include "common/grid.h"
+#include "weaver/skeleton/medial_skeleton.h"
 #include "weaver/skeleton/skeleton_extractor.h"
+#include "weaver/skeleton/skeleton_graph.h"
 
 namespace skeleton_testing {
 
@@ -43,6 +45,19 @@ void markSkeletonFromText(SkeletonWorkspace& workspace, const std::vector<std::s
             }
         }
     }
+}
+
+SkeletonWorkspace segmentedDrawing(const std::vector<std::string>& rows) {
+    SkeletonWorkspace w = workspaceFromText(rows);
+    collectContour(w);
+    w.reachDepth = propagateLevels(w);
+    refineDistances(w);
+    markSkeletonFromText(w, rows);
+    listSkeletonPixels(w);
+    buildSkeletonForest(w);
+    splitIntoSegments(w);
+    w.reachDepth = measureReachDepth(w);
+    return w;
 }
 
 std::vector<std::string> skeletonPicture(const SkeletonWorkspace& workspace) {

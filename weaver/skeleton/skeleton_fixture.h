@@ -28,6 +28,10 @@ weaver::SkeletonWorkspace workspaceFromText(const std::vector<std::string>& rows
 void markSkeletonFromText(weaver::SkeletonWorkspace& workspace,
                           const std::vector<std::string>& rows);
 
+// The medial method up to the pruning, with the drawing's 'S' pixels as the skeleton (neither
+// detected nor thinned): contour, distances, forest, segments and reach depth.
+weaver::SkeletonWorkspace segmentedDrawing(const std::vector<std::string>& rows);
+
 // The region box of a workspace drawn back: 'S' where markGrid is 0, '#' at other region pixels
 // (distanceGrid >= 0), 'o' at contour pixels (distanceGrid < -1), '.' elsewhere.
 std::vector<std::string> skeletonPicture(const weaver::SkeletonWorkspace& workspace);
