@@ -10,7 +10,7 @@
 namespace common {
 
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     std::optional<std::uint16_t> u16(std::size_t offset) const {
@@ -42,7 +42,7 @@ public:
         return offset <= bytes_.size() && length <= bytes_.size() - offset;
     }
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
 };
 

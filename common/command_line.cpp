@@ -19,8 +19,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv,
             line.action = CommandLine::Action::ShowVersion;
             return line;
         }
-        bool isKnown = std::any_of(known.begin(), known.end(),
-                                   [&](const CommandLineOption& option) { return option.name == word; });
+        bool isKnown =
+            std::any_of(known.begin(), known.end(),
+                        [&](const CommandLineOption& option) { return option.name == word; });
         if (!isKnown && line.action == CommandLine::Action::Run) {
             line.action = CommandLine::Action::RefuseUnknown;
             line.unknownArgument = std::string(word);
@@ -32,8 +33,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv,
 
 std::string usageText(std::string_view program, std::string_view purpose,
                       std::span<const CommandLineOption> known) {
-    std::string text = "Usage: " + std::string(program) + " [options]\n" + std::string(purpose) +
-                       "\n\nOptions:\n";
+    std::string text =
+        "Usage: " + std::string(program) + " [options]\n" + std::string(purpose) + "\n\nOptions:\n";
     auto addOption = [&](std::string_view name, std::string_view description) {
         std::string padded(name);
         padded.resize(std::max<std::size_t>(padded.size() + 2, 22), ' ');

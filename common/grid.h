@@ -11,7 +11,7 @@ namespace common {
 // skeleton scans walk them, so a scan touches memory in sequence.
 template <typename Cell>
 class Grid {
-public:
+  public:
     Grid() = default;
     Grid(std::int32_t columnCount, std::int32_t rowCount, Cell initial)
         : columnCount_(columnCount),
@@ -37,7 +37,7 @@ public:
                static_cast<std::size_t>(row);
     }
 
-private:
+  private:
     std::int32_t columnCount_ = 0;
     std::int32_t rowCount_ = 0;
     std::vector<Cell> cells_;

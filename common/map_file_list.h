@@ -15,7 +15,7 @@ inline constexpr const char* kMapPrefix = "[map]";
 inline constexpr const char* kAnnotationPrefix = "[annotation]";
 
 class MapFileList {
-public:
+  public:
     // The prefix of the next search; it is compared as written, so it must be lower case.
     void setPrefix(std::string prefix) { prefix_ = std::move(prefix); }
 
@@ -31,7 +31,7 @@ public:
     // after lowering A-Z.
     bool matches(const std::string& name) const;
 
-private:
+  private:
     std::string prefix_ = kMapPrefix;
     std::vector<std::string> names_;
 };

@@ -48,7 +48,8 @@ TEST(MapFileList, AnnotationPrefixAndCapitalPrefixNeverMatching) {
 
 TEST(MapFileList, SeriesOrderIsCaselessNameOrder) {
     TemporaryDirectory folder;
-    for (const char* name : {"[map]b.bmp", "[map]B.bmp", "[map]a.bmp", "[map]10.bmp", "[map]9.bmp"}) {
+    for (const char* name :
+         {"[map]b.bmp", "[map]B.bmp", "[map]a.bmp", "[map]10.bmp", "[map]9.bmp"}) {
         touch(folder, name);
     }
     MapFileList maps;

@@ -56,8 +56,8 @@ std::optional<BmpLayout> decodeHeaders(const ByteReader& file) {
     auto bitCount = file.u16(28);
     auto compression = file.u32(30);
     auto coloursUsed = file.u32(46);
-    if (*infoHeaderSize < kInfoHeaderSize ||
-        *compression != kUncompressed || *width < 0 || *height < 0) {
+    if (*infoHeaderSize < kInfoHeaderSize || *compression != kUncompressed || *width < 0 ||
+        *height < 0) {
         return std::nullopt;
     }
     BmpLayout layout;

@@ -20,7 +20,7 @@ struct ColorPixel {
 };
 
 class RasterImage {
-public:
+  public:
     // Reads the BMP at `path`. Refuses (returns false): a missing or short file, a
     // compression other than none, a depth other than 24 bits, a negative width or height
     // (a top-down file), pixel data that the file does not hold.
@@ -40,7 +40,7 @@ public:
                        static_cast<std::size_t>(column)];
     }
 
-private:
+  private:
     void clear();
 
     std::string fileName_;

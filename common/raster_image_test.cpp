@@ -17,12 +17,15 @@ constexpr ColorPixel kBlue{255, 0, 0};
 
 // A red "F" on blue: no symmetry, so a flipped row order or swapped colour bytes show at once.
 TestMap letterF() {
-    return testing_support::mapFromText({"......",
-                                         ".FFFF.",
-                                         ".F....",
-                                         ".FFF..",
-                                         ".F....",},
-                                        {{'F', kRed}, {'.', kBlue}});
+    return testing_support::mapFromText(
+        {
+            "......",
+            ".FFFF.",
+            ".F....",
+            ".FFF..",
+            ".F....",
+        },
+        {{'F', kRed}, {'.', kBlue}});
 }
 
 void expectSameMap(const RasterImage& image, const TestMap& map) {
@@ -44,8 +47,8 @@ TEST(RasterImage, RowZeroIsTheBottomRowAndBytesAreBlueGreenRed) {
     RasterImage image;
     ASSERT_TRUE(image.load(folder.file("f.bmp")));
     expectSameMap(image, map);
-    EXPECT_EQ(image.pixel(1, 0), kRed);   // the stem's foot, bottom-left
-    EXPECT_EQ(image.pixel(4, 3), kRed);   // the top bar's end
+    EXPECT_EQ(image.pixel(1, 0), kRed);  // the stem's foot, bottom-left
+    EXPECT_EQ(image.pixel(4, 3), kRed);  // the top bar's end
     EXPECT_EQ(image.pixel(4, 1), kBlue);
     EXPECT_EQ(image.bitCount(), 24);
     EXPECT_EQ(image.rowStride(), 20);

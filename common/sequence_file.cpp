@@ -17,7 +17,9 @@ constexpr std::size_t kBlockInts = 1 << 16;
 
 }  // namespace
 
-SequenceFileWriter::~SequenceFileWriter() { discard(); }
+SequenceFileWriter::~SequenceFileWriter() {
+    discard();
+}
 
 void SequenceFileWriter::discard() {
     if (file_) {

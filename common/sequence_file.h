@@ -28,7 +28,7 @@ struct SequenceRecord {
 // `commit`, so an interrupted or failed run never leaves a file that announces more records
 // than it holds, and an earlier file stays intact until the new one is complete.
 class SequenceFileWriter {
-public:
+  public:
     SequenceFileWriter() = default;
     SequenceFileWriter(const SequenceFileWriter&) = delete;
     SequenceFileWriter& operator=(const SequenceFileWriter&) = delete;
@@ -44,7 +44,7 @@ public:
 
     static std::string temporaryPathFor(const std::string& path) { return path + ".tmp"; }
 
-private:
+  private:
     bool writeInts(const std::int32_t* values, std::size_t count);
     void discard();
 
@@ -56,7 +56,7 @@ private:
 // Reads the file's integers with checked lengths: every read reports whether the file held
 // the bytes, and no read allocates more than the file has delivered.
 class SequenceFileReader {
-public:
+  public:
     bool open(const std::string& path);
     bool isOpen() const { return file_ != nullptr; }
 
@@ -73,7 +73,7 @@ public:
     bool seek(std::uint64_t position);
     std::uint64_t fileSize() const { return fileSize_; }
 
-private:
+  private:
     FileHandle file_;
     std::uint64_t position_ = 0;
     std::uint64_t fileSize_ = 0;

@@ -32,8 +32,7 @@ struct Pen {
 
 // The part of `text` that stays on the current line: up to and including the last space
 // (from the second character on) whose preceding text fits; else a leading space, or nothing.
-std::string_view headThatFits(std::string_view text, const Pen& pen,
-                              const TextMeasure& measure) {
+std::string_view headThatFits(std::string_view text, const Pen& pen, const TextMeasure& measure) {
     std::size_t head = text.starts_with(' ') ? 1 : 0;
     for (std::size_t space = text.find(' ', 1); space != std::string_view::npos;
          space = text.find(' ', space + 1)) {
@@ -63,8 +62,7 @@ bool breakSegment(const CommentarySegment& segment, Pen& pen, const TextMeasure&
 
 }  // namespace
 
-std::vector<CommentaryPiece> layOutCommentary(const CommentaryLine& line,
-                                              std::int32_t outerWidth,
+std::vector<CommentaryPiece> layOutCommentary(const CommentaryLine& line, std::int32_t outerWidth,
                                               const TextMeasure& measure) {
     Pen pen;
     pen.limit = outerWidth - kRightMargin;

@@ -28,7 +28,7 @@ struct CommentaryPiece {
 // when no word fits), and the rest goes whole to the next line, even when it is too wide
 // there. What would go below the second line is dropped with everything after it. Empty texts
 // give no piece, so they draw no box.
-std::vector<CommentaryPiece> layOutCommentary(const CommentaryLine& line,
-                                              std::int32_t outerWidth, const TextMeasure& measure);
+std::vector<CommentaryPiece> layOutCommentary(const CommentaryLine& line, std::int32_t outerWidth,
+                                              const TextMeasure& measure);
 
 }  // namespace lens

@@ -212,9 +212,8 @@ std::optional<platform::Canvas> grabWindow(const std::string& displayName, Windo
     if (!XGetWindowAttributes(display.get(), window, &attributes)) {
         return std::nullopt;
     }
-    std::unique_ptr<XImage, ImageFreer> image(XGetImage(display.get(), window, 0, 0,
-                                                        attributes.width, attributes.height,
-                                                        AllPlanes, ZPixmap));
+    std::unique_ptr<XImage, ImageFreer> image(XGetImage(
+        display.get(), window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap));
     if (!image || image->red_mask != 0xFF0000 || image->blue_mask != 0xFF) {
         return std::nullopt;
     }
@@ -222,9 +221,9 @@ std::optional<platform::Canvas> grabWindow(const std::string& displayName, Windo
     for (int y = 0; y < attributes.height; ++y) {
         for (int x = 0; x < attributes.width; ++x) {
             const unsigned long pixel = XGetPixel(image.get(), x, y);
-            canvas.fill({x, y, 1, 1}, {static_cast<std::uint8_t>(pixel >> 16),
-                                       static_cast<std::uint8_t>(pixel >> 8),
-                                       static_cast<std::uint8_t>(pixel)});
+            canvas.fill({x, y, 1, 1},
+                        {static_cast<std::uint8_t>(pixel >> 16),
+                         static_cast<std::uint8_t>(pixel >> 8), static_cast<std::uint8_t>(pixel)});
         }
     }
     return canvas;
@@ -315,8 +314,8 @@ TEST_F(LensWindowTest, ShowsTheSampleSeriesAndFollowsItsKeys) {
 
     const std::string window = findWindow("mapID: 1/3 \\[constant pixels - ON\\]");
     ASSERT_FALSE(window.empty()) << "no lens window";
-    EXPECT_TRUE(eventually([&] { return showsPicture(display.name(), window,
-                                                     expectedPicture(0, true)); }));
+    EXPECT_TRUE(
+        eventually([&] { return showsPicture(display.name(), window, expectedPicture(0, true)); }));
     const auto band = grabWindow(display.name(), std::stoul(window));
     ASSERT_TRUE(band);
     EXPECT_EQ(band->at(0, 0), platform::kWhite);
@@ -333,10 +332,9 @@ TEST_F(LensWindowTest, ShowsTheSampleSeriesAndFollowsItsKeys) {
     EXPECT_EQ(findWindow("mapID: 2/3 \\[constant pixels - ON\\]"), window);
     ASSERT_EQ(xdotool({"key", "s"}).exitStatus, 0);
     EXPECT_EQ(findWindow("mapID: 2/3 \\[constant pixels - OFF\\]"), window);
-    EXPECT_EQ(xdotool({"getwindowname", window}).output,
-              formatStatusLine(1, 3, false) + "\n");
-    EXPECT_TRUE(eventually([&] { return showsPicture(display.name(), window,
-                                                     expectedPicture(1, false)); }));
+    EXPECT_EQ(xdotool({"getwindowname", window}).output, formatStatusLine(1, 3, false) + "\n");
+    EXPECT_TRUE(eventually(
+        [&] { return showsPicture(display.name(), window, expectedPicture(1, false)); }));
 
     // Escape is a held key: the viewer notices it in its next idle turn.
     ASSERT_EQ(xdotool({"keydown", "Escape"}).exitStatus, 0);

@@ -30,8 +30,8 @@ platform::Rect picturePlacement(platform::Size outer, std::int32_t pictureWidth,
     } else {
         roomHeight = roomWidth * pictureHeight / pictureWidth;
         placement.x = scaled(roomWidth, kLeftOffset);
-        placement.y = static_cast<std::int32_t>((outer.height - roomHeight) / 2) +
-                      (commentaryShown ? 25 : 0);
+        placement.y =
+            static_cast<std::int32_t>((outer.height - roomHeight) / 2) + (commentaryShown ? 25 : 0);
     }
     placement.width = scaled(roomWidth, kScale);
     placement.height = scaled(roomHeight, kScale);

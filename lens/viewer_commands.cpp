@@ -61,8 +61,7 @@ std::string runKeyCommand(char character, SequenceViewer& viewer, ViewerDisplay&
             toggleCommentary(viewer, display, window);
             return "";
         case 'x':
-            return pair < viewer.mapCount() - 2 ? goToPair(pair + 1, viewer, display, window)
-                                                : "";
+            return pair < viewer.mapCount() - 2 ? goToPair(pair + 1, viewer, display, window) : "";
         case 'z':
             return goToPair(std::max(pair - 1, 0), viewer, display, window);
         default:

@@ -23,9 +23,9 @@ using testing_support::TemporaryDirectory;
 
 // Characters 10 pixels wide, drawn as nothing.
 CommentaryFont silentFont() {
-    return {[](std::string_view text) { return static_cast<std::int32_t>(text.size()) * 10; },
-            [](platform::Canvas&, std::int32_t, std::int32_t, std::string_view,
-               platform::Colour) {}};
+    return {
+        [](std::string_view text) { return static_cast<std::int32_t>(text.size()) * 10; },
+        [](platform::Canvas&, std::int32_t, std::int32_t, std::string_view, platform::Colour) {}};
 }
 
 std::string title(std::int32_t map, std::int32_t pairs, bool on) {
@@ -45,13 +45,12 @@ class ViewerLoopTest : public ::testing::Test {
             files.annotationPaths.emplace_back();
         }
         files.sequencePath = folder_.file("SequenceMap.dat");
-        testing_support::writeBytes(files.sequencePath,
-                                    testing_support::intBytes({4, 0, 0, 0, 0}));
+        testing_support::writeBytes(files.sequencePath, testing_support::intBytes({4, 0, 0, 0, 0}));
         files.commentaryPath = folder_.file("Commentary.txt");
         if (!commentary.empty()) {
-            testing_support::writeBytes(files.commentaryPath, std::vector<std::uint8_t>(
-                                                                  commentary.begin(),
-                                                                  commentary.end()));
+            testing_support::writeBytes(
+                files.commentaryPath,
+                std::vector<std::uint8_t>(commentary.begin(), commentary.end()));
         }
         ASSERT_EQ(viewer_.prepareData(files), "");
         viewer_.readCommentary(silentFont().measure);
@@ -67,11 +66,11 @@ class ViewerLoopTest : public ::testing::Test {
         }
         ViewerDisplay display;
         display.commentaryShown = viewer_.hasCommentary();
-        ViewerLoop loop(viewer_, display, silentFont(),
-                        std::make_unique<fake::FakeWindow>(platform::Size{640, 480},
-                                                           platform::Size{18, 37},
-                                                           std::move(script), record_),
-                        reopen);
+        ViewerLoop loop(
+            viewer_, display, silentFont(),
+            std::make_unique<fake::FakeWindow>(platform::Size{640, 480}, platform::Size{18, 37},
+                                               std::move(script), record_),
+            reopen);
         const bool complete = loop.run();
         display_ = loop.display();
         return complete;
@@ -105,8 +104,7 @@ TEST_F(ViewerLoopTest, KeyCommandsStepThroughThePairsAndToggleTheConstantPixels)
         std::int32_t pair;
     } cases[] = {
         {"xxxx", {title(2, 4, true), title(3, 4, true), title(4, 4, true)}, 3},
-        {"xxxxz", {title(2, 4, true), title(3, 4, true), title(4, 4, true), title(3, 4, true)},
-         2},
+        {"xxxxz", {title(2, 4, true), title(3, 4, true), title(4, 4, true), title(3, 4, true)}, 2},
         {"z", {title(1, 4, true)}, 0},
         {"ss", {title(1, 4, false), title(1, 4, true)}, 0},
         {"sx", {title(1, 4, false), title(2, 4, false)}, 1},
@@ -163,8 +161,8 @@ TEST_F(ViewerLoopTest, CommentaryIsShownHiddenAndReversedByItsKeys) {
         bool shown;
         bool reversed;
     } cases[] = {
-        {"", true, false},    {"r", true, true},     {"rr", true, false}, {"t", false, false},
-        {"tt", true, false},  {"rt", false, true},   {"trt", true, false},  // r hidden: nothing
+        {"", true, false},   {"r", true, true},   {"rr", true, false},  {"t", false, false},
+        {"tt", true, false}, {"rt", false, true}, {"trt", true, false},  // r hidden: nothing
         {"RT", true, false},
     };
     for (const auto& c : cases) {
@@ -225,8 +223,7 @@ TEST_F(ViewerLoopTest, WaitsForEventsWhileMinimisedAndIgnoresEscapeThen) {
     EXPECT_TRUE(restoredTurn);
     // An idle turn after drawing pauses (up to) 100 milliseconds; minimised it waits without
     // end for the next event rather than polling; a look right after an event does not wait.
-    EXPECT_EQ(record_.waits,
-              (std::vector<std::int32_t>{0, 100, 0, 0, -1, 0}));
+    EXPECT_EQ(record_.waits, (std::vector<std::int32_t>{0, 100, 0, 0, -1, 0}));
 }
 
 TEST_F(ViewerLoopTest, IdleTurnsDrawOnlyWhenSomethingIsMarked) {
@@ -243,10 +240,9 @@ TEST_F(ViewerLoopTest, F1OpensANewWindowWithTheSameTitle) {
     const auto reopen = [&](const std::string& title) {
         openedWith.push_back(title);
         return platform::OpenedWindow{
-            std::make_unique<fake::FakeWindow>(platform::Size{640, 480}, platform::Size{},
-                                               std::deque<Step>{[] {}, typed('x'), [] {},
-                                                                pressed(Key::escape)},
-                                               second),
+            std::make_unique<fake::FakeWindow>(
+                platform::Size{640, 480}, platform::Size{},
+                std::deque<Step>{[] {}, typed('x'), [] {}, pressed(Key::escape)}, second),
             ""};
     };
     ASSERT_TRUE(run({typed('s'), pressed(Key::f1)}, reopen));

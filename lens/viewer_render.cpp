@@ -47,9 +47,9 @@ bool render(const SequenceViewer& viewer, ViewerDisplay& display, platform::Canv
     bool drew = false;
     if (display.imageDirty) {
         display.imageDirty = false;
-        canvas.drawStretched(viewer.composedImage(),
-                             picturePlacement(outer, viewer.width(), viewer.height(),
-                                              display.commentaryShown));
+        canvas.drawStretched(
+            viewer.composedImage(),
+            picturePlacement(outer, viewer.width(), viewer.height(), display.commentaryShown));
         drew = true;
     }
     if (display.commentaryDirty && display.commentaryShown) {

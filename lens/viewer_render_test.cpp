@@ -64,8 +64,9 @@ class ViewerRenderTest : public ::testing::Test {
   protected:
     void prepare(const std::string& commentary, const CommentaryFont& font) {
         test_series::writeSeries(folder_);
-        testing_support::writeBytes(folder_.file("Commentary.txt"),
-                                    std::vector<std::uint8_t>(commentary.begin(), commentary.end()));
+        testing_support::writeBytes(
+            folder_.file("Commentary.txt"),
+            std::vector<std::uint8_t>(commentary.begin(), commentary.end()));
         ViewerFiles files;
         for (const auto& name : test_series::kMapNames) {
             files.mapPaths.push_back(folder_.file(name));

@@ -20,8 +20,7 @@ platform::OpenedWindow openViewerWindow(const std::string& title) {
 
 CommentaryFont commentaryFont(const platform::Font& font) {
     return {[&font](std::string_view text) { return font.measure(text); },
-            [&font](platform::Canvas& canvas, std::int32_t x, std::int32_t y,
-                    std::string_view text,
+            [&font](platform::Canvas& canvas, std::int32_t x, std::int32_t y, std::string_view text,
                     platform::Colour colour) { font.draw(canvas, x, y, text, colour); }};
 }
 

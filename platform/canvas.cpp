@@ -85,8 +85,7 @@ void Canvas::fill(Rect area, Colour colour) {
     const std::int64_t left = std::max<std::int64_t>(area.x, 0);
     const std::int64_t top = std::max<std::int64_t>(area.y, 0);
     const std::int64_t right = std::min<std::int64_t>(std::int64_t{area.x} + area.width, width_);
-    const std::int64_t bottom =
-        std::min<std::int64_t>(std::int64_t{area.y} + area.height, height_);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{area.y} + area.height, height_);
     for (auto y = top; y < bottom; ++y) {
         for (auto x = left; x < right; ++x) {
             pixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)) = packed(colour);
@@ -135,8 +134,7 @@ void Canvas::drawStretched(const PixelBuffer& picture, Rect target) {
                 average[channel] = static_cast<std::uint8_t>(
                     (sums[static_cast<std::size_t>(column) * 3 + channel] + total / 2) / total);
             }
-            pixel(target.x + column, target.y + row) =
-                packed({average[2], average[1], average[0]});
+            pixel(target.x + column, target.y + row) = packed({average[2], average[1], average[0]});
         }
     }
 }

@@ -13,9 +13,8 @@ constexpr Colour kBlue{0, 0, 255};
 
 // A picture drawn as text, one character per pixel, the first string the top row.
 PixelBuffer pictureFromText(const std::vector<std::string>& rows) {
-    PixelBuffer picture{static_cast<std::int32_t>(rows[0].size()),
-                        static_cast<std::int32_t>(rows.size()),
-                        {}};
+    PixelBuffer picture{
+        static_cast<std::int32_t>(rows[0].size()), static_cast<std::int32_t>(rows.size()), {}};
     for (const auto& row : rows) {
         for (char c : row) {
             const Colour colour = c == 'r' ? kRed : c == 'b' ? kBlue : c == 'k' ? kBlack : kWhite;
@@ -73,9 +72,9 @@ TEST(Canvas, StretchKeepsOrientationAndColoursAtOneToOneAndWhenEnlarged) {
 
     Canvas twice(6, 8);
     twice.drawStretched(pictureFromText(kLetterF), {0, 0, 6, 8});
-    EXPECT_EQ(canvasText(twice), (std::vector<std::string>{"rrrrrr", "rrrrrr", "rrbbbb",
-                                                           "rrbbbb", "rrrrbb", "rrrrbb",
-                                                           "rrbbbb", "rrbbbb"}));
+    EXPECT_EQ(canvasText(twice),
+              (std::vector<std::string>{"rrrrrr", "rrrrrr", "rrbbbb", "rrbbbb", "rrrrbb", "rrrrbb",
+                                        "rrbbbb", "rrbbbb"}));
 }
 
 TEST(Canvas, ShrinkingAveragesSoThinLinesStayVisible) {

@@ -7,13 +7,16 @@
 namespace platform {
 namespace {
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
 bool comesBeforeInListing(const std::string& left, const std::string& right) {
     auto caseless = [](char a, char b) {
-        return static_cast<unsigned char>(lowerAscii(a)) < static_cast<unsigned char>(lowerAscii(b));
+        return static_cast<unsigned char>(lowerAscii(a)) <
+               static_cast<unsigned char>(lowerAscii(b));
     };
     if (std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
                                      caseless)) {

@@ -10,13 +10,13 @@ namespace platform {
 namespace {
 
 TEST(ListingOrder, IgnoresCaseAndBreaksTiesByExactName) {
-    std::vector<std::string> names = {"b.bmp", "A.bmp", "a.bmp", "[map]2000.bmp", "[MAP]1990.BMP",
-                                      "_x", "Z"};
+    std::vector<std::string> names = {"b.bmp",         "A.bmp", "a.bmp", "[map]2000.bmp",
+                                      "[MAP]1990.BMP", "_x",    "Z"};
     std::sort(names.begin(), names.end(), comesBeforeInListing);
     // Compared as lower case: '[' and '_' come before every letter; "A" and "a" tie and the
     // exact names break the tie.
     std::vector<std::string> expected = {"[MAP]1990.BMP", "[map]2000.bmp", "_x", "A.bmp",
-                                         "a.bmp", "b.bmp", "Z"};
+                                         "a.bmp",         "b.bmp",         "Z"};
     EXPECT_EQ(names, expected);
     EXPECT_TRUE(comesBeforeInListing("A.bmp", "a.bmp"));
     EXPECT_TRUE(comesBeforeInListing("a.bmp", "B.bmp"));

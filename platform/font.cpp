@@ -55,7 +55,7 @@ bool isUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80            ? 1
+        const std::size_t length = lead < 0x80             ? 1
                                    : (lead & 0xE0) == 0xC0 ? 2
                                    : (lead & 0xF0) == 0xE0 ? 3
                                    : (lead & 0xF8) == 0xF0 ? 4
@@ -130,8 +130,7 @@ Font::Opened Font::open(const std::string& faceName, std::int32_t lineHeight) {
     }
     face->font.reset(TTF_OpenFontIndex(file.path.c_str(), lineHeight, file.index));
     if (!face->font) {
-        return {nullptr,
-                "The font file \"" + file.path + "\" cannot be read: " + TTF_GetError()};
+        return {nullptr, "The font file \"" + file.path + "\" cannot be read: " + TTF_GetError()};
     }
     fitLineHeight(*face->font, lineHeight);
     return {std::make_unique<Font>(std::move(face), file.path), ""};

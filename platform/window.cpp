@@ -120,8 +120,7 @@ class SdlWindow final : public Window {
     void present() override;
     void showMessage(MessageIcon icon, const std::string& caption,
                      const std::string& text) override {
-        SDL_ShowSimpleMessageBox(messageFlags(icon), caption.c_str(), text.c_str(),
-                                 window_.get());
+        SDL_ShowSimpleMessageBox(messageFlags(icon), caption.c_str(), text.c_str(), window_.get());
     }
 
   private:
@@ -191,9 +190,9 @@ Size SdlWindow::outerSize() const {
 // surface, which SDL makes anew when the window's size has changed.
 void SdlWindow::present() {
     SDL_Surface* target = SDL_GetWindowSurface(window_.get());
-    Surface source(SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint32_t*>(canvas_.pixels()), canvas_.width(), canvas_.height(), 32,
-        canvas_.width() * 4, kCanvasFormat));
+    Surface source(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(canvas_.pixels()),
+                                                      canvas_.width(), canvas_.height(), 32,
+                                                      canvas_.width() * 4, kCanvasFormat));
     if (target == nullptr || !source) {
         return;
     }
@@ -242,8 +241,8 @@ OpenedWindow openWindow(const std::string& title, Rect clientArea) {
 }
 
 bool showMessageBox(MessageIcon icon, const std::string& caption, const std::string& text) {
-    return SDL_ShowSimpleMessageBox(messageFlags(icon), caption.c_str(), text.c_str(),
-                                    nullptr) == 0;
+    return SDL_ShowSimpleMessageBox(messageFlags(icon), caption.c_str(), text.c_str(), nullptr) ==
+           0;
 }
 
 }  // namespace platform

@@ -17,9 +17,9 @@ enum class Key { escape, f1, other };
 
 struct WindowEvent {
     enum class Kind {
-        quit,         // the close box, or the program was asked to end
-        character,    // a typed character, after Shift, Caps Lock and the keyboard layout
-        keyDown,      // a key went down, or repeats while held
+        quit,       // the close box, or the program was asked to end
+        character,  // a typed character, after Shift, Caps Lock and the keyboard layout
+        keyDown,    // a key went down, or repeats while held
         keyUp,
         minimised,    // minimised or hidden: nothing of the window is visible
         restored,     // shown again, restored or maximised

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev
   libsdl2-dev libsdl2-ttf-dev libx11-dev fontconfig libfontconfig-dev fonts-liberation
   xvfb xdotool
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 missing=()

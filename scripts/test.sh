@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Builds maploom and runs every test, then builds and runs them again with AddressSanitizer
-# and UndefinedBehaviorSanitizer, then fuzzes every parser of input files for a bounded time.
+# Checks the formatting, builds maploom and runs every test, then builds and runs them again
+# with AddressSanitizer and UndefinedBehaviorSanitizer, then fuzzes every parser of input files
+# for a bounded time.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install_deps.sh"
 jobs="$(nproc)"
+
+echo "== formatting"
+"$root/scripts/check_format.sh"
 
 echo "== release build and tests"
 BUILD_DIR="$root/build" "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=Release

@@ -16,7 +16,7 @@ namespace testing_support {
 
 // A fresh folder under the system's temporary directory, removed with everything in it.
 class TemporaryDirectory {
-public:
+  public:
     TemporaryDirectory();
     ~TemporaryDirectory();
     TemporaryDirectory(const TemporaryDirectory&) = delete;
@@ -27,7 +27,7 @@ public:
     std::string prefix() const { return path_.string() + "/"; }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -52,10 +52,10 @@ TestMap mapFromText(const std::vector<std::string>& topDownRows,
 common::ColorPixel classColour(char symbol);
 
 struct BmpOptions {
-    std::int32_t bitCount = 24;           // 24 or 32 (8 writes a palette of the map's colours)
-    std::uint32_t infoHeaderSize = 40;    // larger sizes leave extra header bytes
-    std::uint32_t gapBytes = 0;           // bytes between the headers and the pixel data
-    bool topDown = false;                 // negative height, rows from the top
+    std::int32_t bitCount = 24;         // 24 or 32 (8 writes a palette of the map's colours)
+    std::uint32_t infoHeaderSize = 40;  // larger sizes leave extra header bytes
+    std::uint32_t gapBytes = 0;         // bytes between the headers and the pixel data
+    bool topDown = false;               // negative height, rows from the top
 };
 
 std::vector<std::uint8_t> bmpBytes(const TestMap& map, const BmpOptions& options = {});

@@ -5,7 +5,7 @@ namespace {
 
 // One call of the automaton: the steps below in the order they run.
 class Automaton {
-public:
+  public:
     Automaton(const RegionToOrder& region, RegionGrids grids, const AutomatonConstants& constants,
               AutomatonWorkspace& workspace)
         : region_(region),
@@ -39,7 +39,7 @@ public:
         return currentOrder_;
     }
 
-private:
+  private:
     void start() {
         sources_.assign(region_.seeds.begin(), region_.seeds.end());
         frontier_.clear();

@@ -20,10 +20,7 @@ TEST(DirectOrdering, OneCellAndStraightRun) {
 // After step k only cells within distance k of a seed hold any potential, so none switches
 // earlier than its distance; the values used are consecutive from 1.
 TEST(DirectOrdering, NoPixelSwitchesBeforeItsDistanceFromTheSeeds) {
-    const std::vector<std::string> source = {"aaaaaaaa",
-                                             "aaaaaaaa",
-                                             "aaabaaaa",
-                                             "aaaaaaaa",
+    const std::vector<std::string> source = {"aaaaaaaa", "aaaaaaaa", "aaabaaaa", "aaaaaaaa",
                                              "aaaaaaaa"};
     std::vector<std::string> target(source.size(), std::string(8, 'b'));
     EngineRun run = runEngine(source, target, kDirect);
@@ -47,14 +44,8 @@ TEST(DirectOrdering, NoPixelSwitchesBeforeItsDistanceFromTheSeeds) {
 
 // Both orderings list every changing pixel exactly once: the 23 pixels that become b.
 TEST(DirectOrdering, OrdersEveryChangingPixelOnce) {
-    const std::vector<std::string> source = {"aaaaaa",
-                                             "acccaa",
-                                             "acbcaa",
-                                             "aaaaaa"};
-    const std::vector<std::string> target = {"bbbbbb",
-                                             "bbbbbb",
-                                             "bbbbbb",
-                                             "bbbbbb"};
+    const std::vector<std::string> source = {"aaaaaa", "acccaa", "acbcaa", "aaaaaa"};
+    const std::vector<std::string> target = {"bbbbbb", "bbbbbb", "bbbbbb", "bbbbbb"};
     for (EngineOptions options : {EngineOptions{}, kDirect}) {
         EngineRun run = runEngine(source, target, options);
         ASSERT_TRUE(run.ordered);

@@ -21,8 +21,7 @@ struct EngineRun {
 };
 
 inline EngineRun runEngine(const std::vector<std::string>& sourceRows,
-                           const std::vector<std::string>& targetRows,
-                           EngineOptions options = {}) {
+                           const std::vector<std::string>& targetRows, EngineOptions options = {}) {
     testing_support::TemporaryDirectory folder;
     testing_support::writeBmp(folder.file("source.bmp"), testing_support::mapFromText(sourceRows));
     testing_support::writeBmp(folder.file("target.bmp"), testing_support::mapFromText(targetRows));

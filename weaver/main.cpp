@@ -3,9 +3,8 @@
 #include <array>
 #include <new>
 
-#include "common/console_report.h"
-
 #include "common/command_line.h"
+#include "common/console_report.h"
 #include "platform/console.h"
 #include "weaver/generator_driver.h"
 

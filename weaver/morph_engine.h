@@ -29,7 +29,7 @@ inline std::int32_t classCode(const common::ColorPixel& pixel) {
 }
 
 class MorphEngine {
-public:
+  public:
     // Builds the class grids. The images must have the same size; the engine only reads them
     // here and keeps no reference, so the caller may release them before `generate`.
     void setUp(const common::RasterImage& source, const common::RasterImage& target,
@@ -46,7 +46,7 @@ public:
         return orders_.at(column + 1, row + 1);
     }
 
-private:
+  private:
     void growRegion(CellIndex start, std::int32_t mark);
     void collectSeeds();
     void seedFromSkeleton(std::int32_t mark);

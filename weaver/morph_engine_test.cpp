@@ -17,16 +17,9 @@ TEST(ClassCode, IsTheExactColour) {
 }
 
 TEST(MorphEngine, SingleChangedPixelBesideItsNewClass) {
-    EngineRun run = runEngine({"aaa",
-                               "aba",
-                               "aaa"},
-                              {"aaa",
-                               "aaa",
-                               "aaa"});
+    EngineRun run = runEngine({"aaa", "aba", "aaa"}, {"aaa", "aaa", "aaa"});
     ASSERT_TRUE(run.ordered);
-    EXPECT_EQ(run.orders, (OrderPicture{"...",
-                                        ".1.",
-                                        "..."}));
+    EXPECT_EQ(run.orders, (OrderPicture{"...", ".1.", "..."}));
     EXPECT_EQ(run.record.orderSizes, (std::vector<std::int32_t>{0, 1}));
     EXPECT_EQ(run.record.pixelIndices, (std::vector<std::int32_t>{4}));
 }
@@ -41,16 +34,9 @@ TEST(MorphEngine, IdenticalMapsGiveOrderCountZero) {
 // The pixel index is column + width * row with rows from the bottom; within an order value the
 // pixels are in column-major order, so (0,0), (0,1), (1,0) give 0, 3, 1.
 TEST(MorphEngine, ListsFollowColumnMajorOrderAndBottomUpRows) {
-    EngineRun run = runEngine({"bbbb",
-                               "aabb",
-                               "abbb"},
-                              {"bbbb",
-                               "bbbb",
-                               "bbbb"});
+    EngineRun run = runEngine({"bbbb", "aabb", "abbb"}, {"bbbb", "bbbb", "bbbb"});
     ASSERT_TRUE(run.ordered);
-    EXPECT_EQ(run.orders, (OrderPicture{"....",
-                                        "11..",
-                                        "1..."}));
+    EXPECT_EQ(run.orders, (OrderPicture{"....", "11..", "1..."}));
     EXPECT_EQ(run.record.orderSizes, (std::vector<std::int32_t>{0, 3}));
     EXPECT_EQ(run.record.pixelIndices, (std::vector<std::int32_t>{0, 4, 5}));
 }
@@ -58,39 +44,18 @@ TEST(MorphEngine, ListsFollowColumnMajorOrderAndBottomUpRows) {
 TEST(MorphEngine, RegionsAreEightConnectedAndCountTheirOwnSteps) {
     // Two runs of c that change to b, one seeded at each end; the second starts its own count
     // at 1 although it is found later in the scan.
-    EngineRun run = runEngine({"aaaaaaa",
-                               "bccccaa",
-                               "aaaaaaa",
-                               "aacccca",
-                               "aaaaaab"},
-                              {"aaaaaaa",
-                               "bbbbbaa",
-                               "aaaaaaa",
-                               "aabbbba",
-                               "aaaaaab"});
+    EngineRun run = runEngine({"aaaaaaa", "bccccaa", "aaaaaaa", "aacccca", "aaaaaab"},
+                              {"aaaaaaa", "bbbbbaa", "aaaaaaa", "aabbbba", "aaaaaab"});
     ASSERT_TRUE(run.ordered);
-    EXPECT_EQ(run.orders, (OrderPicture{".......",
-                                        ".1234..",
-                                        ".......",
-                                        "..4321.",
-                                        "......."}));
+    EXPECT_EQ(run.orders, (OrderPicture{".......", ".1234..", ".......", "..4321.", "......."}));
 }
 
 TEST(MorphEngine, CellsFromDifferentClassesJoinOneRegion) {
     // c and d both become b and touch diagonally: one region grown from the single seed.
-    EngineRun run = runEngine({"aaaaa",
-                               "bcaaa",
-                               "aadaa",
-                               "aaada"},
-                              {"aaaaa",
-                               "bbaaa",
-                               "aabaa",
-                               "aaaba"});
+    EngineRun run =
+        runEngine({"aaaaa", "bcaaa", "aadaa", "aaada"}, {"aaaaa", "bbaaa", "aabaa", "aaaba"});
     ASSERT_TRUE(run.ordered);
-    EXPECT_EQ(run.orders, (OrderPicture{".....",
-                                        ".1...",
-                                        "..2..",
-                                        "...3."}));
+    EXPECT_EQ(run.orders, (OrderPicture{".....", ".1...", "..2..", "...3."}));
 }
 
 TEST(MorphEngine, ChangingCellCanSeedAnotherRegion) {
@@ -101,26 +66,17 @@ TEST(MorphEngine, ChangingCellCanSeedAnotherRegion) {
 }
 
 TEST(MorphEngine, RegionAtTheBorderIgnoresTheFrame) {
-    EngineRun run = runEngine({"aa",
-                               "ab"},
-                              {"bb",
-                               "bb"});
+    EngineRun run = runEngine({"aa", "ab"}, {"bb", "bb"});
     ASSERT_TRUE(run.ordered);
-    EXPECT_EQ(run.orders, (OrderPicture{"11",
-                                        "1."}));
+    EXPECT_EQ(run.orders, (OrderPicture{"11", "1."}));
 }
 
 // A patch with nothing to grow from: exactly its pruned skeleton switches first, at order
 // value 0, and every other pixel of the patch grows from it.
 TEST(MorphEngine, SeedlessRegionGrowsFromItsSkeleton) {
-    const std::vector<std::string> target = {"aaaaaaaaaaaa",
-                                             "aabbbbbbbaaa",
-                                             "abbbbbbbbbba",
-                                             "abbbaaabbbba",
-                                             "abbbaaabbbaa",
-                                             "aabbbbbbbbaa",
-                                             "aaaabbbbaaaa",
-                                             "aaaaaaaaaaaa"};
+    const std::vector<std::string> target = {"aaaaaaaaaaaa", "aabbbbbbbaaa", "abbbbbbbbbba",
+                                             "abbbaaabbbba", "abbbaaabbbaa", "aabbbbbbbbaa",
+                                             "aaaabbbbaaaa", "aaaaaaaaaaaa"};
     const std::vector<std::string> source(target.size(), std::string(12, 'a'));
     EngineRun run = runEngine(source, target);
     ASSERT_TRUE(run.ordered);
@@ -152,29 +108,18 @@ TEST(MorphEngine, SeedlessRegionGrowsFromItsSkeleton) {
 }
 
 TEST(MorphEngine, SinglePixelPatchIsItsOwnSkeleton) {
-    EngineRun run = runEngine({"aaa",
-                               "aaa"},
-                              {"aaa",
-                               "aba"});
+    EngineRun run = runEngine({"aaa", "aaa"}, {"aaa", "aba"});
     ASSERT_TRUE(run.ordered);
-    EXPECT_EQ(run.orders, (OrderPicture{"...",
-                                        ".0."}));
+    EXPECT_EQ(run.orders, (OrderPicture{"...", ".0."}));
     EXPECT_EQ(run.record.orderSizes, (std::vector<std::int32_t>{1}));
     EXPECT_EQ(run.record.pixelIndices, (std::vector<std::int32_t>{1}));
 }
 
 // Seeded regions and skeleton regions share one time axis: both start at step 1.
 TEST(MorphEngine, SkeletonAndSeededRegionsShareTheSteps) {
-    EngineRun run = runEngine({"caaaaaa",
-                               "aaaaaaa",
-                               "aaaaaaa"},
-                              {"cccaaaa",
-                               "aaaaaba",
-                               "aaaaaaa"});
+    EngineRun run = runEngine({"caaaaaa", "aaaaaaa", "aaaaaaa"}, {"cccaaaa", "aaaaaba", "aaaaaaa"});
     ASSERT_TRUE(run.ordered);
-    EXPECT_EQ(run.orders, (OrderPicture{".12....",
-                                        ".....0.",
-                                        "......."}));
+    EXPECT_EQ(run.orders, (OrderPicture{".12....", ".....0.", "......."}));
     EXPECT_EQ(run.record.orderSizes, (std::vector<std::int32_t>{1, 1, 1}));
 }
 

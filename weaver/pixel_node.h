@@ -26,7 +26,14 @@ using CellList = std::vector<CellIndex>;
 // The engine's neighbour order, as (column step, row step). Every neighbour walk of the engine
 // and its orderings takes them in this order, which decides list orders and hence results.
 inline constexpr std::array<PixelNode, 8> kNeighbourOffsets = {{
-    {+1, +1}, {+1, 0}, {+1, -1}, {-1, +1}, {-1, 0}, {-1, -1}, {0, +1}, {0, -1},
+    {+1, +1},
+    {+1, 0},
+    {+1, -1},
+    {-1, +1},
+    {-1, 0},
+    {-1, -1},
+    {0, +1},
+    {0, -1},
 }};
 
 // The same steps as flat index differences in a grid of `rowCount` rows.

@@ -21,7 +21,6 @@ using skeleton_testing::segmentedDrawing;
 
 using Ints = std::vector<std::int32_t>;
 
-
 // The central cover pruning step by step as first written, every wave run again with the
 // stamps kept in the grids: the reference
 // for the shared recorded touches.
