@@ -20,8 +20,8 @@ std::vector<std::int32_t> meanThicknesses(const SkeletonWorkspace& workspace);
 // until their waves together have touched every contour pixel; the rest stay 0. Leaves -2 in
 // markGrid at the contour pixels reached and -1 at region pixels.
 //
-// The Parts pass a visit stamp from here to pruneByThickCover; here every wave keeps its own
-// stamps inside `touches` (see segment_wave.h), which both steps share, so no stamp is passed.
+// Every wave keeps its own visit stamps inside `touches` (see segment_wave.h), which this step
+// and pruneByThickCover share, so no stamp passes from one to the other.
 void selectCentralCover(SkeletonWorkspace& workspace, SegmentTouches& touches);
 
 // Keeps (state 2) a connected run of selected segments grown from the thickest one until the

@@ -7,9 +7,9 @@
 // uses fresh stamps), so it touches the same contour pixels in every pass. SegmentTouches
 // therefore runs each segment's wave once and keeps the touched contour pixels, in touch order,
 // for every later test of that segment: a test that fails at its first contour pixel of coverage
-// 1 fails on the same pixel, and a test that passes lists the same pixels. The stamps that the
-// Parts write into distanceGrid and markGrid only serve to keep the waves apart; here they live
-// in a grid of SegmentTouches' own.
+// 1 fails on the same pixel, and a test that passes lists the same pixels. Stamps written into
+// distanceGrid and markGrid would only serve to keep the waves apart; they live in a grid of
+// SegmentTouches' own instead, so the workspace's grids keep what the later steps read.
 #pragma once
 
 #include <cstdint>

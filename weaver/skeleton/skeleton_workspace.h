@@ -5,7 +5,8 @@
 //
 // Positions inside the workspace are flat cell indices of its column-major grids (see
 // common/grid.h): cell (c, r) is c * rowCount + r, and a neighbour step (dc, dr) is the index
-// difference dc * rowCount + dr. Every list keeps the order the Parts state.
+// difference dc * rowCount + dr. Every list keeps its insertion order, on which the order values
+// of the new patches depend.
 #pragma once
 
 #include <array>
