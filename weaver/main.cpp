@@ -1,7 +1,9 @@
 // weaver: computes, for every changing pixel of every consecutive pair of maps in the current
 // folder, the step at which it switches, and writes "SequenceMap.dat".
+#include <algorithm>
 #include <array>
 #include <new>
+#include <thread>
 
 #include "common/command_line.h"
 #include "common/console_report.h"
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
     weaver::EngineOptions options;
     options.useDirectOrdering = line.options.contains("--direct-ordering");
     options.useMedialSkeleton = !line.options.contains("--burn-skeleton");
+    options.threads = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
     int status = common::kExitStopped;
     try {
         status = weaver::runGenerator("", options);
