@@ -20,6 +20,21 @@ using platform::PixelBuffer;
 constexpr std::uint32_t kColourMask =
     std::bit_cast<std::uint32_t>(std::array<std::uint8_t, 4>{0xFF, 0xFF, 0xFF, 0x00});
 
+// Which fixed message a fault of the file's reading gives: each field has its own.
+SequenceFault faultOf(const common::SequenceReadFault& fault) {
+    switch (fault.field) {
+        case common::SequenceField::kHeader:
+            return SequenceFault::kHeader;
+        case common::SequenceField::kOrderCount:
+            return SequenceFault::kOrderCount;
+        case common::SequenceField::kOrderSize:
+            return SequenceFault::kOrderSize;
+        case common::SequenceField::kPixelIndex:
+            break;
+    }
+    return SequenceFault::kPixelIndex;
+}
+
 // One pass over the file. `listed_` holds one byte per pixel in the file's numbering
 // (column + width x row, rows from the bottom): 1 when the current record lists the pixel.
 // The target map of pair p is kept as the source of pair p + 1, so every map loads once.
@@ -38,8 +53,6 @@ class SequenceValidator {
   private:
     SequenceFault readHeader(const std::string& dataPath, std::int32_t pairCount);
     SequenceFault markRecord();
-    bool orderSizesFit() const;
-    SequenceFault markLists();
     // Empty on success, otherwise the path of the map that failed.
     std::optional<std::string> loadPair(std::int32_t pair);
     std::optional<PixelBuffer> loadMap(const std::string& path) const;
@@ -78,41 +91,27 @@ SequenceCheck SequenceValidator::run(const std::string& dataPath, std::int32_t p
 
 SequenceFault SequenceValidator::readHeader(const std::string& dataPath, std::int32_t pairCount) {
     std::int32_t announced = 0;
-    if (!file_.open(dataPath) || !file_.readInt(announced) || announced != pairCount) {
-        return SequenceFault::kHeader;
+    const common::SequenceRead header = file_.openAndReadHeader(dataPath, announced);
+    if (!header) {
+        return faultOf(header.fault());
     }
-    return SequenceFault::kNone;
+    return announced == pairCount ? SequenceFault::kNone : SequenceFault::kHeader;
 }
 
-// Reads the order count, the order sizes and the pixel lists of one record.
+// Reads the head and the pixel lists of one record, one list at a time, and marks every pixel
+// listed.
 SequenceFault SequenceValidator::markRecord() {
-    std::int32_t orderCount = 0;
-    if (!file_.readInt(orderCount) || orderCount < 0 || orderCount > pixelCount_) {
-        return SequenceFault::kOrderCount;
+    const common::SequenceRead head = file_.readRecordHead(pixelCount_, orderSizes_);
+    if (!head) {
+        return faultOf(head.fault());
     }
-    if (!file_.readInts(static_cast<std::uint64_t>(orderCount), orderSizes_) || !orderSizesFit()) {
-        return SequenceFault::kOrderSize;
-    }
-    return markLists();
-}
-
-// A size may equal the pixel count: every pixel of the map can switch at one order value.
-bool SequenceValidator::orderSizesFit() const {
-    return std::all_of(orderSizes_.begin(), orderSizes_.end(),
-                       [this](std::int32_t size) { return size >= 0 && size <= pixelCount_; });
-}
-
-// Each list is read as one block whose length the file must hold; an index is tested before
-// its pixel is marked.
-SequenceFault SequenceValidator::markLists() {
-    for (std::int32_t size : orderSizes_) {
-        if (!file_.readInts(static_cast<std::uint64_t>(size), indices_)) {
-            return SequenceFault::kPixelIndex;
+    for (std::size_t k = 0; k < orderSizes_.size(); ++k) {
+        const common::SequenceRead list = file_.readPixelList(
+            static_cast<std::int32_t>(k), orderSizes_[k], pixelCount_, indices_);
+        if (!list) {
+            return faultOf(list.fault());
         }
         for (std::int32_t index : indices_) {
-            if (index < 0 || index >= pixelCount_) {
-                return SequenceFault::kPixelIndex;
-            }
             listed_[static_cast<std::size_t>(index)] = 1;
         }
     }
