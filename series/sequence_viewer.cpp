@@ -1,12 +1,12 @@
-#include "lens/sequence_viewer.h"
+#include "series/sequence_viewer.h"
 
 #include <cstddef>
 
-#include "lens/commentary_reader.h"
-#include "lens/image_composition.h"
-#include "lens/sequence_records.h"
+#include "series/commentary_reader.h"
+#include "series/image_composition.h"
+#include "series/sequence_records.h"
 
-namespace lens {
+namespace series {
 namespace {
 
 constexpr const char* kNotPrepared = "The sequence maps have not been prepared!";
@@ -227,4 +227,4 @@ std::string SequenceViewer::pairName(std::int32_t pair) const {
            quoted(files_.mapPaths[earlier + 1]);
 }
 
-}  // namespace lens
+}  // namespace series

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "common/sequence_file.h"
-#include "lens/commentary_lines.h"
-#include "lens/grey_levels.h"
 #include "platform/bitmap_loader.h"
+#include "series/commentary_lines.h"
+#include "series/grey_levels.h"
 
-namespace lens {
+namespace series {
 
 // The files of a series, as the front end found them; entry i of each list belongs to map i.
 struct ViewerFiles {
@@ -108,4 +108,4 @@ class SequenceViewer {
 // or "- OFF]", then the key hint.
 std::string formatStatusLine(std::int32_t pair, std::int32_t pairCount, bool constantPixelsOn);
 
-}  // namespace lens
+}  // namespace series

@@ -1,20 +1,20 @@
-#include "lens/sequence_viewer.h"
+#include "series/sequence_viewer.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 
-#include "lens/test_series.h"
+#include "testing/test_series.h"
 
-namespace lens {
+namespace series {
 namespace {
 
 using common::ColorPixel;
-using test_series::grey;
-using test_series::markedWhiteMap;
-using test_series::pixelAt;
 using testing_support::TemporaryDirectory;
+using testing_support::test_series::grey;
+using testing_support::test_series::markedWhiteMap;
+using testing_support::test_series::pixelAt;
 
 constexpr ColorPixel kAnnotationColour{255, 255, 254};  // blue 255, green 255, red 254
 constexpr ColorPixel kStaticColour{0, 0, 200};
@@ -23,8 +23,8 @@ constexpr ColorPixel kStaticColour{0, 0, 200};
 class SequenceViewerTest : public ::testing::Test {
   public:
     SequenceViewerTest() {
-        test_series::writeSeries(folder_);
-        for (const auto& name : test_series::kMapNames) {
+        testing_support::test_series::writeSeries(folder_);
+        for (const auto& name : testing_support::test_series::kMapNames) {
             files_.mapPaths.push_back(folder_.file(name));
             files_.annotationFlags.push_back(false);
             files_.annotationPaths.emplace_back();
@@ -49,7 +49,7 @@ class SequenceViewerTest : public ::testing::Test {
     }
 
     ColorPixel mapColour(std::size_t map, std::int32_t column, std::int32_t rowFromTop) {
-        const auto rows = test_series::kMapRows[map];
+        const auto rows = testing_support::test_series::kMapRows[map];
         return testing_support::classColour(
             rows[static_cast<std::size_t>(rowFromTop)][static_cast<std::size_t>(column)]);
     }
@@ -199,7 +199,7 @@ TEST_F(SequenceViewerTest, StopsOnFaultsOfTheDataAndTheBitmaps) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        test_series::writeSeries(folder_);
+        testing_support::test_series::writeSeries(folder_);
         files_.staticElementFound = false;
         files_.annotationFlags.assign(3, false);
         files_.annotationPaths.assign(3, "");
@@ -220,4 +220,4 @@ TEST_F(SequenceViewerTest, AnnotationOfTheFirstMapIsNotChecked) {
 }
 
 }  // namespace
-}  // namespace lens
+}  // namespace series
