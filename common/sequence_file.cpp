@@ -206,9 +206,8 @@ bool SequenceFileReader::skipInts(std::uint64_t count) {
 
 namespace common {
 
-SequenceRead SequenceFileReader::openAndReadHeader(const std::string& path,
-                                                   std::int32_t& pairCount) {
-    if (!open(path) || !readInt(pairCount)) {
+SequenceRead SequenceFileReader::readHeader(std::int32_t& pairCount) {
+    if (!seek(0) || !readInt(pairCount)) {
         return fileEndsIn(SequenceField::kHeader);
     }
     return {};

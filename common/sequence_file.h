@@ -94,9 +94,8 @@ class SequenceFileReader {
     bool open(const std::string& path);
     bool isOpen() const { return file_ != nullptr; }
 
-    // Opens `path` and reads the pair count; the fault is the header's when the file cannot be
-    // opened or is shorter than the header.
-    SequenceRead openAndReadHeader(const std::string& path, std::int32_t& pairCount);
+    // Reads the pair count from the start of the open file.
+    SequenceRead readHeader(std::int32_t& pairCount);
     // Reads a record's order count and its order sizes into `orderSizes`.
     SequenceRead readRecordHead(std::int64_t pixelCount, std::vector<std::int32_t>& orderSizes);
     // Reads the `size` indices of order value `orderValue` into `indices`.
@@ -107,6 +106,12 @@ class SequenceFileReader {
     // Reads a record's head and steps over its pixel lists without reading them.
     SequenceRead skipRecord(std::int64_t pixelCount);
 
+    // Byte position of the next read, and a return to a position noted earlier.
+    std::uint64_t position() const { return position_; }
+    bool seek(std::uint64_t position);
+    std::uint64_t fileSize() const { return fileSize_; }
+
+  private:
     // False at the end of the file (or on a short last value).
     bool readInt(std::int32_t& value);
     // Reads `count` integers into `values` (replacing its content); false when the file ends
@@ -115,12 +120,6 @@ class SequenceFileReader {
     // Skips `count` integers; false when the file ends first.
     bool skipInts(std::uint64_t count);
 
-    // Byte position of the next read, and a return to a position noted earlier.
-    std::uint64_t position() const { return position_; }
-    bool seek(std::uint64_t position);
-    std::uint64_t fileSize() const { return fileSize_; }
-
-  private:
     FileHandle file_;
     std::uint64_t position_ = 0;
     std::uint64_t fileSize_ = 0;

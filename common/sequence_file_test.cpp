@@ -61,43 +61,45 @@ TEST(SequenceFileWriter, UnwritableFolderIsReported) {
     EXPECT_FALSE(writer.commit());
 }
 
-TEST(SequenceFileReader, ReadsChecksLengthsAndReturnsToPositions) {
+TEST(SequenceFileReader, ReturnsToANotedRecordAndReadsItAgain) {
     TemporaryDirectory folder;
     std::string path = folder.file("data");
-    testing_support::writeBytes(path, intBytes({3, -1, 7, 8, 9}));
+    testing_support::writeBytes(path, intBytes({2, 1, 1, 3, 2, 1, 1, 0, 2}));
     SequenceFileReader reader;
     ASSERT_TRUE(reader.open(path));
-    std::int32_t value = 0;
-    ASSERT_TRUE(reader.readInt(value));
-    EXPECT_EQ(value, 3);
-    ASSERT_TRUE(reader.readInt(value));
-    EXPECT_EQ(value, -1);
-    std::uint64_t noted = reader.position();
-    EXPECT_EQ(noted, 8u);
-    std::vector<std::int32_t> values;
-    EXPECT_FALSE(reader.readInts(4, values));  // only three are left
-    EXPECT_TRUE(values.empty());
-    ASSERT_TRUE(reader.readInts(3, values));
-    EXPECT_EQ(values, (std::vector<std::int32_t>{7, 8, 9}));
-    EXPECT_FALSE(reader.readInt(value));
+    std::int32_t pairCount = 0;
+    ASSERT_TRUE(reader.readHeader(pairCount));
+    ASSERT_TRUE(reader.skipRecord(kAnyPixelCount));
+    const std::uint64_t noted = reader.position();
+    EXPECT_EQ(noted, 16u);
+    SequenceRecord record;
+    ASSERT_TRUE(reader.readRecord(4, record));
+    EXPECT_EQ(reader.position(), reader.fileSize());
+    EXPECT_FALSE(reader.skipRecord(4));
     ASSERT_TRUE(reader.seek(noted));
-    EXPECT_TRUE(reader.skipInts(2));
-    ASSERT_TRUE(reader.readInt(value));
-    EXPECT_EQ(value, 9);
-    EXPECT_FALSE(reader.skipInts(1));
+    SequenceRecord again;
+    ASSERT_TRUE(reader.readRecord(4, again));
+    EXPECT_EQ(again.orderSizes, (std::vector<std::int32_t>{1, 1}));
+    EXPECT_EQ(again.pixelIndices, (std::vector<std::int32_t>{0, 2}));
+    ASSERT_TRUE(reader.readHeader(pairCount));
+    EXPECT_EQ(pairCount, 2);
+    EXPECT_FALSE(reader.seek(reader.fileSize() + 1));
 }
 
 TEST(SequenceFileReader, HugeCountOnAShortFileFailsWithoutAllocating) {
     TemporaryDirectory folder;
     std::string path = folder.file("data");
-    testing_support::writeBytes(path, {1, 0, 0, 0, 2, 0});  // a value and a half
+    testing_support::writeBytes(path, intBytes({1, 2147483647, 0}));
     SequenceFileReader reader;
     ASSERT_TRUE(reader.open(path));
-    std::vector<std::int32_t> values;
-    EXPECT_FALSE(reader.readInts(std::uint64_t{1} << 60, values));
-    std::int32_t value = 0;
-    ASSERT_TRUE(reader.readInt(value));
-    EXPECT_FALSE(reader.readInt(value));
+    std::int32_t pairCount = 0;
+    ASSERT_TRUE(reader.readHeader(pairCount));
+    std::vector<std::int32_t> sizes;
+    const SequenceRead head = reader.readRecordHead(kAnyPixelCount, sizes);
+    ASSERT_FALSE(head);
+    EXPECT_EQ(head.fault().field, SequenceField::kOrderSize);
+    EXPECT_TRUE(head.fault().fileEnds);
+    EXPECT_TRUE(sizes.empty());
     EXPECT_FALSE(SequenceFileReader().open(folder.file("missing")));
 }
 
@@ -116,7 +118,8 @@ class SequenceRecordReading : public ::testing::Test {
         const std::string path = folder_.file(kSequenceFileName);
         testing_support::writeBytes(path, intBytes(ints));
         std::int32_t pairCount = 0;
-        EXPECT_TRUE(reader_.openAndReadHeader(path, pairCount));
+        EXPECT_TRUE(reader_.open(path));
+        EXPECT_TRUE(reader_.readHeader(pairCount));
         EXPECT_EQ(pairCount, ints.front());
         return reader_;
     }
@@ -194,8 +197,9 @@ TEST_F(SequenceRecordReading, AFileCutShortIsBlamedOnTheFieldItEndsIn) {
     for (std::size_t length = 0; length < whole.size(); ++length) {
         testing_support::writeBytes(path, {whole.begin(), whole.begin() + length});
         SequenceFileReader reader;
+        ASSERT_TRUE(reader.open(path));
         std::int32_t pairCount = 0;
-        SequenceRead read = reader.openAndReadHeader(path, pairCount);
+        SequenceRead read = reader.readHeader(pairCount);
         SequenceRecord record;
         if (read) {
             read = reader.readRecord(4, record);
@@ -204,10 +208,6 @@ TEST_F(SequenceRecordReading, AFileCutShortIsBlamedOnTheFieldItEndsIn) {
         EXPECT_EQ(read.fault().field, fieldOf[length / 4]) << length << " bytes";
         EXPECT_TRUE(read.fault().fileEnds) << length << " bytes";
     }
-    SequenceFileReader reader;
-    std::int32_t pairCount = 0;
-    EXPECT_EQ(reader.openAndReadHeader(folder_.file("missing"), pairCount).fault().field,
-              SequenceField::kHeader);
 }
 
 TEST_F(SequenceRecordReading, SizesBeyondTheFileAreRefusedBeforeAnyListIsRead) {

@@ -90,8 +90,11 @@ SequenceCheck SequenceValidator::run(const std::string& dataPath, std::int32_t p
 }
 
 SequenceFault SequenceValidator::readHeader(const std::string& dataPath, std::int32_t pairCount) {
+    if (!file_.open(dataPath)) {
+        return SequenceFault::kHeader;
+    }
     std::int32_t announced = 0;
-    const common::SequenceRead header = file_.openAndReadHeader(dataPath, announced);
+    const common::SequenceRead header = file_.readHeader(announced);
     if (!header) {
         return faultOf(header.fault());
     }

@@ -128,8 +128,9 @@ TEST(SampleSeries, EveryOptionListsEveryChangedPixelOnceAndStartsNewPatchesFromT
         maps.search(folder.prefix());
         ASSERT_GE(maps.count(), 3);
         common::SequenceFileReader reader;
+        ASSERT_TRUE(reader.open(folder.file(common::kSequenceFileName)));
         std::int32_t pairCount = 0;
-        ASSERT_TRUE(reader.openAndReadHeader(folder.file(common::kSequenceFileName), pairCount));
+        ASSERT_TRUE(reader.readHeader(pairCount));
         ASSERT_EQ(pairCount, maps.count() - 1);
         bool sawNewPatch = false;
         for (std::int32_t p = 0; p < pairCount; ++p) {
