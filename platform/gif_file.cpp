@@ -1,6 +1,8 @@
 #include "platform/gif_file.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <array>
 #include <vector>
@@ -51,8 +53,14 @@ Result<std::unique_ptr<GifFile>> GifFile::create(const std::string& path, std::i
     handle->path = path;
     handle->transparentIndex = transparentIndex;
     int error = 0;
-    handle->gif = EGifOpenFileName(path.c_str(), false, &error);
+    // Opened here rather than by giflib, which would make the file readable by its owner only.
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        return Failure{"cannot create the GIF file \"" + path + "\""};
+    }
+    handle->gif = EGifOpenFileHandle(descriptor, &error);
     if (handle->gif == nullptr) {
+        close(descriptor);
         return gifFailure(path, error);
     }
     // The table's size must be a power of two; the entries past the palette stay black.

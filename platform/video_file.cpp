@@ -101,6 +101,7 @@ VideoFile::~VideoFile() = default;
 
 Result<std::unique_ptr<VideoFile>> VideoFile::create(const std::string& path,
                                                      const VideoSettings& settings) {
+    av_log_set_level(AV_LOG_ERROR);  // the encoder's statistics are not for the person waiting
     auto codec = std::make_unique<Codec>();
     codec->path = path;
     if (avformat_alloc_output_context2(&codec->format, nullptr, "mp4", path.c_str()) < 0) {
