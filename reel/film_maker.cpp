@@ -70,6 +70,7 @@ class FilmRun {
     std::optional<FrameScaler> scaler_;
     std::optional<platform::StagedOutput> output_;
     std::unique_ptr<FilmSink> sink_;
+    series::GrowthFrame lastGrowth_;  // the pair filmed last, kept for the final hold
     std::int32_t framesOut_ = 0;
 };
 
@@ -175,19 +176,16 @@ Status FilmRun::filmPair(std::int32_t pair) {
         }
         whole = false;
     }
+    lastGrowth_ = std::move(*growth);
     return {};
 }
 
+// The last pair's picture grown to the end, which is the last map with its overlays.
 Status FilmRun::filmLastHold() {
-    const std::int32_t lastPair = viewer_.mapCount() - 2;
-    auto growth = viewer_.growthFrame(lastPair);
-    if (!growth) {
-        return Failure{growth.reason()};
-    }
-    growth->stepTo(growth->stepCount());
-    setTexts(lastPair + 1, false);
+    lastGrowth_.stepTo(lastGrowth_.stepCount());
+    setTexts(viewer_.mapCount() - 1, false);
     for (std::int32_t frame = 0; frame < plan_.holdFrames(); ++frame) {
-        if (Status out = emit(*growth, frame == 0); !out) {
+        if (Status out = emit(lastGrowth_, frame == 0); !out) {
             return out;
         }
     }
