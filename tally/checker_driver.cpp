@@ -16,9 +16,7 @@ namespace {
 
 using common::printLine;
 
-std::string quoted(const std::string& name) {
-    return "\"" + name + "\"";
-}
+using common::quoted;
 
 int stop(const std::string& message) {
     printLine(message);

@@ -17,9 +17,7 @@ using common::printLine;
 // so larger maps could overflow the 32-bit marks and pixel indices of "SequenceMap.dat".
 constexpr std::int64_t kMaxGridCells = 700'000'000;
 
-std::string quoted(const std::string& name) {
-    return "\"" + name + "\"";
-}
+using common::quoted;
 
 int stop(const std::string& message) {
     printLine(message, 2);
