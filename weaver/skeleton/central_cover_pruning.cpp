@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 
 #include "weaver/skeleton/coverage_pruning.h"
 
@@ -96,7 +97,7 @@ void growKeptRuns(SkeletonWorkspace& w, SegmentTouches& touches,
                     --remaining;
                 }
             }
-            const std::vector<std::int32_t> neighbours(
+            const std::span<const std::int32_t> neighbours(
                 w.segmentNeighbourList.begin() + w.neighbourStart[current],
                 w.segmentNeighbourList.begin() + w.neighbourStart[current + 1]);
             current = thickestSelected(w, thickness, neighbours);
@@ -117,21 +118,6 @@ void countKeptCoverage(SkeletonWorkspace& w, SegmentTouches& touches) {
     }
 }
 
-// The test of a kept segment held at exactly one end: pruned back to state 1 when no pixel it
-// touches has coverage 1.
-bool pruneWhenCovered(SkeletonWorkspace& w, const CellList& touched, std::int32_t k) {
-    for (const Cell cell : touched) {
-        if (w.markGrid[cell] == 1) {
-            return false;
-        }
-    }
-    w.segmentStates[k] = kSegmentSelected;
-    for (const Cell cell : touched) {
-        --w.markGrid[cell];
-    }
-    return true;
-}
-
 }  // namespace
 
 void pruneByThickCover(SkeletonWorkspace& workspace, SegmentTouches& touches) {
@@ -147,7 +133,8 @@ void pruneByThickCover(SkeletonWorkspace& workspace, SegmentTouches& touches) {
             }
             const bool heldFirst = isHeldAt(w, k, w.firstNodeOf(k));
             const bool heldLast = isHeldAt(w, k, w.lastNodeOf(k));
-            if (heldFirst != heldLast && pruneWhenCovered(w, touches.of(k), k)) {
+            // A pruned segment goes back to the selection, not out of it.
+            if (heldFirst != heldLast && removeWhenCovered(w, touches.of(k), k, kSegmentSelected)) {
                 pruned = true;
             }
         }
