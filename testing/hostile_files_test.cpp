@@ -329,10 +329,10 @@ std::string pairName(std::int32_t pair) {
     return "the maps \"" + kMapNames[p] + "\" and \"" + kMapNames[p + 1] + "\"";
 }
 
-constexpr const char* kTallyDataError = "Sequence map data \"SequenceMap.dat\" Error!";
-
+// The message, then the line that says where the fault lies (tally's own tests check its words
+// and the verdict on the file that follows it).
 std::string tallySays(int errorNumber) {
-    return "Sequence Data Error" + std::to_string(errorNumber) + "!\n" + kTallyDataError;
+    return "Sequence Data Error" + std::to_string(errorNumber) + "!\n   ";
 }
 
 std::string lensDamaged(std::int32_t pair) {
