@@ -43,13 +43,13 @@ void selectCentralCover(SkeletonWorkspace& workspace, SegmentTouches& touches) {
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::int32_t a, std::int32_t b) { return means[a] < means[b]; });
-    w.forEachFramedCell([&](Cell cell) { w.markGrid[cell] = -1; });
+    w.forEachFramedCell([&](Cell cell) { w.markGrid[cell] = kUnmarked; });
     std::int32_t remaining = w.contourCount();
     for (const std::int32_t k : order) {
         w.segmentStates[k] = kSegmentSelected;
         for (const Cell cell : touches.of(k)) {
-            if (w.markGrid[cell] == -1) {
-                w.markGrid[cell] = -2;
+            if (w.markGrid[cell] == kUnmarked) {
+                w.markGrid[cell] = kCoveredMark;
                 --remaining;
             }
         }
@@ -92,8 +92,8 @@ void growKeptRuns(SkeletonWorkspace& w, SegmentTouches& touches,
         while (current >= 0) {
             w.segmentStates[current] = kSegmentKept;
             for (const Cell cell : touches.of(current)) {
-                if (w.markGrid[cell] == -2) {
-                    w.markGrid[cell] = -3;
+                if (w.markGrid[cell] == kCoveredMark) {
+                    w.markGrid[cell] = kKeptCoverMark;
                     --remaining;
                 }
             }

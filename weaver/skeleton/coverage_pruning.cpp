@@ -53,7 +53,7 @@ void countCoverage(SkeletonWorkspace& w, SegmentTouches& touches) {
 
 void pruneByCoverage(SkeletonWorkspace& workspace) {
     SkeletonWorkspace& w = workspace;
-    w.forEachBoxCell([&](Cell cell) { w.markGrid[cell] = -1; });
+    w.forEachBoxCell([&](Cell cell) { w.markGrid[cell] = kUnmarked; });
     for (const Cell cell : w.contourList) {
         w.markGrid[cell] = 0;
     }
