@@ -329,8 +329,7 @@ std::string pairName(std::int32_t pair) {
     return "the maps \"" + kMapNames[p] + "\" and \"" + kMapNames[p + 1] + "\"";
 }
 
-// The message, then the line that says where the fault lies (tally's own tests check its words
-// and the verdict on the file that follows it).
+// The data fault's message and the start of the line under it that says where the fault lies.
 std::string tallySays(int errorNumber) {
     return "Sequence Data Error" + std::to_string(errorNumber) + "!\n   ";
 }
