@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "common/console_report.h"
 #include "series/commentary_reader.h"
 #include "series/image_composition.h"
 
@@ -10,9 +11,7 @@ namespace {
 
 constexpr const char* kNotPrepared = "The sequence maps have not been prepared!";
 
-std::string quoted(const std::string& name) {
-    return "\"" + name + "\"";
-}
+using common::quoted;
 
 std::string sizeText(std::int32_t width, std::int32_t height) {
     return std::to_string(width) + " x " + std::to_string(height);

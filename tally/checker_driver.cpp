@@ -7,6 +7,7 @@
 #include "common/map_file_list.h"
 #include "common/sequence_file.h"
 #include "platform/bitmap_loader.h"
+#include "platform/result.h"
 #include "platform/tick_counter.h"
 #include "tally/annotation_check.h"
 #include "tally/sequence_validation.h"
@@ -16,9 +17,7 @@ namespace {
 
 using common::printLine;
 
-std::string quoted(const std::string& name) {
-    return "\"" + name + "\"";
-}
+using common::quoted;
 
 int stop(const std::string& message) {
     printLine(message);
@@ -26,37 +25,35 @@ int stop(const std::string& message) {
     return common::kExitStopped;
 }
 
-// The size every map shares, or the message that stops the run.
-struct MapCheck {
-    std::string failure;
+// The size every map shares.
+struct MapSize {
     std::int32_t width = 0;
     std::int32_t height = 0;
 };
 
-// Loads every map and compares its size with the first map's, not with its predecessor's.
-MapCheck checkMaps(const std::string& directory, const std::vector<std::string>& names) {
-    MapCheck check;
+// Loads every map and compares its size with the first map's, not with its predecessor's; the
+// failure is the message that stops the run.
+platform::Result<MapSize> checkMaps(const std::string& directory,
+                                    const std::vector<std::string>& names) {
+    MapSize size;
     for (std::size_t i = 0; i < names.size(); ++i) {
         auto map = platform::loadBitmap(directory + names[i]);
         if (!map) {
-            check.failure = "Source Map " + quoted(names[i]) + " Error!";
-            return check;
+            return platform::Failure{"Source Map " + quoted(names[i]) + " Error!"};
         }
         if (i == 0) {
-            check.width = map->width;
-            check.height = map->height;
-        } else if (map->width != check.width || map->height != check.height) {
-            check.failure = "Two maps " + quoted(names[0]) + " & " + quoted(names[i]) +
-                            " have different sizes!";
-            return check;
+            size = {map->width, map->height};
+        } else if (map->width != size.width || map->height != size.height) {
+            return platform::Failure{"Two maps " + quoted(names[0]) + " & " + quoted(names[i]) +
+                                     " have different sizes!"};
         }
     }
-    return check;
+    return size;
 }
 
 // A fault of the data is followed by where it lies and the verdict on the file; a map that no
 // longer loads is not the file's fault.
-std::string sequenceFailure(const SequenceCheck& check, const MapCheck& size,
+std::string sequenceFailure(const SequenceCheck& check, const MapSize& size,
                             const std::vector<std::string>& mapNames) {
     std::string message = faultMessage(check);
     if (check.fault != SequenceFault::kMapUnreadable) {
@@ -111,10 +108,11 @@ int runChecker(const std::string& directory) {
 
     printLine("Checking bmp maps...");
     std::uint32_t start = platform::readTickCounter();
-    const MapCheck size = checkMaps(directory, maps.names());
-    if (!size.failure.empty()) {
-        return stop(size.failure);
+    const platform::Result<MapSize> checked = checkMaps(directory, maps.names());
+    if (!checked) {
+        return stop(checked.reason());
     }
+    const MapSize size = *checked;
     common::printCostLine(start, platform::readTickCounter(), 1);
 
     printLine("Checking sequence map(s)...");

@@ -16,9 +16,7 @@ using common::printLine;
 // "SequenceMap.dat" numbers a pixel column + width * row in a signed 32-bit integer.
 constexpr std::int64_t kMaxPixels = std::int64_t{1} << 31;
 
-std::string quoted(const std::string& name) {
-    return "\"" + name + "\"";
-}
+using common::quoted;
 
 int stop(const std::string& message) {
     printLine(message, 2);
