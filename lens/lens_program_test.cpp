@@ -44,6 +44,28 @@ std::string withoutWindowProblem(std::string output) {
     return output;
 }
 
+// --help and --version answer and end without looking at the folder or opening a window;
+// anything else on the command line is refused with the usage.
+TEST(LensProgram, AnswersHelpAndVersionWithoutOpeningTheViewer) {
+    TemporaryDirectory folder;
+    testing_support::test_series::writeSeries(folder);
+    const struct {
+        const char* argument;
+        const char* begins;
+        int exitStatus;
+    } cases[] = {
+        {"--help", "Usage: lens", common::kExitComplete},
+        {"--version", "lens ", common::kExitComplete},
+        {"--oops", "lens: unknown argument \"--oops\"", common::kExitStopped},
+    };
+    for (const auto& c : cases) {
+        const auto run = testing_support::runProgram(LENS_EXECUTABLE, folder.path(), {c.argument});
+        EXPECT_TRUE(run.output.starts_with(c.begins)) << c.argument << ":\n" << run.output;
+        EXPECT_EQ(run.output.find("[map]1990.bmp"), std::string::npos) << c.argument;
+        EXPECT_EQ(run.exitStatus, c.exitStatus) << c.argument;
+    }
+}
+
 TEST(LensProgram, FewerThanTwoMapsWarnsAndStops) {
     TemporaryDirectory folder;
     testing_support::writeBmp(folder.file("[map]1990.bmp"),
