@@ -163,6 +163,11 @@ WindowEvent SdlWindow::translate(const SDL_Event& event) {
         case SDL_KEYUP:
             return {Kind::keyUp, 0, keyOf(event.key.keysym.sym)};
         case SDL_WINDOWEVENT:
+            // A window closed just before this one opened (F1) still reports its hiding; it
+            // says nothing about this window.
+            if (event.window.windowID != SDL_GetWindowID(window_.get())) {
+                return {};
+            }
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 canvas_ = Canvas(event.window.data1, event.window.data2);
             }

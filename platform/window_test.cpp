@@ -47,9 +47,19 @@ void pushText(const char* text) {
     SDL_PushEvent(&event);
 }
 
+// SDL numbers its windows from 1 in the order they open; the test's window is the newest.
+Uint32 newestWindowId() {
+    Uint32 newest = 0;
+    for (Uint32 id = 1; id < 1000; ++id) {
+        newest = SDL_GetWindowFromID(id) != nullptr ? id : newest;
+    }
+    return newest;
+}
+
 void pushWindowEvent(Uint8 what, Sint32 data1 = 0, Sint32 data2 = 0) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
+    event.window.windowID = newestWindowId();
     event.window.event = what;
     event.window.data1 = data1;
     event.window.data2 = data2;
@@ -109,6 +119,22 @@ TEST_F(WindowTest, ReportsWhatTheWindowSystemDoesToTheWindow) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_EQ(next().kind, Kind::quit);
+}
+
+// F1 opens a new window before it closes the old one; the old one's last events (hidden,
+// focus lost) must not be taken for the new one's.
+TEST_F(WindowTest, IgnoresTheEventsOfAWindowClosedBeforeIt) {
+    auto opened = openWindow("second window", {5, 5, 64, 48});
+    ASSERT_TRUE(opened.window) << opened.problem;
+    window_.reset();
+    while (auto event = opened.window->nextEvent(0)) {
+        EXPECT_NE(event->kind, Kind::minimised);
+        EXPECT_NE(event->kind, Kind::quit);
+    }
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    auto minimised = opened.window->nextEvent(0);
+    ASSERT_TRUE(minimised);
+    EXPECT_EQ(minimised->kind, Kind::minimised);  // its own events still count
 }
 
 TEST_F(WindowTest, ResizingGivesABlackCanvasOfTheNewSize) {
