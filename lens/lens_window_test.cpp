@@ -38,6 +38,8 @@ using testing_support::TemporaryDirectory;
 
 constexpr int kTries = 100;  // of 100 milliseconds each: every wait ends within 10 seconds
 constexpr auto kTryPause = std::chrono::milliseconds(100);
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
 
 // The commentary of the series; map 2's line (shown with the first pair) carries a legend.
 constexpr const char* kCommentary =
@@ -154,8 +156,10 @@ class VirtualDisplay {
             return;
         }
         server_ = std::make_unique<Child>(
-            std::vector<std::string>{xvfb, "-displayfd", std::to_string(ends[1]), "-screen", "0",
-                                     "1024x768x24", "-nolisten", "tcp"},
+            std::vector<std::string>{
+                xvfb, "-displayfd", std::to_string(ends[1]), "-screen", "0",
+                std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
+                "-nolisten", "tcp"},
             directory, (directory / "xvfb.log").string());
         close(ends[1]);
         number_ = readNumber(ends[0]);
@@ -227,6 +231,49 @@ std::optional<platform::Canvas> grabWindow(const std::string& displayName, Windo
         }
     }
     return canvas;
+}
+
+// The top-level window titled exactly `title`: its id and where it lies on the screen. Read
+// through Xlib, as xdotool does not find windows whose title is set only as UTF-8 text (SDL's
+// message boxes).
+struct TopWindow {
+    Window id = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+std::optional<TopWindow> findTopWindow(const std::string& displayName, const std::string& title) {
+    XSetErrorHandler(ignoreXError);
+    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(displayName.c_str()));
+    if (!display) {
+        return std::nullopt;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children,
+                    &count)) {
+        return std::nullopt;
+    }
+    std::optional<TopWindow> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XTextProperty name{};
+        if (!XGetWMName(display.get(), children[i], &name) || name.value == nullptr) {
+            continue;
+        }
+        const bool matches = reinterpret_cast<const char*>(name.value) == title;
+        XFree(name.value);
+        XWindowAttributes attributes;
+        if (matches && XGetWindowAttributes(display.get(), children[i], &attributes)) {
+            found = TopWindow{children[i], attributes.x, attributes.y, attributes.width,
+                              attributes.height};
+        }
+    }
+    XFree(children);
+    return found;
 }
 
 class LensWindowTest : public ::testing::Test {
@@ -336,6 +383,39 @@ TEST_F(LensWindowTest, ShowsTheSampleSeriesAndFollowsItsKeys) {
               series::formatStatusLine(1, 3, false) + "\n");
     EXPECT_TRUE(eventually(
         [&] { return showsPicture(display.name(), window, expectedPicture(1, false)); }));
+
+    // The help box lies wholly on the screen, although it is wider than the window; Return
+    // closes it.
+    ASSERT_EQ(xdotool({"key", "h"}).exitStatus, 0);
+    std::optional<TopWindow> help;
+    EXPECT_TRUE(
+        eventually([&] { return (help = findTopWindow(display.name(), "HELP")).has_value(); }));
+    ASSERT_TRUE(help) << "no help box";
+    EXPECT_GE(help->x, 0);
+    EXPECT_GE(help->y, 0);
+    EXPECT_LE(help->x + help->width, kScreenWidth);
+    EXPECT_LE(help->y + help->height, kScreenHeight);
+    EXPECT_GT(help->width, 640) << "the box is no wider than the window: the test shows nothing";
+    ASSERT_EQ(xdotool({"windowfocus", std::to_string(help->id)}).exitStatus, 0);
+    ASSERT_EQ(xdotool({"key", "Return"}).exitStatus, 0);
+    EXPECT_TRUE(eventually([&] { return !findTopWindow(display.name(), "HELP"); }));
+
+    // F1 puts a new window in the old one's place, which shows the picture and takes keys.
+    ASSERT_EQ(xdotool({"windowfocus", window}).exitStatus, 0);
+    ASSERT_EQ(xdotool({"key", "F1"}).exitStatus, 0);
+    std::string reopened;
+    EXPECT_TRUE(eventually([&] {
+        reopened = findWindow("mapID: 2/3 \\[constant pixels - OFF\\]");
+        return !reopened.empty() && reopened != window;
+    }));
+    ASSERT_FALSE(reopened.empty());
+    EXPECT_TRUE(eventually(
+        [&] { return showsPicture(display.name(), reopened, expectedPicture(1, false)); }));
+    ASSERT_EQ(xdotool({"windowfocus", reopened}).exitStatus, 0);
+    ASSERT_EQ(xdotool({"key", "x"}).exitStatus, 0);
+    EXPECT_EQ(findWindow("mapID: 3/3 \\[constant pixels - OFF\\]"), reopened);
+    EXPECT_TRUE(eventually(
+        [&] { return showsPicture(display.name(), reopened, expectedPicture(2, false)); }));
 
     // Escape is a held key: the viewer notices it in its next idle turn.
     ASSERT_EQ(xdotool({"keydown", "Escape"}).exitStatus, 0);

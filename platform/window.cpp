@@ -118,9 +118,13 @@ class SdlWindow final : public Window {
     Size outerSize() const override;
     Canvas& canvas() override { return canvas_; }
     void present() override;
+    // SDL centres a box that has an owner on the owner, and a box wider than the window then
+    // starts left of the screen's edge, where its lines lose their start. Without an owner it
+    // is centred on the screen; it still holds the viewer until it is closed, since the call
+    // returns only then.
     void showMessage(MessageIcon icon, const std::string& caption,
                      const std::string& text) override {
-        SDL_ShowSimpleMessageBox(messageFlags(icon), caption.c_str(), text.c_str(), window_.get());
+        showMessageBox(icon, caption, text);
     }
 
   private:

@@ -61,7 +61,8 @@ class Window {
     // Shows the canvas in the window.
     virtual void present() = 0;
 
-    // A modal message box owned by the window with an OK button; returns once it is closed.
+    // A modal message box with an OK button, on the screen even when it is wider than the
+    // window; returns once it is closed, and the window takes no input until then.
     virtual void showMessage(MessageIcon icon, const std::string& caption,
                              const std::string& text) = 0;
 };
