@@ -17,8 +17,11 @@
 
 #include "common/sequence_file.h"
 #include "platform/bitmap_loader.h"
+#include "platform/result.h"
 #include "series/commentary_lines.h"
 #include "series/grey_levels.h"
+#include "series/growth_frame.h"
+#include "series/sequence_records.h"
 
 namespace series {
 
@@ -59,6 +62,11 @@ class SequenceViewer {
     // Shows or hides the constant pixels with the annotation and the static element.
     std::string setConstantPixels(bool on);
 
+    // The growing picture of `pair` (0 to mapCount() - 2) at step -1: its two maps, its record,
+    // the later map's annotation and the static element, read from the files again and checked
+    // as showPair checks them, with the same messages. Leaves the pair on show alone.
+    platform::Result<GrowthFrame> growthFrame(std::int32_t pair);
+
     std::int32_t mapCount() const { return mapCount_; }
     std::int32_t currentPair() const { return currentPair_; }
     bool constantPixelsOn() const { return constantPixelsOn_; }
@@ -77,6 +85,7 @@ class SequenceViewer {
     std::string checkBitmaps();
     std::string checkAllRecords();
     std::string loadRecord();
+    std::string recordProblem(RecordStatus status, std::int32_t pair) const;
     std::string composeImage();
     // The bitmaps an image starts from: map currentPair and the later map's annotation (left
     // empty when it has none), or a white picture with constant pixels off.

@@ -128,6 +128,41 @@ TEST_F(SequenceViewerTest, ShowingAnotherPairReadsItsRecordAndItsMaps) {
     EXPECT_EQ(pixelAt(viewer.composedImage(), 1, 0), kAnnotationColour);
 }
 
+TEST_F(SequenceViewerTest, GrowthFrameGrowsTheLaterMapUnderTheOverlays) {
+    annotate(1, 1, 0);       // over index 9, which switches at order 1
+    addStaticElement(0, 0);  // over a constant pixel
+    SequenceViewer viewer;
+    ASSERT_EQ(viewer.prepareData(files_), "");
+    auto growth = viewer.growthFrame(0);
+    ASSERT_TRUE(growth.ok()) << growth.reason();
+    EXPECT_EQ(growth->stepCount(), 2);
+    const auto& frame = growth->pixels();
+    EXPECT_EQ(pixelAt(frame, 3, 2), mapColour(0, 3, 2));
+    EXPECT_EQ(pixelAt(frame, 0, 0), kStaticColour);
+    growth->stepTo(0);
+    EXPECT_EQ(pixelAt(frame, 3, 2), mapColour(1, 3, 2));  // index 3 switched at order 0
+    growth->stepTo(1);
+    EXPECT_EQ(pixelAt(frame, 1, 0), kAnnotationColour);
+    EXPECT_EQ(pixelAt(frame, 2, 1), mapColour(1, 2, 1));
+    EXPECT_EQ(viewer.currentPair(), 0);
+    EXPECT_EQ(pixelAt(viewer.composedImage(), 3, 2), grey(192));  // the viewer's image stays
+
+    auto last = viewer.growthFrame(1);
+    ASSERT_TRUE(last.ok()) << last.reason();
+    last->stepTo(0);
+    EXPECT_EQ(pixelAt(last->pixels(), 0, 2), mapColour(2, 0, 2));
+    EXPECT_FALSE(viewer.growthFrame(2).ok());
+}
+
+TEST_F(SequenceViewerTest, GrowthFrameNamesAMapThatChangedSincePreparing) {
+    SequenceViewer viewer;
+    ASSERT_EQ(viewer.prepareData(files_), "");
+    testing_support::writeBytes(files_.mapPaths[1], {'B'});
+    auto growth = viewer.growthFrame(0);
+    ASSERT_FALSE(growth.ok());
+    EXPECT_EQ(growth.reason(), "Map \"" + files_.mapPaths[1] + "\" cannot be read!");
+}
+
 TEST_F(SequenceViewerTest, ReadsTheCommentaryWithTheGivenMeasure) {
     testing_support::writeBytes(files_.commentaryPath,
                                 {'[', '2', ']', 'U', 'r', 'b', 'a', 'n', '\n'});
