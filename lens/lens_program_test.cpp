@@ -134,6 +134,27 @@ TEST(LensProgram, ReportsMissingOrUnusableOverlaysAndCommentary) {
     }
 }
 
+// An annotation or static element that does not fit the maps is left out with one line each,
+// as tally reports it, and the viewer goes on to open its window.
+TEST(LensProgram, LeavesOutOverlaysOfAnotherSizeAndStillOpens) {
+    TemporaryDirectory folder;
+    testing_support::test_series::writeSeries(folder);
+    const auto small = testing_support::mapFromText({"w"});
+    testing_support::writeBmp(folder.file("StaticElement.bmp"), small);
+    testing_support::writeBmp(folder.file("[annotation]2000.bmp"), small);
+    auto run = runLens(folder);
+    EXPECT_NE(withoutTimes(run.output)
+                  .find("Reading sequence map data and preparing for displaying...\n"
+                        "The annotation \"[annotation]2000.bmp\" is left out: it is 1 x 1 pixels, "
+                        "but the maps are 4 x 3.\n"
+                        "The static element \"StaticElement.bmp\" is left out: it is 1 x 1 "
+                        "pixels, but the maps are 4 x 3.\n"
+                        "   - OK - Cost time: #\n\n"
+                        "The viewer window cannot be opened: "),
+              std::string::npos)
+        << run.output;
+}
+
 TEST(LensProgram, StopsOnAFaultySeriesAndPointsToTally) {
     struct Case {
         const char* what;
