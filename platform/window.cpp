@@ -106,6 +106,20 @@ WindowEvent characterEvent(const char* text) {
     return {WindowEvent::Kind::character, text[0], Key::other};
 }
 
+WindowEvent wheelEvent(const SDL_MouseWheelEvent& wheel) {
+    const std::int32_t steps = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+    return {WindowEvent::Kind::wheel, 0, Key::other, wheel.mouseX, wheel.mouseY, steps};
+}
+
+WindowEvent buttonEvent(const SDL_MouseButtonEvent& button) {
+    if (button.button != SDL_BUTTON_LEFT) {
+        return {};
+    }
+    const auto kind = button.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Kind::buttonDown
+                                                         : WindowEvent::Kind::buttonUp;
+    return {kind, 0, Key::other, button.x, button.y};
+}
+
 class SdlWindow final : public Window {
   public:
     SdlWindow(std::unique_ptr<VideoSession> session, SDL_Window* window, Size client)
@@ -166,6 +180,13 @@ WindowEvent SdlWindow::translate(const SDL_Event& event) {
             return {Kind::keyDown, 0, keyOf(event.key.keysym.sym)};
         case SDL_KEYUP:
             return {Kind::keyUp, 0, keyOf(event.key.keysym.sym)};
+        case SDL_MOUSEWHEEL:
+            return wheelEvent(event.wheel);
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            return buttonEvent(event.button);
+        case SDL_MOUSEMOTION:
+            return {Kind::pointerMoved, 0, Key::other, event.motion.x, event.motion.y};
         case SDL_WINDOWEVENT:
             // A window closed just before this one opened (F1) still reports its hiding; it
             // says nothing about this window.

@@ -97,6 +97,49 @@ TEST_F(WindowTest, ReportsCharactersAndTheKeysTheViewerFollows) {
     EXPECT_FALSE(window_->nextEvent(1));  // waits a moment, then reports that none came
 }
 
+TEST_F(WindowTest, ReportsTheWheelTheLeftButtonAndThePointerWhereTheyHappen) {
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    wheel.wheel.mouseX = 30;
+    wheel.wheel.mouseY = 20;
+    SDL_PushEvent(&wheel);
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;  // "natural" scrolling turns it round
+    SDL_PushEvent(&wheel);
+    for (Uint8 button : {Uint8{SDL_BUTTON_LEFT}, Uint8{SDL_BUTTON_RIGHT}}) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event press{};
+            press.type = type;
+            press.button.type = type;
+            press.button.button = button;
+            press.button.x = 7;
+            press.button.y = 9;
+            SDL_PushEvent(&press);
+        }
+    }
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 11;
+    motion.motion.y = 13;
+    SDL_PushEvent(&motion);
+    const WindowEvent expected[] = {
+        {Kind::wheel, 0, Key::other, 30, 20, 2},
+        {Kind::wheel, 0, Key::other, 30, 20, -2},
+        {Kind::buttonDown, 0, Key::other, 7, 9},
+        {Kind::buttonUp, 0, Key::other, 7, 9},
+        {Kind::other},
+        {Kind::other},
+        {Kind::pointerMoved, 0, Key::other, 11, 13},
+    };
+    for (const auto& want : expected) {
+        const WindowEvent got = next();
+        EXPECT_EQ(got.kind, want.kind);
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(got.wheelSteps, want.wheelSteps);
+    }
+}
+
 TEST_F(WindowTest, ReportsWhatTheWindowSystemDoesToTheWindow) {
     const struct {
         Uint8 what;
