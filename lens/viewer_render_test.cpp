@@ -82,7 +82,8 @@ class ViewerRenderTest : public ::testing::Test {
 
     bool draw(const CommentaryFont& font) {
         return render(viewer_, display_, canvas_,
-                      {canvas_.width() + frame_.width, canvas_.height() + frame_.height}, font);
+                      {canvas_.width() + frame_.width, canvas_.height() + frame_.height}, font,
+                      {viewer_.composedImage(), view_, {}});
     }
 
     // Whether some pixel of the rows [top, bottom) and columns [left, right) has `colour`.
@@ -123,6 +124,7 @@ class ViewerRenderTest : public ::testing::Test {
     TemporaryDirectory folder_;
     series::SequenceViewer viewer_;
     ViewerDisplay display_;
+    PictureView view_;
     Canvas canvas_{640, 480};
     platform::Size frame_ = kFrame;
 };

@@ -68,6 +68,7 @@ class SequenceViewer {
     platform::Result<GrowthFrame> growthFrame(std::int32_t pair);
 
     std::int32_t mapCount() const { return mapCount_; }
+    const std::vector<std::string>& mapPaths() const { return files_.mapPaths; }
     std::int32_t currentPair() const { return currentPair_; }
     bool constantPixelsOn() const { return constantPixelsOn_; }
     std::int32_t width() const { return composedImage_.width; }
