@@ -77,8 +77,10 @@ void ViewerLoop::handle(const platform::WindowEvent& event) {
 void ViewerLoop::setKey(platform::Key key, bool down) {
     if (key == platform::Key::escape) {
         escapeHeld_ = down;
-    } else if (key == platform::Key::f1) {
-        f1Held_ = down;
+    } else if (key == platform::Key::f1 && down) {
+        // Latched until the idle turn acts on it: a quick tap whose release arrives in the same
+        // burst of events would otherwise be lost.
+        f1Pressed_ = true;
     }
 }
 
@@ -253,8 +255,8 @@ std::int32_t ViewerLoop::idleTurn() {
         const std::int32_t next = player_.millisecondsToNext(clock_());
         wait = next >= 0 ? std::min(next, kIdlePauseMilliseconds) : kIdlePauseMilliseconds;
     }
-    if (f1Held_) {
-        f1Held_ = false;
+    if (f1Pressed_) {
+        f1Pressed_ = false;
         reopenWindow();
         wait = 0;
     }

@@ -5,8 +5,9 @@
 // for the next event, so a command takes effect as soon as its key is pressed; while the
 // growth plays, it moves the growth on and waits only until the next step is due. While the window
 // is minimised it waits for the next event without end instead of polling. Escape ends the
-// loop in an idle turn while it is held and the window is not minimised; F1 closes the window
-// and opens a new one of the same title and size in its place.
+// loop in an idle turn while it is held and the window is not minimised; F1, once pressed
+// (even when let go before the idle turn), closes the window and opens a new one of the same
+// title and size in its place.
 #pragma once
 
 #include <cstdint>
@@ -82,7 +83,7 @@ class ViewerLoop {
     std::optional<std::pair<std::int32_t, std::int32_t>> dragFrom_;
     bool windowActive_ = true;  // false while minimised
     bool escapeHeld_ = false;
-    bool f1Held_ = false;
+    bool f1Pressed_ = false;  // F1 went down since the last idle turn
     bool stopped_ = false;
     bool failed_ = false;
 };

@@ -288,7 +288,7 @@ TEST_F(ViewerLoopTest, F1OpensANewWindowWithTheSameTitle) {
                 std::deque<Step>{[] {}, typed('x'), [] {}, pressed(Key::escape)}, second),
             ""};
     };
-    ASSERT_TRUE(run({typed('s'), pressed(Key::f1)}, reopen));
+    ASSERT_TRUE(run({typed('s'), pressed(Key::f1), released(Key::f1)}, reopen));
     EXPECT_EQ(openedWith, (std::vector<std::string>{title(1, 4, false)}));
     EXPECT_TRUE(record_.lastCanvas);  // the first window was closed
     EXPECT_EQ(second.presents, 2);    // drawn anew, and again after x
