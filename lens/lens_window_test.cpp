@@ -10,12 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -307,10 +309,8 @@ class LensWindowTest : public ::testing::Test {
         return id;
     }
 
-    // What the viewer would draw for the series' pair `pair` into a bare 640 x 480 window with
-    // the commentary shown.
-    platform::Canvas expectedPicture(std::int32_t pair, bool constantPixelsOn) {
-        series::SequenceViewer viewer;
+    // The sample series as the viewer reads it.
+    void prepareViewer(series::SequenceViewer& viewer) {
         series::ViewerFiles files;
         for (const auto& year : {"2000", "2005", "2010", "2015"}) {
             files.mapPaths.push_back(series_.file(std::string("[map]") + year + ".bmp"));
@@ -319,6 +319,26 @@ class LensWindowTest : public ::testing::Test {
         }
         files.sequencePath = series_.file("SequenceMap.dat");
         EXPECT_EQ(viewer.prepareData(files), "");
+    }
+
+    // The growth of the series' pair `pair` at step `step` (-1 to its last), and how many steps
+    // it has.
+    std::pair<platform::Canvas, std::int32_t> expectedGrowth(std::int32_t pair, std::int32_t step) {
+        series::SequenceViewer viewer;
+        prepareViewer(viewer);
+        auto frame = viewer.growthFrame(pair);
+        EXPECT_TRUE(frame);
+        frame->stepTo(step);
+        platform::Canvas canvas(640, 480);
+        canvas.drawStretched(frame->pixels(), placement());
+        return {canvas, frame->stepCount()};
+    }
+
+    // What the viewer would draw for the series' pair `pair` into a bare 640 x 480 window with
+    // the commentary shown.
+    platform::Canvas expectedPicture(std::int32_t pair, bool constantPixelsOn) {
+        series::SequenceViewer viewer;
+        prepareViewer(viewer);
         EXPECT_EQ(viewer.showPair(pair), "");
         EXPECT_EQ(viewer.setConstantPixels(constantPixelsOn), "");
         platform::Canvas canvas(640, 480);
@@ -344,6 +364,37 @@ class LensWindowTest : public ::testing::Test {
             }
         }
         return true;
+    }
+
+    // Whether the window below the band shows the picture zoomed in so far that it covers it
+    // all, with sharp pixels: no colour but those of `fitted`'s centre, where the picture is
+    // averaged over whole pixels only, and more than one of them.
+    bool showsSharpZoom(const std::string& display, const std::string& window,
+                        const platform::Canvas& fitted) {
+        const auto shown = grabWindow(display, std::stoul(window));
+        if (!shown || shown->width() != 640 || shown->height() != 480) {
+            return false;
+        }
+        std::set<std::uint32_t> colours;
+        const platform::Rect at = placement();
+        for (std::int32_t y = at.y; y < at.y + at.height; ++y) {
+            for (std::int32_t x = at.x; x < at.x + at.width; ++x) {
+                const platform::Colour c = fitted.at(x, y);
+                colours.insert(std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue);
+            }
+        }
+        std::set<std::uint32_t> seen;
+        for (std::int32_t y = 60; y < 480; ++y) {
+            for (std::int32_t x = 0; x < 640; ++x) {
+                const platform::Colour c = shown->at(x, y);
+                seen.insert(std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue);
+            }
+        }
+        if (seen.size() < 2) {
+            return false;
+        }
+        return std::all_of(seen.begin(), seen.end(),
+                           [&](std::uint32_t c) { return colours.contains(c); });
     }
 
     TemporaryDirectory series_;
@@ -416,6 +467,32 @@ TEST_F(LensWindowTest, ShowsTheSampleSeriesAndFollowsItsKeys) {
     EXPECT_EQ(findWindow("mapID: 3/3 \\[constant pixels - OFF\\]"), reopened);
     EXPECT_TRUE(eventually(
         [&] { return showsPicture(display.name(), reopened, expectedPicture(2, false)); }));
+
+    // Space plays the last pair to its end and stops there; the window shows its last step.
+    // Then , and . step back and forth.
+    const auto [lastStep, steps] = expectedGrowth(2, 1000);
+    const std::string growth = "2010 -> 2015   step ";
+    const std::string all = std::to_string(steps) + "/" + std::to_string(steps);
+    ASSERT_EQ(xdotool({"key", "space"}).exitStatus, 0);
+    EXPECT_EQ(findWindow(growth + all + "   paused"), reopened);
+    EXPECT_TRUE(eventually([&] { return showsPicture(display.name(), reopened, lastStep); }));
+    ASSERT_EQ(xdotool({"key", "comma"}).exitStatus, 0);
+    EXPECT_EQ(findWindow(growth + std::to_string(steps - 1) + "/"), reopened);
+    EXPECT_TRUE(eventually([&] {
+        return showsPicture(display.name(), reopened, expectedGrowth(2, steps - 2).first);
+    }));
+    ASSERT_EQ(xdotool({"key", "period"}).exitStatus, 0);
+    EXPECT_EQ(findWindow(growth + all + "   paused"), reopened);
+
+    // The wheel zooms in: the picture fills the window below the band with sharp pixels, in
+    // the colours of the frame only; f shows the whole map again.
+    ASSERT_EQ(xdotool({"mousemove", "--window", reopened, "320", "300"}).exitStatus, 0);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(xdotool({"click", "4"}).exitStatus, 0);
+    }
+    EXPECT_TRUE(eventually([&] { return showsSharpZoom(display.name(), reopened, lastStep); }));
+    ASSERT_EQ(xdotool({"key", "f"}).exitStatus, 0);
+    EXPECT_TRUE(eventually([&] { return showsPicture(display.name(), reopened, lastStep); }));
 
     // Escape is a held key: the viewer notices it in its next idle turn.
     ASSERT_EQ(xdotool({"keydown", "Escape"}).exitStatus, 0);
