@@ -47,13 +47,16 @@ BoxTaps boxTaps(std::int32_t sourceLength, std::int32_t targetLength) {
     return taps;
 }
 
-// One picture row averaged across: three weighted sums (blue, green, red) per target column.
+// One picture row averaged across: three weighted sums (blue, green, red) per target column,
+// for the target columns first to end - 1 only (the others are left as they were).
 void shrinkRow(const PixelBuffer& picture, std::int32_t row, const BoxTaps& columns,
-               std::vector<std::uint64_t>& sums) {
+               std::size_t first, std::size_t end, std::vector<std::uint64_t>& sums) {
     const std::uint8_t* bytes =
         picture.bytes.data() + static_cast<std::size_t>(row) * picture.width * 4;
-    sums.assign((columns.start.size() - 1) * 3, 0);
-    for (std::size_t target = 0; target + 1 < columns.start.size(); ++target) {
+    sums.resize((columns.start.size() - 1) * 3);
+    std::fill(sums.begin() + static_cast<std::ptrdiff_t>(first * 3),
+              sums.begin() + static_cast<std::ptrdiff_t>(end * 3), 0);
+    for (std::size_t target = first; target < end; ++target) {
         for (std::size_t k = columns.start[target]; k < columns.start[target + 1]; ++k) {
             const std::uint8_t* pixel = bytes + static_cast<std::size_t>(columns.source[k]) * 4;
             for (std::size_t channel = 0; channel < 3; ++channel) {
@@ -132,7 +135,9 @@ void Canvas::blend(std::int32_t x, std::int32_t y, Colour colour, std::uint8_t a
 }
 
 // Goes through the target rows that lie on the canvas; each averages the picture rows under it,
-// and each picture row is averaged across once and kept while the next target row needs it too.
+// and each picture row is averaged across once, for the target columns on the canvas only, and
+// kept while the next target row needs it too. A small canvas placed over part of a large
+// target thus costs only the picture area under it.
 void Canvas::drawStretched(const PixelBuffer& picture, Rect target) {
     if (target.width <= 0 || target.height <= 0 || picture.width <= 0 || picture.height <= 0) {
         return;
@@ -145,19 +150,26 @@ void Canvas::drawStretched(const PixelBuffer& picture, Rect target) {
     std::int32_t summedRow = -1;
     const std::int32_t firstRow = std::max(0, -target.y);
     const std::int32_t endRow = std::min(target.height, height_ - target.y);
+    const std::int32_t firstColumn = std::max(0, -target.x);
+    const std::int32_t endColumn = std::min(target.width, width_ - target.x);
+    if (firstColumn >= endColumn) {
+        return;
+    }
     for (std::int32_t row = firstRow; row < endRow; ++row) {
-        sums.assign(static_cast<std::size_t>(target.width) * 3, 0);
+        sums.resize(static_cast<std::size_t>(target.width) * 3);
+        std::fill(sums.begin() + firstColumn * 3, sums.begin() + endColumn * 3, 0);
         for (std::size_t k = rows.start[row]; k < rows.start[row + 1]; ++k) {
             if (rows.source[k] != summedRow) {
                 summedRow = rows.source[k];
-                shrinkRow(picture, summedRow, columns, rowSums);
+                shrinkRow(picture, summedRow, columns, static_cast<std::size_t>(firstColumn),
+                          static_cast<std::size_t>(endColumn), rowSums);
             }
-            for (std::size_t i = 0; i < sums.size(); ++i) {
+            for (auto i = static_cast<std::size_t>(firstColumn) * 3;
+                 i < static_cast<std::size_t>(endColumn) * 3; ++i) {
                 sums[i] += rows.weight[k] * rowSums[i];
             }
         }
-        for (std::int32_t column = std::max(0, -target.x);
-             column < std::min(target.width, width_ - target.x); ++column) {
+        for (std::int32_t column = firstColumn; column < endColumn; ++column) {
             std::array<std::uint8_t, 3> average{};
             for (std::size_t channel = 0; channel < 3; ++channel) {
                 average[channel] = static_cast<std::uint8_t>(

@@ -67,6 +67,8 @@ class SequenceViewer {
     // as showPair checks them, with the same messages. Leaves the pair on show alone.
     platform::Result<GrowthFrame> growthFrame(std::int32_t pair);
 
+    // The files given to prepareData.
+    const ViewerFiles& files() const { return files_; }
     std::int32_t mapCount() const { return mapCount_; }
     const std::vector<std::string>& mapPaths() const { return files_.mapPaths; }
     std::int32_t currentPair() const { return currentPair_; }
