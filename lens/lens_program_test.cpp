@@ -66,6 +66,24 @@ TEST(LensProgram, AnswersHelpAndVersionWithoutOpeningTheViewer) {
     }
 }
 
+// Given a folder, lens reads the series there rather than in the folder it runs in.
+TEST(LensProgram, ReadsTheSeriesOfTheFolderItIsGiven) {
+    TemporaryDirectory series;
+    testing_support::test_series::writeSeries(series);
+    TemporaryDirectory elsewhere;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const auto run =
+        testing_support::runProgram(LENS_EXECUTABLE, elsewhere.path(), {series.path().string()});
+    EXPECT_NE(run.output.find("   There are 3 files with the prefix \"[map]\""), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Reading sequence map data and preparing for displaying...\n"
+                              "   - OK - Cost time: "),
+              std::string::npos)
+        << run.output;
+}
+
 TEST(LensProgram, FewerThanTwoMapsWarnsAndStops) {
     TemporaryDirectory folder;
     testing_support::writeBmp(folder.file("[map]1990.bmp"),
