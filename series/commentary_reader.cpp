@@ -2,8 +2,15 @@
 
 #include <filesystem>
 #include <limits>
+#include <string_view>
 
 namespace series {
+namespace {
+
+// Editors on some systems start a UTF-8 text with this mark; it is no part of the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
 
 void CommentaryReader::open(const std::string& fileName) {
     fileName_ = fileName;
@@ -24,6 +31,7 @@ void CommentaryReader::reopen() {
     }
     stream_.open(fileName_, std::ios::in | std::ios::binary);
     isOpen_ = stream_.is_open() && stream_.good();
+    atFirstLine_ = true;
 }
 
 std::string CommentaryReader::readLine() {
@@ -31,6 +39,10 @@ std::string CommentaryReader::readLine() {
     if (!isOpen_ || !std::getline(stream_, line)) {
         return "";
     }
+    if (atFirstLine_ && line.starts_with(kByteOrderMark)) {
+        line.erase(0, kByteOrderMark.size());
+    }
+    atFirstLine_ = false;
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }

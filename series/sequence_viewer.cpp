@@ -5,6 +5,7 @@
 #include "common/console_report.h"
 #include "series/commentary_reader.h"
 #include "series/image_composition.h"
+#include "series/overlay_check.h"
 
 namespace series {
 namespace {
@@ -79,9 +80,9 @@ std::string SequenceViewer::indexSequenceFile() {
     return "";
 }
 
-// Every map must have the size of map 0; so must the overlays an image can show: the
-// annotations of maps 1 and later (a pair shows the annotation of its later map) and the
-// static element.
+// Every map must have the size of map 0. An overlay an image can show (the annotation of a map
+// 1 or later, as a pair shows its later map's; the static element) that cannot be read or has
+// another size is left out, with a line saying so, and the viewer shows the rest.
 std::string SequenceViewer::checkBitmaps() {
     auto first = platform::loadBitmap(files_.mapPaths[0]);
     if (!first) {
@@ -92,20 +93,26 @@ std::string SequenceViewer::checkBitmaps() {
     platform::PixelBuffer bitmap;
     for (std::size_t i = 1; i < files_.mapPaths.size(); ++i) {
         std::string problem = loadSized(files_.mapPaths[i], "Map", width_, height_, bitmap);
-        if (problem.empty() && hasAnnotation(i)) {
-            problem = loadSized(files_.annotationPaths[i], "Annotation", width_, height_, bitmap);
-        }
         if (!problem.empty()) {
             return problem;
+        }
+        if (hasAnnotation(i)) {
+            auto annotation =
+                loadOverlay(kAnnotationKind, files_.annotationPaths[i], width_, height_);
+            if (!annotation) {
+                leftOutOverlays_.push_back(annotation.reason());
+                files_.annotationFlags[i] = false;
+            }
         }
     }
     if (files_.staticElementFound) {
-        std::string problem =
-            loadSized(files_.staticElementPath, "Static element", width_, height_, bitmap);
-        if (!problem.empty()) {
-            return problem;
+        auto staticElement =
+            loadOverlay(kStaticElementKind, files_.staticElementPath, width_, height_);
+        if (staticElement) {
+            staticElementImage_ = std::move(*staticElement);
+        } else {
+            leftOutOverlays_.push_back(staticElement.reason());
         }
-        staticElementImage_ = std::move(bitmap);
     }
     return "";
 }

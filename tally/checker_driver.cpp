@@ -1,6 +1,7 @@
 #include "tally/checker_driver.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "common/console_report.h"
@@ -9,6 +10,7 @@
 #include "platform/bitmap_loader.h"
 #include "platform/result.h"
 #include "platform/tick_counter.h"
+#include "series/overlay_check.h"
 #include "tally/annotation_check.h"
 #include "tally/sequence_validation.h"
 
@@ -79,6 +81,20 @@ void reportAnnotations(const std::vector<std::string>& validNames) {
     printLine("");
 }
 
+// lens leaves out a "StaticElement.bmp" that it cannot lay over the maps; say so here too.
+void checkStaticElement(const std::string& directory, std::int32_t width, std::int32_t height,
+                        std::vector<std::string>& leftOut) {
+    const std::string path = directory + series::kStaticElementFileName;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return;
+    }
+    auto overlay = series::loadOverlay(series::kStaticElementKind, path, width, height);
+    if (!overlay) {
+        leftOut.push_back(overlay.reason());
+    }
+}
+
 void checkAnnotations(const std::string& directory, const std::vector<std::string>& mapNames,
                       std::int32_t width, std::int32_t height) {
     printLine("Checking bmp annotations...");
@@ -86,7 +102,13 @@ void checkAnnotations(const std::string& directory, const std::vector<std::strin
     common::MapFileList annotations;
     annotations.setPrefix(common::kAnnotationPrefix);
     annotations.search(directory);
-    auto validNames = findValidAnnotations(directory, mapNames, annotations.names(), width, height);
+    std::vector<std::string> leftOut;
+    auto validNames =
+        findValidAnnotations(directory, mapNames, annotations.names(), width, height, &leftOut);
+    checkStaticElement(directory, width, height, leftOut);
+    for (const auto& line : leftOut) {
+        printLine(line);
+    }
     common::printCostLine(start, platform::readTickCounter(), 1);
     reportAnnotations(validNames);
 }

@@ -86,7 +86,13 @@ TEST(Checker, ListsTheValidAnnotationsInMapOrder) {
     testing_support::writeBytes(folder.file("StaticElement.bmp"), {'B', 'M'});
     const CheckerRun run = runInFolder(folder);
     EXPECT_EQ(run.exitStatus, common::kExitComplete);
-    EXPECT_NE(run.output.find("Checking bmp annotations...\n<cost>\n   There are 2 valid "
+    // The two that lens leaves out are named with the folder they were found in.
+    EXPECT_NE(run.output.find("Checking bmp annotations...\nThe annotation \"" +
+                              folder.file("[annotation]2.bmp") +
+                              "\" is left out: it is 2 x 2 pixels, but the maps are 3 x 2.\n"
+                              "The static element \"" +
+                              folder.file("StaticElement.bmp") +
+                              "\" is left out: it cannot be read.\n<cost>\n   There are 2 valid "
                               "annotation file(s) with the prefix \"[annotation]\" and the suffix "
                               "\".bmp\" in the current path.\n[ANNOTATION]1.bmp\n"
                               "[annotation]3.bmp\n\nReleasing memory\n"),
