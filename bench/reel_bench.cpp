@@ -20,7 +20,7 @@
 #include "reel/film_decor.h"
 #include "reel/film_options.h"
 #include "reel/film_plan.h"
-#include "reel/frame_scaler.h"
+#include "reel/frame_composer.h"
 #include "series/viewer_front_end.h"
 #include "testing/test_support.h"
 
@@ -47,48 +47,44 @@ std::uintmax_t mapsAsPngBytes(const fs::path& folder, const fs::path& scratch) {
     return total;
 }
 
-// Grows, scales and decorates every frame of the film as reel does, and drops it; `seconds` is
-// the time this takes, without the reading and checking of the series before it.
+struct ComposeFigures {
+    std::int32_t frames = 0;
+    double readingSeconds = 0;    // reading each pair's maps and record again
+    double composingSeconds = 0;  // growing, scaling and decorating the frames
+};
+
+// Grows, scales and decorates every frame of the film as reel does, and drops it; the reading
+// and checking of the series before it is not counted, its reading of each pair apart.
 bool composeOnly(series::SequenceViewer& viewer, const reel::FilmOptions& options,
-                 std::int32_t& frames, double& seconds) {
+                 ComposeFigures& figures) {
     const auto start = std::chrono::steady_clock::now();
     const reel::FilmSize mapSize{viewer.width(), viewer.height()};
-    const reel::FilmSize size = reel::filmSize(mapSize, options);
-    auto decor = reel::FilmDecor::create(size, options);
+    auto decor = reel::FilmDecor::create(reel::filmSize(mapSize, options), options);
     if (!decor) {
         return false;
     }
-    reel::FrameScaler scaler(mapSize, size);
-    const bool scaled = !(size == mapSize);
+    reel::FrameComposer composer(mapSize, reel::filmSize(mapSize, options), std::move(*decor));
     const reel::FilmPlan plan(viewer.mapCount() - 1, options);
-    frames = 0;
+    const std::int32_t pairFrames = plan.holdFrames() + plan.growthFrames();
     for (std::int32_t pair = 0; pair + 1 < viewer.mapCount(); ++pair) {
+        const auto reading = std::chrono::steady_clock::now();
         auto growth = viewer.growthFrame(pair);
+        figures.readingSeconds += secondsSince(reading);
         if (!growth) {
             return false;
         }
-        decor->setTexts(reel::yearOfMap(viewer.files().mapPaths[pair]), nullptr);
-        for (std::int32_t frame = 0; frame < plan.holdFrames() + plan.growthFrames(); ++frame) {
-            if (frame >= plan.holdFrames()) {
+        composer.setTexts(reel::yearOfMap(viewer.files().mapPaths[pair]), nullptr);
+        // The last pair's frames run on into the last map's hold.
+        const bool last = pair + 2 == viewer.mapCount();
+        for (std::int32_t frame = 0; frame < pairFrames + (last ? plan.holdFrames() : 0); ++frame) {
+            if (frame >= plan.holdFrames() && frame < pairFrames) {
                 growth->stepTo(plan.growthStep(frame - plan.holdFrames(), growth->stepCount()));
             }
-            const platform::PixelBuffer* picture = &growth->pixels();
-            if (scaled) {
-                picture = frame == 0 ? &scaler.scaleAll(*picture)
-                                     : &scaler.update(*picture, growth->changedPixels());
-            }
-            decor->decorate(*picture, double(frame) / plan.frameCount());
-            ++frames;
-        }
-        if (pair + 2 == viewer.mapCount()) {  // the last map's hold: the same picture again
-            for (std::int32_t frame = 0; frame < plan.holdFrames(); ++frame) {
-                decor->decorate(scaled ? scaler.update(growth->pixels(), {}) : growth->pixels(),
-                                1.0);
-                ++frames;
-            }
+            composer.compose(*growth, frame == 0, double(figures.frames) / plan.frameCount());
+            ++figures.frames;
         }
     }
-    seconds = secondsSince(start);
+    figures.composingSeconds = secondsSince(start) - figures.readingSeconds;
     return true;
 }
 
@@ -98,7 +94,7 @@ struct Options {
     std::vector<std::string> formats = {"gif", "mp4"};
 };
 
-void measureFormat(const Options& options, const std::string& format, double composeSeconds,
+void measureFormat(const Options& options, const std::string& format, const ComposeFigures& compose,
                    std::uintmax_t pngBytes) {
     const fs::path film = fs::temp_directory_path() / ("reel_bench." + format);
     std::vector<std::string> arguments = {film.string(), options.folder.string()};
@@ -125,7 +121,9 @@ void measureFormat(const Options& options, const std::string& format, double com
     if (format == "gif" && pngBytes > 0) {
         std::printf(" = %.2f x the maps as PNG", bytes / static_cast<double>(pngBytes));
     }
-    std::printf(", composing %.0f %% of the run\n", 100.0 * composeSeconds / seconds);
+    std::printf(", composing %.1f %% and reading the pairs %.1f %% of the run\n",
+                100.0 * compose.composingSeconds / seconds,
+                100.0 * compose.readingSeconds / seconds);
     fs::remove(film);
 }
 
@@ -161,21 +159,21 @@ int main(int argc, char** argv) {
     reel::FilmOptions film;
     film.width = options.width.empty() ? 0 : std::stoi(options.width);
     film.format = reel::FilmFormat::kMp4;
-    std::int32_t frames = 0;
-    double composeSeconds = 0;
+    ComposeFigures compose;
     series::runViewerFrontEnd(options.folder.string() + "/", [&](series::SequenceViewer& viewer) {
-        return composeOnly(viewer, film, frames, composeSeconds);
+        return composeOnly(viewer, film, compose);
     });
     testing_support::TemporaryDirectory scratch;
     const std::uintmax_t pngBytes = mapsAsPngBytes(options.folder, scratch.path());
     std::printf(
-        "\nreel on %s%s: composing alone %d frames in %.1f s (%.1f frames/s); the maps "
-        "as PNG %.2f MB\n",
+        "\nreel on %s%s: composing alone %d frames in %.2f s (%.0f frames/s), reading the "
+        "pairs %.1f s; the maps as PNG %.2f MB\n",
         options.folder.string().c_str(),
-        options.width.empty() ? "" : (" at width " + options.width).c_str(), frames, composeSeconds,
-        frames / composeSeconds, static_cast<double>(pngBytes) / 1e6);
+        options.width.empty() ? "" : (" at width " + options.width).c_str(), compose.frames,
+        compose.composingSeconds, compose.frames / compose.composingSeconds, compose.readingSeconds,
+        static_cast<double>(pngBytes) / 1e6);
     for (const auto& format : options.formats) {
-        measureFormat(options, format, composeSeconds, pngBytes);
+        measureFormat(options, format, compose, pngBytes);
     }
     return 0;
 }

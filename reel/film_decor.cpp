@@ -99,24 +99,19 @@ void FilmDecor::drawCaption(const series::CommentaryLine& line) {
     }
 }
 
-const platform::PixelBuffer& FilmDecor::decorate(const platform::PixelBuffer& picture,
-                                                 double progress) {
-    frame_.width = picture.width;
-    frame_.height = picture.height;
-    frame_.bytes = picture.bytes;
+void FilmDecor::drawOver(platform::PixelBuffer& frame, double progress) const {
     if (captionPicture_) {
-        blit(*captionPicture_, 0, 0, frame_);
+        blit(*captionPicture_, 0, 0, frame);
     }
     const std::int32_t barHeight = progressBar_ ? std::max(2, size_.height / 150) : 0;
     if (labelPicture_) {
         blit(*labelPicture_, kPadding,
-             size_.height - barHeight - kPadding - labelPicture_->height(), frame_);
+             size_.height - barHeight - kPadding - labelPicture_->height(), frame);
     }
     if (progressBar_) {
         const auto filled = static_cast<std::int32_t>(std::lround(progress * size_.width));
-        fillBar(frame_, size_.height - barHeight, std::clamp(filled, 0, size_.width));
+        fillBar(frame, size_.height - barHeight, std::clamp(filled, 0, size_.width));
     }
-    return frame_;
 }
 
 }  // namespace reel

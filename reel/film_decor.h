@@ -1,7 +1,7 @@
 // What a film shows over its maps: the years in a corner, the commentary line of the pair as a
 // band along the top, and a thin progress bar along the bottom; each may be off. The texts are
-// drawn once per pair into small pictures with the project's font, so a frame costs a copy of
-// the picture and a few small blits.
+// drawn once per pair into small pictures with the project's font, so a frame costs a few small
+// blits.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +36,9 @@ class FilmDecor {
     // Draws the label and the caption of what the frames show next; `caption` may be null.
     void setTexts(const std::string& label, const series::CommentaryLine* caption);
 
-    // `picture` (of the film's size) with the decorations; `progress` from 0 (first frame) to
-    // 1 (last). The result stays valid until the next call.
-    const platform::PixelBuffer& decorate(const platform::PixelBuffer& picture, double progress);
+    // Draws the decorations over `frame` (of the film's size); `progress` from 0 (first frame)
+    // to 1 (last). Everything drawn lies inside the areas the last setTexts and the bar cover.
+    void drawOver(platform::PixelBuffer& frame, double progress) const;
 
   private:
     FilmDecor(FilmSize size, const FilmOptions& options, std::unique_ptr<platform::Font> font);
@@ -51,7 +51,6 @@ class FilmDecor {
     std::shared_ptr<platform::Font> font_;  // shared: the decor is returned by value
     std::optional<platform::Canvas> labelPicture_;
     std::optional<platform::Canvas> captionPicture_;
-    platform::PixelBuffer frame_;
 };
 
 }  // namespace reel

@@ -13,7 +13,7 @@
 #include "reel/film_plan.h"
 #include "reel/film_progress.h"
 #include "reel/film_sink.h"
-#include "reel/frame_scaler.h"
+#include "reel/frame_composer.h"
 #include "reel/gif_film.h"
 
 namespace reel {
@@ -43,12 +43,8 @@ class FilmRun {
           mapSize_{viewer.width(), viewer.height()},
           size_(filmSize(mapSize_, options)),
           plan_(viewer.mapCount() - 1, options),
-          decor_(std::move(decor)),
-          progress_(plan_.frameCount(), platform::consoleIsTerminal()) {
-        if (!(size_ == mapSize_)) {
-            scaler_.emplace(mapSize_, size_);
-        }
-    }
+          composer_(mapSize_, size_, std::move(decor)),
+          progress_(plan_.frameCount(), platform::consoleIsTerminal()) {}
 
     Status run();
 
@@ -65,9 +61,8 @@ class FilmRun {
     FilmSize mapSize_;
     FilmSize size_;
     FilmPlan plan_;
-    FilmDecor decor_;
+    FrameComposer composer_;
     FilmProgress progress_;
-    std::optional<FrameScaler> scaler_;
     std::optional<platform::StagedOutput> output_;
     std::unique_ptr<FilmSink> sink_;
     series::GrowthFrame lastGrowth_;  // the pair filmed last, kept for the final hold
@@ -204,25 +199,18 @@ void FilmRun::setTexts(std::int32_t map, bool growing) {
     const auto& lines = viewer_.commentaryLines();
     const std::size_t captionMap = std::min(index + (growing ? 1 : 0), lines.size() - 1);
     const bool hasCaption = captionMap < lines.size() && lines[captionMap].has_value();
-    decor_.setTexts(label, hasCaption ? &*lines[captionMap] : nullptr);
+    composer_.setTexts(label, hasCaption ? &*lines[captionMap] : nullptr);
 }
 
 Status FilmRun::emit(const series::GrowthFrame& growth, bool whole) {
     if (platform::interruptionRequested()) {
         return Failure{"Interrupted: no film was written."};
     }
-    const platform::PixelBuffer* picture = &growth.pixels();
-    if (scaler_) {
-        picture = whole ? &scaler_->scaleAll(*picture)
-                        : &scaler_->update(*picture, growth.changedPixels());
-    }
     const double progress = double(framesOut_) / std::max(plan_.frameCount() - 1, 1);
-    if (!decor_.isEmpty()) {
-        picture = &decor_.decorate(*picture, progress);
-    }
+    const platform::PixelBuffer& frame = composer_.compose(growth, whole, progress);
     ++framesOut_;
     progress_.frameDone();
-    return sink_->addFrame(*picture);
+    return sink_->addFrame(frame);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ const platform::PixelBuffer& FrameScaler::scaleAll(const platform::PixelBuffer& 
 
 const platform::PixelBuffer& FrameScaler::update(const platform::PixelBuffer& frame,
                                                  std::span<const std::int32_t> changed) {
+    redrawn_.clear();
     for (std::int32_t pixel : changed) {
         markTilesUnder(pixel);
     }
@@ -76,6 +77,7 @@ void FrameScaler::redrawTile(const platform::PixelBuffer& frame, std::int32_t ti
                           std::min(kTile, target_.height - top));
     tile.drawStretched(frame, {-left, -top, target_.width, target_.height});
     blit(tile, left, top, scaled_);
+    redrawn_.push_back({left, top, tile.width(), tile.height()});
 }
 
 }  // namespace reel

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/bitmap_loader.h"
+#include "platform/canvas.h"
 #include "reel/film_options.h"
 
 namespace reel {
@@ -26,6 +27,8 @@ class FrameScaler {
     // rowFromTop into `frame`) changed since the last call.
     const platform::PixelBuffer& update(const platform::PixelBuffer& frame,
                                         std::span<const std::int32_t> changed);
+    // The areas of the scaled picture the last update redrew.
+    const std::vector<platform::Rect>& redrawn() const { return redrawn_; }
 
   private:
     void markTilesUnder(std::int32_t pixel);
@@ -37,6 +40,7 @@ class FrameScaler {
     std::int32_t tileColumns_;
     std::int32_t tileRows_;
     std::vector<bool> dirty_;
+    std::vector<platform::Rect> redrawn_;
     platform::PixelBuffer scaled_;
 };
 
