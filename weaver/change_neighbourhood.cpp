@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "weaver/pixel_node.h"
+
 namespace weaver {
 namespace {
 
@@ -78,16 +80,26 @@ void appendNeighbourhoodRows(const ChangesByColumn& changes, std::int32_t c, std
     emit();
 }
 
+// Two passes over the columns, one to count the cells and one to fill them in, so that every
+// array is allocated once at its final size.
 void listCells(const ChangesByColumn& changes, const ClassRaster& source, const ClassRaster& target,
                ChangeNeighbourhood& area) {
     std::vector<std::int32_t> rows;
+    std::size_t count = 0;
+    for (std::int32_t c = 0; c < area.width; ++c) {
+        rows.clear();
+        appendNeighbourhoodRows(changes, c, area.width, area.height, rows);
+        count += rows.size();
+    }
+    area.rows.reserve(count);
+    area.sourceClasses.reserve(count);
+    area.targetClasses.reserve(count);
     area.columnStart.assign(static_cast<std::size_t>(area.width) + 1, 0);
     for (std::int32_t c = 0; c < area.width; ++c) {
         area.columnStart[static_cast<std::size_t>(c)] = static_cast<CellNumber>(area.rows.size());
         rows.clear();
         appendNeighbourhoodRows(changes, c, area.width, area.height, rows);
         for (std::int32_t r : rows) {
-            area.columns.push_back(c);
             area.rows.push_back(r);
             area.sourceClasses.push_back(source.at(c, r));
             area.targetClasses.push_back(target.at(c, r));
@@ -127,28 +139,54 @@ class ColumnCursor {
     CellNumber end_ = 0;
 };
 
-// Neighbours in the engine's order: (+1,+1), (+1,0), (+1,-1), (-1,+1), (-1,0), (-1,-1), (0,+1),
-// (0,-1) as (column step, row step).
-void linkNeighbours(ChangeNeighbourhood& area) {
-    area.neighbours.resize(area.rows.size());
+// Neighbours of the changing cells in the engine's order: (+1,+1), (+1,0), (+1,-1), (-1,+1),
+// (-1,0), (-1,-1), (0,+1), (0,-1) as (column step, row step).
+void linkNeighbours(ChangeNeighbourhood& area, std::size_t changedCount) {
+    area.changeNumbers.assign(area.rows.size(), kUnchanged);
+    area.neighbours.reserve(changedCount);
     for (std::int32_t c = 0; c < area.width; ++c) {
         ColumnCursor right(area, c + 1);
         ColumnCursor left(area, c - 1);
         ColumnCursor same(area, c);
         for (CellNumber cell = area.columnStart[static_cast<std::size_t>(c)];
              cell < area.columnStart[static_cast<std::size_t>(c) + 1]; ++cell) {
+            if (!area.changes(cell)) {
+                continue;
+            }
             const std::int32_t r = area.rows[static_cast<std::size_t>(cell)];
             right.skipBelow(r - 1);
             left.skipBelow(r - 1);
             same.skipBelow(r - 1);
-            area.neighbours[static_cast<std::size_t>(cell)] = {
-                right.find(r + 1), right.find(r),    right.find(r - 1), left.find(r + 1),
-                left.find(r),      left.find(r - 1), same.find(r + 1),  same.find(r - 1)};
+            area.changeNumbers[static_cast<std::size_t>(cell)] =
+                static_cast<std::int32_t>(area.neighbours.size());
+            area.neighbours.push_back({right.find(r + 1), right.find(r), right.find(r - 1),
+                                       left.find(r + 1), left.find(r), left.find(r - 1),
+                                       same.find(r + 1), same.find(r - 1)});
         }
     }
 }
 
 }  // namespace
+
+std::int32_t ChangeNeighbourhood::columnOf(CellNumber cell) const {
+    auto after = std::upper_bound(columnStart.begin(), columnStart.end(), cell);
+    return static_cast<std::int32_t>(after - columnStart.begin()) - 1;
+}
+
+CellNeighbours ChangeNeighbourhood::neighboursOf(CellNumber cell) const {
+    const std::int32_t number = changeNumber(cell);
+    if (number != kUnchanged) {
+        return neighbours[static_cast<std::size_t>(number)];
+    }
+    const std::int32_t column = columnOf(cell);
+    const std::int32_t row = rows[static_cast<std::size_t>(cell)];
+    CellNeighbours found{};
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const std::int32_t r = row + kNeighbourOffsets[k].row;
+        found[k] = r < 0 || r >= height ? kNoCell : cellAt(column + kNeighbourOffsets[k].column, r);
+    }
+    return found;
+}
 
 CellNumber ChangeNeighbourhood::cellAt(std::int32_t column, std::int32_t row) const {
     if (column < 0 || column >= width) {
@@ -169,7 +207,7 @@ ChangeNeighbourhood buildChangeNeighbourhood(const ClassRaster& source, const Cl
     const ChangesByColumn changes = sortByColumn(changed, area.width);
     changed = {};
     listCells(changes, source, target, area);
-    linkNeighbours(area);
+    linkNeighbours(area, changes.rows.size());
     return area;
 }
 
