@@ -3,11 +3,12 @@
 //
 // Its cells are numbered in column-major scan order (columns ascending, rows ascending within
 // a column), the order in which the engine scans for change regions and lists pixels in
-// "SequenceMap.dat". A changing cell keeps its 8 neighbours as cell numbers, in the engine's
-// neighbour order; the neighbours of the others are looked up when asked. Regions, seeds and
-// orderings never address the full map. Built in time and memory proportional to the changed
-// pixels (plus one counter per map column), by one streaming compare of the two maps: 20 bytes
-// per cell and 32 more per changing cell.
+// "SequenceMap.dat". The 8 neighbours of a cell are found as cell numbers, in the engine's
+// neighbour order, among a few cells of its own and its two side columns; a changing cell
+// keeps where its side columns start near its row. Regions, seeds and orderings never address
+// the full map. Built in time and memory proportional to the changed pixels (plus one counter
+// per map column), by one streaming compare of the two maps: 16 bytes per cell and 12 more per
+// changing cell.
 #pragma once
 
 #include <array>
@@ -36,11 +37,17 @@ struct ChangeNeighbourhood {
     // Per cell: its number among the changing cells, in cell order, or kUnchanged. Per-pixel
     // results of the changing cells are kept by this number.
     std::vector<std::int32_t> changeNumbers;
-    // By change number: the cell's neighbours.
-    std::vector<CellNeighbours> neighbours;
+    // By change number: the cell's column, and the first cell of the column to its left and to
+    // its right whose row is at least one below its own (kNoCell without such a column).
+    struct SideStarts {
+        std::int32_t column = 0;
+        CellNumber left = kNoCell;
+        CellNumber right = kNoCell;
+    };
+    std::vector<SideStarts> sides;
 
     std::size_t size() const { return rows.size(); }
-    std::size_t changedCount() const { return neighbours.size(); }
+    std::size_t changedCount() const { return sides.size(); }
     std::int32_t changeNumber(CellNumber cell) const {
         return changeNumbers[static_cast<std::size_t>(cell)];
     }
@@ -53,6 +60,8 @@ struct ChangeNeighbourhood {
     CellNumber cellAt(std::int32_t column, std::int32_t row) const;
     // The 8 neighbours of `cell` in the engine's order, kNoCell where there is none.
     CellNeighbours neighboursOf(CellNumber cell) const;
+    // The first cell of `column` whose row is at least `row`, or the column's end.
+    CellNumber cellAtOrAbove(std::int32_t column, std::int32_t row) const;
 };
 
 // The rasters must have the same size, at most 2^31 - 1 pixels.
