@@ -63,7 +63,7 @@ std::string SequenceViewer::indexSequenceFile() {
         return "The file " + name + " is missing or cannot be read!";
     }
     std::int32_t pairCount = 0;
-    if (!sequenceData_.readInt(pairCount)) {
+    if (!sequenceData_.readHeader(pairCount)) {
         return "The file " + name + " is empty or cut short!";
     }
     const auto maps = static_cast<std::int64_t>(files_.mapPaths.size());

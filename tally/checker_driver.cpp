@@ -54,11 +54,13 @@ MapCheck checkMaps(const std::string& directory, const std::vector<std::string>&
     return check;
 }
 
-// A fault of the data is followed by the verdict on the file; a map that no longer loads is
-// not the file's fault.
-std::string sequenceFailure(const SequenceCheck& check) {
+// A fault of the data is followed by where it lies and the verdict on the file; a map that no
+// longer loads is not the file's fault.
+std::string sequenceFailure(const SequenceCheck& check, const MapCheck& size,
+                            const std::vector<std::string>& mapNames) {
     std::string message = faultMessage(check);
     if (check.fault != SequenceFault::kMapUnreadable) {
+        message.append("\n").append(faultPlace(check, size.width, size.height, mapNames));
         message += "\nSequence map data " + quoted(common::kSequenceFileName) + " Error!";
     }
     return message;
@@ -120,7 +122,7 @@ int runChecker(const std::string& directory) {
     const SequenceCheck sequence = validateSequenceData(
         directory + common::kSequenceFileName, size.width, size.height, maps.count() - 1, mapPaths);
     if (!sequence.passed()) {
-        return stop(sequenceFailure(sequence));
+        return stop(sequenceFailure(sequence, size, maps.names()));
     }
     common::printCostLine(start, platform::readTickCounter(), 1);
 

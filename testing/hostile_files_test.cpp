@@ -329,10 +329,9 @@ std::string pairName(std::int32_t pair) {
     return "the maps \"" + kMapNames[p] + "\" and \"" + kMapNames[p + 1] + "\"";
 }
 
-constexpr const char* kTallyDataError = "Sequence map data \"SequenceMap.dat\" Error!";
-
+// The data fault's message and the start of the line under it that says where the fault lies.
 std::string tallySays(int errorNumber) {
-    return "Sequence Data Error" + std::to_string(errorNumber) + "!\n" + kTallyDataError;
+    return "Sequence Data Error" + std::to_string(errorNumber) + "!\n   ";
 }
 
 std::string lensDamaged(std::int32_t pair) {
