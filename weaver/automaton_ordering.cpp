@@ -59,14 +59,14 @@ class Automaton {
         return static_cast<double>(giver.potential) - static_cast<double>(receiver.potential);
     }
 
-    void receive(const FlowNode& giver, NodeNumber receiverNumber) {
+    // `gift` is the giver's potential minus the receiver's, in double precision.
+    void receive(double gift, NodeNumber receiverNumber) {
         FlowNode& receiver = nodes_[receiverNumber];
         if (!receiver.touched) {
             receiver.touched = true;
             touchedList_.push_back(receiverNumber);
         }
-        receiver.inflow =
-            static_cast<float>(difference(giver, receiver) + static_cast<double>(receiver.inflow));
+        receiver.inflow = static_cast<float>(gift + static_cast<double>(receiver.inflow));
         if (receiver.state == FlowState::kUnreached &&
             static_cast<double>(receiver.potential) + static_cast<double>(receiver.inflow) >
                 constants_.reachThreshold) {
@@ -84,9 +84,9 @@ class Automaton {
             FlowNode& giver = nodes_[giverNumber];
             for (NodeNumber receiver : receivers_[giverNumber]) {
                 if (receiver != kNoReceiver && mayGive(giver, nodes_[receiver])) {
-                    giver.inflow = static_cast<float>(static_cast<double>(giver.inflow) -
-                                                      difference(giver, nodes_[receiver]));
-                    receive(giver, receiver);
+                    const double gift = difference(giver, nodes_[receiver]);
+                    giver.inflow = static_cast<float>(static_cast<double>(giver.inflow) - gift);
+                    receive(gift, receiver);
                 }
             }
         }
@@ -100,7 +100,7 @@ class Automaton {
             bool gave = false;
             for (NodeNumber receiver : receivers_[source]) {
                 if (receiver != kNoReceiver && mayGive(giver, nodes_[receiver])) {
-                    receive(giver, receiver);
+                    receive(difference(giver, nodes_[receiver]), receiver);
                     gave = true;
                 }
             }

@@ -78,16 +78,26 @@ void appendNeighbourhoodRows(const ChangesByColumn& changes, std::int32_t c, std
     emit();
 }
 
+// Two passes over the columns, one to count the cells and one to fill them in, so that every
+// array is allocated once at its final size.
 void listCells(const ChangesByColumn& changes, const ClassRaster& source, const ClassRaster& target,
                ChangeNeighbourhood& area) {
     std::vector<std::int32_t> rows;
+    std::size_t count = 0;
+    for (std::int32_t c = 0; c < area.width; ++c) {
+        rows.clear();
+        appendNeighbourhoodRows(changes, c, area.width, area.height, rows);
+        count += rows.size();
+    }
+    area.rows.reserve(count);
+    area.sourceClasses.reserve(count);
+    area.targetClasses.reserve(count);
     area.columnStart.assign(static_cast<std::size_t>(area.width) + 1, 0);
     for (std::int32_t c = 0; c < area.width; ++c) {
         area.columnStart[static_cast<std::size_t>(c)] = static_cast<CellNumber>(area.rows.size());
         rows.clear();
         appendNeighbourhoodRows(changes, c, area.width, area.height, rows);
         for (std::int32_t r : rows) {
-            area.columns.push_back(c);
             area.rows.push_back(r);
             area.sourceClasses.push_back(source.at(c, r));
             area.targetClasses.push_back(target.at(c, r));
@@ -96,59 +106,92 @@ void listCells(const ChangesByColumn& changes, const ClassRaster& source, const 
     area.columnStart.back() = static_cast<CellNumber>(area.rows.size());
 }
 
-// The cells of one column, searched by row with a start that only moves forward, as the
-// cells of the neighbouring column are visited with rows ascending.
-class ColumnCursor {
-  public:
-    ColumnCursor(const ChangeNeighbourhood& area, std::int32_t column) : rows_(area.rows) {
-        if (column >= 0 && column < area.width) {
-            next_ = area.columnStart[static_cast<std::size_t>(column)];
-            end_ = area.columnStart[static_cast<std::size_t>(column) + 1];
-        }
+// The first cell of column `column` whose row is at least `row`, found from `from` on; the
+// column's end when there is none.
+CellNumber firstAtOrAbove(const ChangeNeighbourhood& area, std::int32_t column, std::int32_t row,
+                          CellNumber from) {
+    const CellNumber end = area.columnStart[static_cast<std::size_t>(column) + 1];
+    while (from < end && area.rows[static_cast<std::size_t>(from)] < row) {
+        ++from;
     }
-    void skipBelow(std::int32_t row) {
-        while (next_ < end_ && rows_[static_cast<std::size_t>(next_)] < row) {
-            ++next_;
-        }
-    }
-    CellNumber find(std::int32_t row) const {
-        for (CellNumber cell = next_; cell < end_ && rows_[static_cast<std::size_t>(cell)] <= row;
-             ++cell) {
-            if (rows_[static_cast<std::size_t>(cell)] == row) {
-                return cell;
-            }
-        }
-        return kNoCell;
-    }
+    return from;
+}
 
-  private:
-    const std::vector<std::int32_t>& rows_;
-    CellNumber next_ = 0;
-    CellNumber end_ = 0;
-};
-
-// Neighbours in the engine's order: (+1,+1), (+1,0), (+1,-1), (-1,+1), (-1,0), (-1,-1), (0,+1),
-// (0,-1) as (column step, row step).
-void linkNeighbours(ChangeNeighbourhood& area) {
-    area.neighbours.resize(area.rows.size());
+// Where the side columns of every changing cell start near its row. The cells of a column are
+// visited with rows ascending, so each search goes on from where the last one stopped.
+void linkSides(ChangeNeighbourhood& area, std::size_t changedCount) {
+    area.changeNumbers.assign(area.rows.size(), kUnchanged);
+    area.sides.reserve(changedCount);
     for (std::int32_t c = 0; c < area.width; ++c) {
-        ColumnCursor right(area, c + 1);
-        ColumnCursor left(area, c - 1);
-        ColumnCursor same(area, c);
+        CellNumber left = c > 0 ? area.columnStart[static_cast<std::size_t>(c) - 1] : 0;
+        CellNumber right = area.columnStart[static_cast<std::size_t>(c) + 1];
         for (CellNumber cell = area.columnStart[static_cast<std::size_t>(c)];
              cell < area.columnStart[static_cast<std::size_t>(c) + 1]; ++cell) {
+            if (!area.changes(cell)) {
+                continue;
+            }
             const std::int32_t r = area.rows[static_cast<std::size_t>(cell)];
-            right.skipBelow(r - 1);
-            left.skipBelow(r - 1);
-            same.skipBelow(r - 1);
-            area.neighbours[static_cast<std::size_t>(cell)] = {
-                right.find(r + 1), right.find(r),    right.find(r - 1), left.find(r + 1),
-                left.find(r),      left.find(r - 1), same.find(r + 1),  same.find(r - 1)};
+            left = c > 0 ? firstAtOrAbove(area, c - 1, r - 1, left) : kNoCell;
+            right = c + 1 < area.width ? firstAtOrAbove(area, c + 1, r - 1, right) : kNoCell;
+            area.changeNumbers[static_cast<std::size_t>(cell)] =
+                static_cast<std::int32_t>(area.sides.size());
+            area.sides.push_back({c, left, right});
         }
     }
 }
 
+// The cell of row `row` among the cells from `from` on, before `end`; kNoCell when none.
+CellNumber findRow(const ChangeNeighbourhood& area, CellNumber from, CellNumber end,
+                   std::int32_t row) {
+    for (CellNumber cell = from; cell != kNoCell && cell < end; ++cell) {
+        const std::int32_t found = area.rows[static_cast<std::size_t>(cell)];
+        if (found >= row) {
+            return found == row ? cell : kNoCell;
+        }
+    }
+    return kNoCell;
+}
+
 }  // namespace
+
+std::int32_t ChangeNeighbourhood::columnOf(CellNumber cell) const {
+    auto after = std::upper_bound(columnStart.begin(), columnStart.end(), cell);
+    return static_cast<std::int32_t>(after - columnStart.begin()) - 1;
+}
+
+// A changing cell starts its side searches where linkSides left them; another cell searches
+// its side columns first.
+CellNeighbours ChangeNeighbourhood::neighboursOf(CellNumber cell) const {
+    const std::int32_t number = changeNumber(cell);
+    const std::int32_t row = rows[static_cast<std::size_t>(cell)];
+    SideStarts side;
+    if (number != kUnchanged) {
+        side = sides[static_cast<std::size_t>(number)];
+    } else {
+        side.column = columnOf(cell);
+        side.left = side.column > 0 ? cellAtOrAbove(side.column - 1, row - 1) : kNoCell;
+        side.right = side.column + 1 < width ? cellAtOrAbove(side.column + 1, row - 1) : kNoCell;
+    }
+    const auto c = static_cast<std::size_t>(side.column);
+    const CellNumber leftEnd = columnStart[c];
+    const CellNumber sameEnd = columnStart[c + 1];
+    const CellNumber rightEnd = side.right == kNoCell ? kNoCell : columnStart[c + 2];
+    // The engine's order: (+1,+1), (+1,0), (+1,-1), (-1,+1), (-1,0), (-1,-1), (0,+1), (0,-1).
+    return {findRow(*this, side.right, rightEnd, row + 1),
+            findRow(*this, side.right, rightEnd, row),
+            findRow(*this, side.right, rightEnd, row - 1),
+            findRow(*this, side.left, leftEnd, row + 1),
+            findRow(*this, side.left, leftEnd, row),
+            findRow(*this, side.left, leftEnd, row - 1),
+            findRow(*this, cell + 1, sameEnd, row + 1),
+            cell > leftEnd ? findRow(*this, cell - 1, cell, row - 1) : kNoCell};
+}
+
+CellNumber ChangeNeighbourhood::cellAtOrAbove(std::int32_t column, std::int32_t row) const {
+    auto first = rows.begin() + columnStart[static_cast<std::size_t>(column)];
+    auto last = rows.begin() + columnStart[static_cast<std::size_t>(column) + 1];
+    return static_cast<CellNumber>(std::lower_bound(first, last, row) - rows.begin());
+}
 
 CellNumber ChangeNeighbourhood::cellAt(std::int32_t column, std::int32_t row) const {
     if (column < 0 || column >= width) {
@@ -169,7 +212,7 @@ ChangeNeighbourhood buildChangeNeighbourhood(const ClassRaster& source, const Cl
     const ChangesByColumn changes = sortByColumn(changed, area.width);
     changed = {};
     listCells(changes, source, target, area);
-    linkNeighbours(area);
+    linkSides(area, changes.rows.size());
     return area;
 }
 

@@ -35,8 +35,7 @@ class RegionFinder {
         table_.cells.push_back(start);
         taken_[static_cast<std::size_t>(start)] = true;
         for (; next < table_.cells.size(); ++next) {
-            for (CellNumber neighbour :
-                 area_.neighbours[static_cast<std::size_t>(table_.cells[next])]) {
+            for (CellNumber neighbour : area_.neighboursOf(table_.cells[next])) {
                 const auto n = static_cast<std::size_t>(neighbour);
                 if (neighbour != kNoCell && !taken_[n] && area_.targetClasses[n] == targetClass &&
                     area_.sourceClasses[n] != targetClass) {
@@ -54,8 +53,7 @@ class RegionFinder {
             area_.targetClasses[static_cast<std::size_t>(table_.cells[firstCell])];
         const std::size_t firstSeed = table_.seeds.size();
         for (std::size_t i = firstCell; i < table_.cells.size(); ++i) {
-            for (CellNumber neighbour :
-                 area_.neighbours[static_cast<std::size_t>(table_.cells[i])]) {
+            for (CellNumber neighbour : area_.neighboursOf(table_.cells[i])) {
                 const auto n = static_cast<std::size_t>(neighbour);
                 if (neighbour != kNoCell && !collected_[n] &&
                     area_.sourceClasses[n] == targetClass) {

@@ -5,6 +5,7 @@
 namespace weaver {
 
 ClassNumber ClassPalette::numberOf(const common::ColorPixel& colour) {
+    std::lock_guard<std::mutex> hold(lock_);
     auto [entry, added] = numbers_.try_emplace(classCode(colour), 0);
     if (added) {
         entry->second = static_cast<ClassNumber>(numbers_.size() - 1);

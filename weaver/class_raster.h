@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -22,13 +23,14 @@ inline std::int32_t classCode(const common::ColorPixel& pixel) {
 }
 
 // The class numbers of a whole run: the n-th distinct colour met gets the number n - 1. Maps
-// numbered with one palette can be compared number for number.
+// numbered with one palette can be compared number for number; maps loaded at the same time
+// may share it.
 class ClassPalette {
   public:
     ClassNumber numberOf(const common::ColorPixel& colour);
-    std::size_t size() const { return numbers_.size(); }
 
   private:
+    std::mutex lock_;
     std::unordered_map<std::int32_t, ClassNumber> numbers_;
 };
 

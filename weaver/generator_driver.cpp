@@ -7,6 +7,7 @@
 #include "common/raster_image.h"
 #include "common/sequence_file.h"
 #include "platform/tick_counter.h"
+#include "weaver/map_queue.h"
 
 namespace weaver {
 namespace {
@@ -24,32 +25,20 @@ int stop(const std::string& message) {
     return common::kExitStopped;
 }
 
-// Loads the map at `path` and keeps only its class numbers; false when it cannot be loaded.
-// The decoded picture is released on return, so a run holds at most one at a time.
-bool loadClasses(const std::string& path, ClassPalette& palette, ClassRaster& classes) {
-    common::RasterImage image;
-    if (!image.load(path)) {
-        return false;
-    }
-    classes = ClassRaster(image, palette);
-    return true;
-}
-
 // The maps of one run, each loaded once: the target of a pair is the source of the next.
 struct PairMaps {
-    ClassPalette palette;
+    MapQueue queue;
     ClassRaster source;
     ClassRaster target;
 };
 
-// Loads pair i's maps (only the target after the first pair) and checks them; returns the
+// Takes pair i's maps (only the target after the first pair) and checks them; returns the
 // message that stops the run, or the empty text.
-std::string loadPair(const std::string& directory, const std::vector<std::string>& names,
-                     std::size_t i, PairMaps& maps) {
-    if (i == 0 && !loadClasses(directory + names[i], maps.palette, maps.source)) {
+std::string loadPair(const std::vector<std::string>& names, std::size_t i, PairMaps& maps) {
+    if (i == 0 && !maps.queue.take(i, maps.source)) {
         return "Source Map " + quoted(names[i]) + " Error!";
     }
-    if (!loadClasses(directory + names[i + 1], maps.palette, maps.target)) {
+    if (!maps.queue.take(i + 1, maps.target)) {
         return "Target Map " + quoted(names[i + 1]) + " Error!";
     }
     if (maps.source.width() != maps.target.width() ||
@@ -67,10 +56,10 @@ std::string loadPair(const std::string& directory, const std::vector<std::string
 // Orders pair i and appends its record; returns the message that stops the run, or the empty
 // text. A picture without pixels has nothing that could change, however long its other side:
 // its record is the empty one.
-std::string generatePair(const std::string& directory, const std::vector<std::string>& names,
-                         std::size_t i, EngineOptions options, PairMaps& maps,
+std::string generatePair(const std::vector<std::string>& names, std::size_t i,
+                         EngineOptions options, PairMaps& maps,
                          common::SequenceFileWriter& writer) {
-    std::string failure = loadPair(directory, names, i, maps);
+    std::string failure = loadPair(names, i, maps);
     if (!failure.empty()) {
         return failure;
     }
@@ -106,11 +95,11 @@ int runGenerator(const std::string& directory, EngineOptions options) {
     }
     const std::uint32_t start = platform::readTickCounter();
     const auto& names = maps.names();
-    PairMaps pairMaps;
+    PairMaps pairMaps{MapQueue(directory, names, options.threads), {}, {}};
     for (std::size_t i = 0; i + 1 < names.size(); ++i) {
         printLine("Generating the sequence map between " + quoted(names[i]) + " and " +
                   quoted(names[i + 1]) + " ...");
-        std::string failure = generatePair(directory, names, i, options, pairMaps, writer);
+        std::string failure = generatePair(names, i, options, pairMaps, writer);
         if (!failure.empty()) {
             return stop(failure);
         }

@@ -33,11 +33,11 @@ void MorphEngine::setUp(const ClassRaster& source, const ClassRaster& target,
 
 common::SequenceRecord MorphEngine::generate() {
     regions_ = findChangeRegions(area_);
-    orders_.assign(area_.size(), -1);
+    orders_.assign(area_.changedCount(), -1);
     return groupByOrderValue(orderAllRegions());
 }
 
-// Every region writes only its own cells of `orders_` and the pair's order count is the
+// Every region writes only its own entries of `orders_` and the pair's order count is the
 // largest of the regions', so the result does not depend on which thread orders which region.
 // A failure on a worker (running out of memory) is handed to the caller once all have stopped.
 std::int32_t MorphEngine::orderAllRegions() {
@@ -96,11 +96,15 @@ common::SequenceRecord MorphEngine::groupByOrderValue(std::int32_t orderCount) c
         total += static_cast<std::size_t>(record.orderSizes[k]);
     }
     record.pixelIndices.resize(total);
-    for (std::size_t cell = 0; cell < orders_.size(); ++cell) {
-        const std::int32_t order = orders_[cell];
-        if (order >= 0) {
-            record.pixelIndices[next[static_cast<std::size_t>(order)]++] =
-                area_.columns[cell] + area_.width * area_.rows[cell];
+    for (std::int32_t c = 0; c < area_.width; ++c) {
+        for (CellNumber cell = area_.columnStart[static_cast<std::size_t>(c)];
+             cell < area_.columnStart[static_cast<std::size_t>(c) + 1]; ++cell) {
+            const std::int32_t number = area_.changeNumber(cell);
+            if (number != kUnchanged) {
+                const std::int32_t order = orders_[static_cast<std::size_t>(number)];
+                record.pixelIndices[next[static_cast<std::size_t>(order)]++] =
+                    c + area_.width * area_.rows[static_cast<std::size_t>(cell)];
+            }
         }
     }
     return record;

@@ -49,7 +49,7 @@ class MorphEngine {
     EngineOptions options_;
     ChangeNeighbourhood area_;
     RegionTable regions_;
-    // The order value of every cell of the neighbourhood; -1 for the unchanged ones.
+    // The order value of every changing cell, by change number.
     std::vector<std::int32_t> orders_;
 };
 

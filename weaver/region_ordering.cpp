@@ -16,7 +16,7 @@ std::int32_t RegionOrderer::order(std::size_t index, std::vector<std::int32_t>& 
     if (seeds_.empty()) {
         seedFromSkeleton();
         for (CellNumber seed : seeds_) {
-            orders[static_cast<std::size_t>(seed)] = 0;
+            orders[static_cast<std::size_t>(area_.changeNumber(seed))] = 0;
         }
         if (cells_.empty()) {
             // Every cell of the region is a skeleton cell: they all switch first.
@@ -28,7 +28,7 @@ std::int32_t RegionOrderer::order(std::size_t index, std::vector<std::int32_t>& 
         useDirectOrdering_ ? orderDirectly(window_, DirectConstants{})
                            : orderByAutomaton(window_, AutomatonConstants{}, automatonWorkspace_);
     for (std::size_t i = 0; i < cells_.size(); ++i) {
-        orders[static_cast<std::size_t>(cells_[i])] = window_.orders[i];
+        orders[static_cast<std::size_t>(area_.changeNumber(cells_[i]))] = window_.orders[i];
     }
     return orderCount;
 }
@@ -40,8 +40,8 @@ void RegionOrderer::seedFromSkeleton() {
     PixelList region;
     region.reserve(cells_.size());
     for (CellNumber cell : cells_) {
-        region.push_back({area_.columns[static_cast<std::size_t>(cell)] + 1,
-                          area_.rows[static_cast<std::size_t>(cell)] + 1});
+        region.push_back(
+            {area_.columnOf(cell) + 1, area_.rows[static_cast<std::size_t>(cell)] + 1});
     }
     seeds_.clear();
     for (const PixelNode& seed : extractSkeletonSeeds(region, useMedialSkeleton_)) {

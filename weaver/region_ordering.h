@@ -22,9 +22,9 @@ class RegionOrderer {
           useDirectOrdering_(useDirectOrdering),
           builder_(area) {}
 
-    // Writes the order value of every cell of region `index` into `orders` (one entry per cell
-    // of the neighbourhood; a region writes only its own cells) and returns the region's order
-    // count. A region without seeds grows from its pruned skeleton, whose cells switch first,
+    // Writes the order value of every cell of region `index` into `orders` (one entry per
+    // changing cell, by change number; a region writes only its own cells) and returns the region's
+    // order count. A region without seeds grows from its pruned skeleton, whose cells switch first,
     // at order value 0.
     std::int32_t order(std::size_t index, std::vector<std::int32_t>& orders);
 

@@ -50,7 +50,7 @@ struct RegionWindow {
 class WindowBuilder {
   public:
     explicit WindowBuilder(const ChangeNeighbourhood& area)
-        : area_(area), nodeOf_(area.size(), kNoReceiver) {}
+        : area_(area), nodeOf_(area.changedCount(), kNoReceiver) {}
 
     // Fills `window` with `cells` (at least one) and `seeds` (at least one), both lists of
     // cells of the neighbourhood, every cell starting empty and every seed a full source.
@@ -59,7 +59,7 @@ class WindowBuilder {
 
   private:
     const ChangeNeighbourhood& area_;
-    std::vector<NodeNumber> nodeOf_;  // kNoReceiver outside a build
+    std::vector<NodeNumber> nodeOf_;  // by change number; kNoReceiver outside a build
 };
 
 }  // namespace weaver
