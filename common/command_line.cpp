@@ -40,7 +40,7 @@ int readOption(const CommandLineOption& option, int at, int argc, const char* co
     }
     const bool hasValue = at + 1 < argc && !std::string_view(argv[at + 1]).starts_with("--");
     if (!hasValue) {
-        refuse(line, "the option " + quoted(option.name) + " needs a value " +
+        refuse(line, "the option " + inQuotes(option.name) + " needs a value " +
                          std::string(option.valueName));
         return at;
     }
@@ -54,8 +54,8 @@ void readWord(std::string_view word, bool takesRequiredWord, CommandLine& line) 
         return;
     }
     if (!line.folder.empty()) {
-        refuse(line, "only one folder can be given, not both " + quoted(line.folder) + " and " +
-                         quoted(word));
+        refuse(line, "only one folder can be given, not both " + inQuotes(line.folder) + " and " +
+                         inQuotes(word));
         return;
     }
     line.folder = std::string(word);
@@ -110,7 +110,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv,
         if (const CommandLineOption* option = findOption(word, known)) {
             i = readOption(*option, i, argc, argv, line);
         } else if (word.starts_with("-")) {
-            refuse(line, "unknown argument " + quoted(word));
+            refuse(line, "unknown argument " + inQuotes(word));
         } else {
             readWord(word, takesRequiredWord, line);
         }
@@ -158,8 +158,8 @@ ProgramStart startProgram(int argc, const char* const* argv, const ProgramDescri
         const platform::Status folder = platform::checkDirectory(start.line.folder);
         if (!folder) {
             // The line itself is sound, so the usage text would not help here.
-            printLine(std::string(program.name) + ": cannot work in " + quoted(start.line.folder) +
-                      ": " + folder.reason());
+            printLine(std::string(program.name) + ": cannot work in " +
+                      inQuotes(start.line.folder) + ": " + folder.reason());
             start.answered = kExitStopped;
             return start;
         }

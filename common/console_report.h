@@ -15,7 +15,7 @@ inline constexpr int kExitComplete = 0;
 inline constexpr int kExitStopped = 1;
 
 // `text` in double quotes, as the messages name files and folders.
-std::string quoted(std::string_view text);
+std::string inQuotes(std::string_view text);
 
 // Prints `text` followed by `lineEnds` line ends.
 void printLine(std::string_view text, int lineEnds = 1);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kNotPrepared = "The sequence maps have not been prepared!";
 
-using common::quoted;
+using common::inQuotes;
 
 std::string sizeText(std::int32_t width, std::int32_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
@@ -23,10 +23,10 @@ std::string loadSized(const std::string& path, const char* kind, std::int32_t wi
                       std::int32_t height, platform::PixelBuffer& bitmap) {
     auto loaded = platform::loadBitmap(path);
     if (!loaded) {
-        return std::string(kind) + " " + quoted(path) + " cannot be read!";
+        return std::string(kind) + " " + inQuotes(path) + " cannot be read!";
     }
     if (loaded->width != width || loaded->height != height) {
-        return std::string(kind) + " " + quoted(path) + " is " +
+        return std::string(kind) + " " + inQuotes(path) + " is " +
                sizeText(loaded->width, loaded->height) + " pixels, but the maps are " +
                sizeText(width, height) + "!";
     }
@@ -58,7 +58,7 @@ std::string SequenceViewer::prepareData(ViewerFiles files) {
 
 // Opens the data file, compares its header with the maps and notes where every record starts.
 std::string SequenceViewer::indexSequenceFile() {
-    const std::string name = quoted(files_.sequencePath);
+    const std::string name = inQuotes(files_.sequencePath);
     if (!sequenceData_.open(files_.sequencePath)) {
         return "The file " + name + " is missing or cannot be read!";
     }
@@ -86,7 +86,7 @@ std::string SequenceViewer::indexSequenceFile() {
 std::string SequenceViewer::checkBitmaps() {
     auto first = platform::loadBitmap(files_.mapPaths[0]);
     if (!first) {
-        return "Map " + quoted(files_.mapPaths[0]) + " cannot be read!";
+        return "Map " + inQuotes(files_.mapPaths[0]) + " cannot be read!";
     }
     width_ = first->width;
     height_ = first->height;
@@ -165,11 +165,11 @@ std::string SequenceViewer::loadRecord() {
 
 std::string SequenceViewer::recordProblem(RecordStatus status, std::int32_t pair) const {
     if (status == RecordStatus::damaged) {
-        return "The file " + quoted(files_.sequencePath) +
+        return "The file " + inQuotes(files_.sequencePath) +
                " ends early or is damaged in the record of " + pairName(pair) + "!";
     }
     if (status == RecordStatus::pixelOutside) {
-        return "The file " + quoted(files_.sequencePath) +
+        return "The file " + inQuotes(files_.sequencePath) +
                " has a pixel outside the maps in the record of " + pairName(pair) + "!";
     }
     return "";
@@ -266,8 +266,8 @@ bool SequenceViewer::hasAnnotation(std::size_t map) const {
 
 std::string SequenceViewer::pairName(std::int32_t pair) const {
     const auto earlier = static_cast<std::size_t>(pair);
-    return "the maps " + quoted(files_.mapPaths[earlier]) + " and " +
-           quoted(files_.mapPaths[earlier + 1]);
+    return "the maps " + inQuotes(files_.mapPaths[earlier]) + " and " +
+           inQuotes(files_.mapPaths[earlier + 1]);
 }
 
 }  // namespace series

@@ -19,7 +19,7 @@ namespace {
 
 using common::printLine;
 
-using common::quoted;
+using common::inQuotes;
 
 int stop(const std::string& message) {
     printLine(message);
@@ -41,12 +41,12 @@ platform::Result<MapSize> checkMaps(const std::string& directory,
     for (std::size_t i = 0; i < names.size(); ++i) {
         auto map = platform::loadBitmap(directory + names[i]);
         if (!map) {
-            return platform::Failure{"Source Map " + quoted(names[i]) + " Error!"};
+            return platform::Failure{"Source Map " + inQuotes(names[i]) + " Error!"};
         }
         if (i == 0) {
             size = {map->width, map->height};
         } else if (map->width != size.width || map->height != size.height) {
-            return platform::Failure{"Two maps " + quoted(names[0]) + " & " + quoted(names[i]) +
+            return platform::Failure{"Two maps " + inQuotes(names[0]) + " & " + inQuotes(names[i]) +
                                      " have different sizes!"};
         }
     }
@@ -60,7 +60,7 @@ std::string sequenceFailure(const SequenceCheck& check, const MapSize& size,
     std::string message = faultMessage(check);
     if (check.fault != SequenceFault::kMapUnreadable) {
         message.append("\n").append(faultPlace(check, size.width, size.height, mapNames));
-        message += "\nSequence map data " + quoted(common::kSequenceFileName) + " Error!";
+        message += "\nSequence map data " + inQuotes(common::kSequenceFileName) + " Error!";
     }
     return message;
 }

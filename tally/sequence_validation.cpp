@@ -291,8 +291,8 @@ std::string faultPlace(const SequenceCheck& check, std::int32_t width, std::int3
         return headerFault(check, mapNames.size());
     }
     const auto pair = static_cast<std::size_t>(check.pair);
-    return "   In the pair " + common::quoted(mapNames[pair]) + " & " +
-           common::quoted(mapNames[pair + 1]) + ": " +
+    return "   In the pair " + common::inQuotes(mapNames[pair]) + " & " +
+           common::inQuotes(mapNames[pair + 1]) + ": " +
            recordFault(check, width, std::int64_t{width} * height) + ".";
 }
 

@@ -17,7 +17,7 @@ using common::printLine;
 // "SequenceMap.dat" numbers a pixel column + width * row in a signed 32-bit integer.
 constexpr std::int64_t kMaxPixels = std::int64_t{1} << 31;
 
-using common::quoted;
+using common::inQuotes;
 
 int stop(const std::string& message) {
     printLine(message, 2);
@@ -36,18 +36,18 @@ struct PairMaps {
 // message that stops the run, or the empty text.
 std::string loadPair(const std::vector<std::string>& names, std::size_t i, PairMaps& maps) {
     if (i == 0 && !maps.queue.take(i, maps.source)) {
-        return "Source Map " + quoted(names[i]) + " Error!";
+        return "Source Map " + inQuotes(names[i]) + " Error!";
     }
     if (!maps.queue.take(i + 1, maps.target)) {
-        return "Target Map " + quoted(names[i + 1]) + " Error!";
+        return "Target Map " + inQuotes(names[i + 1]) + " Error!";
     }
     if (maps.source.width() != maps.target.width() ||
         maps.source.height() != maps.target.height()) {
-        return "Source Map " + quoted(names[i]) + " and Target Map " + quoted(names[i + 1]) +
+        return "Source Map " + inQuotes(names[i]) + " and Target Map " + inQuotes(names[i + 1]) +
                " have different sizes!";
     }
     if (std::int64_t{maps.source.width()} * maps.source.height() > kMaxPixels) {
-        return "Source Map " + quoted(names[i]) + " is too large: at most " +
+        return "Source Map " + inQuotes(names[i]) + " is too large: at most " +
                std::to_string(kMaxPixels) + " pixels are supported!";
     }
     return "";
@@ -73,7 +73,7 @@ std::string generatePair(const std::vector<std::string>& names, std::size_t i,
         maps.source = std::move(maps.target);
     }
     if (!writer.append(record)) {
-        return "The file " + quoted(common::kSequenceFileName) + " cannot be written!";
+        return "The file " + inQuotes(common::kSequenceFileName) + " cannot be written!";
     }
     return "";
 }
@@ -90,22 +90,22 @@ int runGenerator(const std::string& directory, EngineOptions options) {
     const std::string dataPath = directory + common::kSequenceFileName;
     common::SequenceFileWriter writer;
     if (!writer.begin(dataPath, maps.count() - 1)) {
-        return stop("The file " + quoted(common::kSequenceFileName) +
+        return stop("The file " + inQuotes(common::kSequenceFileName) +
                     " cannot be created in the current path!");
     }
     const std::uint32_t start = platform::readTickCounter();
     const auto& names = maps.names();
     PairMaps pairMaps{MapQueue(directory, names, options.threads), {}, {}};
     for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-        printLine("Generating the sequence map between " + quoted(names[i]) + " and " +
-                  quoted(names[i + 1]) + " ...");
+        printLine("Generating the sequence map between " + inQuotes(names[i]) + " and " +
+                  inQuotes(names[i + 1]) + " ...");
         std::string failure = generatePair(names, i, options, pairMaps, writer);
         if (!failure.empty()) {
             return stop(failure);
         }
     }
     if (!writer.commit()) {
-        return stop("The file " + quoted(common::kSequenceFileName) + " cannot be written!");
+        return stop("The file " + inQuotes(common::kSequenceFileName) + " cannot be written!");
     }
     common::printCostLine(start, platform::readTickCounter(), 2);
     printLine(names.size() == 2
