@@ -1,5 +1,6 @@
 #include "weaver/generator_driver.h"
 
+#include <cctype>
 #include <cstdint>
 
 #include "common/console_report.h"
@@ -19,6 +20,14 @@ constexpr std::int64_t kMaxGridCells = 700'000'000;
 
 std::string quoted(const std::string& name) {
     return "\"" + name + "\"";
+}
+
+// A fixed message, then on its own line the reason the system gave, as a sentence.
+std::string withReason(const std::string& message, std::string reason) {
+    if (!reason.empty()) {
+        reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+    }
+    return message + "\n   " + reason + ".";
 }
 
 int stop(const std::string& message) {
@@ -73,8 +82,10 @@ std::string generatePair(const std::string& directory, const std::string& source
     if (!failure.empty()) {
         return failure;
     }
-    if (!writer.append(empty ? common::SequenceRecord{} : engine.generate())) {
-        return "The file " + quoted(common::kSequenceFileName) + " cannot be written!";
+    platform::Status written = writer.append(empty ? common::SequenceRecord{} : engine.generate());
+    if (!written) {
+        return withReason("The file " + quoted(common::kSequenceFileName) + " cannot be written!",
+                          written.reason());
     }
     return "";
 }
@@ -90,9 +101,10 @@ int runGenerator(const std::string& directory, EngineOptions options) {
     }
     const std::string dataPath = directory + common::kSequenceFileName;
     common::SequenceFileWriter writer;
-    if (!writer.begin(dataPath, maps.count() - 1)) {
-        return stop("The file " + quoted(common::kSequenceFileName) +
-                    " cannot be created in the current path!");
+    if (platform::Status begun = writer.begin(dataPath, maps.count() - 1); !begun) {
+        return stop(withReason("The file " + quoted(common::kSequenceFileName) +
+                                   " cannot be created in the current path!",
+                               begun.reason()));
     }
     const std::uint32_t start = platform::readTickCounter();
     const auto& names = maps.names();
@@ -104,8 +116,10 @@ int runGenerator(const std::string& directory, EngineOptions options) {
             return stop(failure);
         }
     }
-    if (!writer.commit()) {
-        return stop("The file " + quoted(common::kSequenceFileName) + " cannot be written!");
+    if (platform::Status committed = writer.commit(); !committed) {
+        return stop(
+            withReason("The file " + quoted(common::kSequenceFileName) + " cannot be written!",
+                       committed.reason()));
     }
     common::printCostLine(start, platform::readTickCounter(), 2);
     printLine(names.size() == 2
