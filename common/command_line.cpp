@@ -3,68 +3,158 @@
 #include <algorithm>
 
 #include "common/console_report.h"
+#include "platform/directory_listing.h"
 
 namespace common {
+namespace {
+
+const CommandLineOption* findOption(std::string_view word,
+                                    std::span<const CommandLineOption> known) {
+    auto found = std::find_if(known.begin(), known.end(),
+                              [&](const CommandLineOption& option) { return option.name == word; });
+    return found == known.end() ? nullptr : &*found;
+}
+
+// A line that --help or --version answers: whatever else it held no longer matters.
+CommandLine answeredBy(CommandLine::Action action) {
+    CommandLine line;
+    line.action = action;
+    return line;
+}
+
+// Keeps the first fault only: it is the one the person reads first on the line.
+void refuse(CommandLine& line, std::string reason) {
+    if (line.action == CommandLine::Action::kRun) {
+        line.action = CommandLine::Action::kRefuse;
+        line.refusal = std::move(reason);
+    }
+}
+
+// Reads the option at argv[at] and, when it takes one, its value; returns the index of the
+// last word used.
+int readOption(const CommandLineOption& option, int at, int argc, const char* const* argv,
+               CommandLine& line) {
+    if (option.valueName.empty()) {
+        line.options[std::string(option.name)] = "";
+        return at;
+    }
+    const bool hasValue = at + 1 < argc && !std::string_view(argv[at + 1]).starts_with("--");
+    if (!hasValue) {
+        refuse(line, "the option " + quoted(option.name) + " needs a value " +
+                         std::string(option.valueName));
+        return at;
+    }
+    line.options[std::string(option.name)] = argv[at + 1];
+    return at + 1;
+}
+
+void readFolder(std::string_view word, CommandLine& line) {
+    if (!line.folder.empty()) {
+        refuse(line, "only one folder can be given, not both " + quoted(line.folder) + " and " +
+                         quoted(word));
+        return;
+    }
+    line.folder = std::string(word);
+}
+
+std::string asDirectoryPrefix(const std::string& folder) {
+    if (folder.empty() || folder.ends_with('/')) {
+        return folder;
+    }
+    return folder + "/";
+}
+
+// Prints the answer to a line that does not run the program and returns its exit status.
+int answer(const CommandLine& line, const ProgramDescription& program) {
+    switch (line.action) {
+        case CommandLine::Action::kShowHelp:
+            printLine(usageText(program), 0);
+            return kExitComplete;
+        case CommandLine::Action::kShowVersion:
+            printLine(versionLine(program.name));
+            return kExitComplete;
+        case CommandLine::Action::kRun:
+        case CommandLine::Action::kRefuse:
+            break;
+    }
+    printLine(std::string(program.name) + ": " + line.refusal);
+    printLine(usageText(program), 0);
+    return kExitStopped;
+}
+
+}  // namespace
+
+std::optional<std::string> CommandLine::value(std::string_view option) const {
+    auto found = options.find(option);
+    if (found == options.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
 
 CommandLine parseCommandLine(int argc, const char* const* argv,
                              std::span<const CommandLineOption> known) {
     CommandLine line;
     for (int i = 1; i < argc; ++i) {
-        std::string_view word = argv[i];
+        const std::string_view word = argv[i];
         if (word == "--help" || word == "-h") {
-            line.action = CommandLine::Action::ShowHelp;
-            return line;
+            return answeredBy(CommandLine::Action::kShowHelp);
         }
         if (word == "--version") {
-            line.action = CommandLine::Action::ShowVersion;
-            return line;
+            return answeredBy(CommandLine::Action::kShowVersion);
         }
-        bool isKnown =
-            std::any_of(known.begin(), known.end(),
-                        [&](const CommandLineOption& option) { return option.name == word; });
-        if (!isKnown && line.action == CommandLine::Action::Run) {
-            line.action = CommandLine::Action::RefuseUnknown;
-            line.unknownArgument = std::string(word);
+        if (const CommandLineOption* option = findOption(word, known)) {
+            i = readOption(*option, i, argc, argv, line);
+        } else if (word.starts_with("-")) {
+            refuse(line, "unknown argument " + quoted(word));
+        } else {
+            readFolder(word, line);
         }
-        line.options.emplace(word);
     }
     return line;
 }
 
-std::string usageText(std::string_view program, std::string_view purpose,
-                      std::span<const CommandLineOption> known) {
-    std::string text =
-        "Usage: " + std::string(program) + " [options]\n" + std::string(purpose) + "\n\nOptions:\n";
+std::string usageText(const ProgramDescription& program) {
+    std::string text = "Usage: " + std::string(program.name) + " [options] [folder]\n" +
+                       std::string(program.purpose) +
+                       "\nThe folder is the one to work in; it defaults to the current one.\n\n"
+                       "Options:\n";
     auto addOption = [&](std::string_view name, std::string_view description) {
         std::string padded(name);
         padded.resize(std::max<std::size_t>(padded.size() + 2, 22), ' ');
         text += "  " + padded + std::string(description) + "\n";
     };
-    for (const auto& option : known) {
-        addOption(option.name, option.description);
+    for (const auto& option : program.options) {
+        std::string named(option.name);
+        if (!option.valueName.empty()) {
+            named.append(" ").append(option.valueName);
+        }
+        addOption(named, option.description);
     }
     addOption("--help", "show this text");
     addOption("--version", "show the version");
     return text;
 }
 
-int answerCommandLine(const CommandLine& line, std::string_view program, std::string_view purpose,
-                      std::span<const CommandLineOption> known) {
-    switch (line.action) {
-        case CommandLine::Action::Run:
-            return -1;
-        case CommandLine::Action::ShowHelp:
-            printLine(usageText(program, purpose, known), 0);
-            return kExitComplete;
-        case CommandLine::Action::ShowVersion:
-            printLine(versionLine(program));
-            return kExitComplete;
-        case CommandLine::Action::RefuseUnknown:
-            printLine(std::string(program) + ": unknown argument \"" + line.unknownArgument + "\"");
-            printLine(usageText(program, purpose, known), 0);
-            return kExitStopped;
+ProgramStart startProgram(int argc, const char* const* argv, const ProgramDescription& program) {
+    ProgramStart start;
+    start.line = parseCommandLine(argc, argv, program.options);
+    if (start.line.action != CommandLine::Action::kRun) {
+        start.answered = answer(start.line, program);
+        return start;
     }
-    return kExitStopped;
+    if (!start.line.folder.empty()) {
+        const platform::Status folder = platform::checkDirectory(start.line.folder);
+        if (!folder) {
+            // The line itself is sound, so the usage text would not help here.
+            printLine(std::string(program.name) + ": cannot work in " + quoted(start.line.folder) +
+                      ": " + folder.reason());
+            start.answered = kExitStopped;
+            return start;
+        }
+    }
+    start.directory = asDirectoryPrefix(start.line.folder);
+    return start;
 }
 
 }  // namespace common

@@ -1,7 +1,15 @@
-// The few command-line words the programs understand: their options, --help and --version.
+// The few command-line words the programs understand: their options (switches and options that
+// take a value), one optional folder to work in, --help and --version.
+//
+// Every program's main follows one pattern:
+//
+//     const common::ProgramStart start = common::startProgram(argc, argv, kProgram);
+//     if (start.answered) return *start.answered;   // --help, --version or a refused line
+//     ... run on start.directory with start.line's options ...
 #pragma once
 
-#include <set>
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,29 +17,55 @@
 namespace common {
 
 struct CommandLineOption {
-    std::string_view name;         // e.g. "--direct-ordering"
-    std::string_view description;  // one line for the usage text
+    std::string_view name;            // e.g. "--direct-ordering"
+    std::string_view description;     // one line for the usage text
+    std::string_view valueName = {};  // e.g. "N" for "--threads N"; empty for a switch
+};
+
+// What a program says about itself for the usage text, and which options it knows.
+struct ProgramDescription {
+    std::string_view name;     // e.g. "weaver"
+    std::string_view purpose;  // what the program does, one or a few lines
+    std::span<const CommandLineOption> options;
 };
 
 struct CommandLine {
-    enum class Action { Run, ShowHelp, ShowVersion, RefuseUnknown };
-    Action action = Action::Run;
-    std::set<std::string, std::less<>> options;  // the options given, each once
-    std::string unknownArgument;
+    enum class Action { kRun, kShowHelp, kShowVersion, kRefuse };
+    Action action = Action::kRun;
+    // The options given, each once, with the value of an option that takes one (the last one
+    // given wins) and an empty value for a switch.
+    std::map<std::string, std::string, std::less<>> options;
+    std::string folder;   // the folder word as given; empty when none was given
+    std::string refusal;  // with kRefuse: what is wrong with the line, for the person
+
+    bool has(std::string_view option) const { return options.contains(option); }
+    // The value given to `option`, or nothing when the option was not given.
+    std::optional<std::string> value(std::string_view option) const;
 };
 
-// Reads argv[1 ...]. --help or --version win over everything else; the first word that is no
-// known option makes the whole line refused.
+// Reads argv[1 ...]. --help or --version win over everything else; otherwise the first fault
+// refuses the whole line: a word that starts with "-" and is no known option, an option without
+// its value (the end of the line, or a word starting with "--", where the value should be) or a
+// second folder word.
 CommandLine parseCommandLine(int argc, const char* const* argv,
                              std::span<const CommandLineOption> known);
 
-// The usage text: how to call `program`, what it does, and its options.
-std::string usageText(std::string_view program, std::string_view purpose,
-                      std::span<const CommandLineOption> known);
+// The usage text: how to call the program, what it does, the folder, and its options.
+std::string usageText(const ProgramDescription& program);
 
-// Handles --help, --version and refused lines: prints what they ask for and returns the exit
-// status; returns -1 when the program should run.
-int answerCommandLine(const CommandLine& line, std::string_view program, std::string_view purpose,
-                      std::span<const CommandLineOption> known);
+// What main works with once the command line has been read.
+struct ProgramStart {
+    // Set when the line has been answered (help, version, or a refusal printed with the usage
+    // text): the exit status main returns at once, without running and without a pause.
+    std::optional<int> answered;
+    CommandLine line;
+    // The folder to work in as a directory prefix: empty for the current folder, otherwise the
+    // folder followed by a separator.
+    std::string directory;
+};
+
+// Parses the line, answers --help, --version and refused lines on the console, and checks that
+// the folder exists and is a folder.
+ProgramStart startProgram(int argc, const char* const* argv, const ProgramDescription& program);
 
 }  // namespace common

@@ -5,53 +5,170 @@
 #include <array>
 #include <vector>
 
+#include "common/console_report.h"
+#include "testing/test_support.h"
+
 namespace common {
 namespace {
 
-constexpr std::array<CommandLineOption, 2> kOptions = {{
+constexpr std::array<CommandLineOption, 3> kOptions = {{
     {"--direct-ordering", "order by plain diffusion"},
+    {"--threads", "use N threads", "N"},
     {"--burn-skeleton", "grow new patches from the burn skeleton"},
 }};
 
-CommandLine parse(std::vector<const char*> words) {
+constexpr ProgramDescription kProgram = {"weaver", "Orders the changing pixels.", kOptions};
+
+std::vector<const char*> withProgramName(std::vector<const char*> words) {
     words.insert(words.begin(), "weaver");
-    return parseCommandLine(static_cast<int>(words.size()), words.data(), kOptions);
+    return words;
 }
 
-TEST(CommandLine, ReadsOptionsHelpVersionAndRefusesUnknownWords) {
-    using Action = CommandLine::Action;
+CommandLine parse(const std::vector<const char*>& words) {
+    auto argv = withProgramName(words);
+    return parseCommandLine(static_cast<int>(argv.size()), argv.data(), kOptions);
+}
+
+using Action = CommandLine::Action;
+using Options = std::map<std::string, std::string, std::less<>>;
+
+TEST(CommandLine, ReadsOptionsValuesAndTheFolder) {
+    struct Case {
+        std::vector<const char*> words;
+        Options options;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {{}, {}, ""},
+        {{"--burn-skeleton"}, {{"--burn-skeleton", ""}}, ""},
+        {{"--burn-skeleton", "--direct-ordering", "--burn-skeleton"},
+         {{"--burn-skeleton", ""}, {"--direct-ordering", ""}},
+         ""},
+        {{"--threads", "4"}, {{"--threads", "4"}}, ""},
+        {{"--threads", "4", "--threads", "2"}, {{"--threads", "2"}}, ""},
+        // A value is taken as written, even when it looks like a short option or a folder.
+        {{"--threads", "-1", "maps"}, {{"--threads", "-1"}}, "maps"},
+        {{"series/2020", "--threads", "8"}, {{"--threads", "8"}}, "series/2020"},
+        {{"--direct-ordering", "."}, {{"--direct-ordering", ""}}, "."},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parse(c.words);
+        SCOPED_TRACE(::testing::PrintToString(c.words));
+        EXPECT_EQ(line.action, Action::kRun) << line.refusal;
+        EXPECT_EQ(line.options, c.options);
+        EXPECT_EQ(line.folder, c.folder);
+    }
+}
+
+TEST(CommandLine, HelpAndVersionWinAndTheFirstFaultRefusesTheLine) {
     struct Case {
         std::vector<const char*> words;
         Action action;
-        std::set<std::string, std::less<>> options;
-        std::string unknown;
+        std::string refusal;
     };
     const Case cases[] = {
-        {{}, Action::Run, {}, ""},
-        {{"--burn-skeleton"}, Action::Run, {"--burn-skeleton"}, ""},
-        {{"--burn-skeleton", "--direct-ordering", "--burn-skeleton"},
-         Action::Run,
-         {"--burn-skeleton", "--direct-ordering"},
-         ""},
-        {{"--direct-ordering", "--help"}, Action::ShowHelp, {"--direct-ordering"}, ""},
-        {{"--oops", "--version"}, Action::ShowVersion, {"--oops"}, "--oops"},
-        {{"--oops", "-x"}, Action::RefuseUnknown, {"--oops", "-x"}, "--oops"},
-        {{"--Direct-Ordering"}, Action::RefuseUnknown, {"--Direct-Ordering"}, "--Direct-Ordering"},
+        {{"--direct-ordering", "--help"}, Action::kShowHelp, ""},
+        {{"-h"}, Action::kShowHelp, ""},
+        {{"--oops", "--version"}, Action::kShowVersion, ""},
+        {{"one", "two", "--help"}, Action::kShowHelp, ""},
+        {{"--threads", "--help"}, Action::kShowHelp, ""},
+        {{"--oops", "-x"}, Action::kRefuse, "unknown argument \"--oops\""},
+        {{"--Direct-Ordering"}, Action::kRefuse, "unknown argument \"--Direct-Ordering\""},
+        {{"-"}, Action::kRefuse, "unknown argument \"-\""},
+        {{"--threads"}, Action::kRefuse, "the option \"--threads\" needs a value N"},
+        {{"--threads", "--burn-skeleton"},
+         Action::kRefuse,
+         "the option \"--threads\" needs a value N"},
+        {{"one", "two"},
+         Action::kRefuse,
+         "only one folder can be given, not both \"one\" and \"two\""},
+        {{"one", "--oops", "two"}, Action::kRefuse, "unknown argument \"--oops\""},
     };
     for (const auto& c : cases) {
-        CommandLine line = parse(c.words);
-        EXPECT_EQ(line.action, c.action) << c.words.size();
-        EXPECT_EQ(line.options, c.options);
-        EXPECT_EQ(line.unknownArgument, c.unknown);
+        const CommandLine line = parse(c.words);
+        SCOPED_TRACE(::testing::PrintToString(c.words));
+        EXPECT_EQ(line.action, c.action);
+        EXPECT_EQ(line.refusal, c.refusal);
     }
 }
 
-TEST(CommandLine, UsageListsEveryOption) {
-    std::string usage = usageText("weaver", "Orders the changing pixels.", kOptions);
-    EXPECT_TRUE(usage.starts_with("Usage: weaver [options]\nOrders the changing pixels.\n"));
-    for (const char* name : {"--direct-ordering", "--burn-skeleton", "--help", "--version"}) {
-        EXPECT_NE(usage.find(std::string("  ") + name), std::string::npos) << name;
+TEST(CommandLine, ValueOfAnOptionNotGivenIsNothing) {
+    const CommandLine line = parse({"--threads", "3", "--burn-skeleton"});
+    EXPECT_EQ(line.value("--threads"), "3");
+    EXPECT_EQ(line.value("--burn-skeleton"), "");
+    EXPECT_EQ(line.value("--direct-ordering"), std::nullopt);
+    EXPECT_TRUE(line.has("--burn-skeleton"));
+    EXPECT_FALSE(line.has("--direct-ordering"));
+}
+
+TEST(CommandLine, UsageNamesTheFolderAndEveryOptionWithItsValue) {
+    const std::string usage = usageText(kProgram);
+    EXPECT_TRUE(
+        usage.starts_with("Usage: weaver [options] [folder]\nOrders the changing pixels.\n"))
+        << usage;
+    EXPECT_NE(usage.find("defaults to the current one"), std::string::npos) << usage;
+    for (const char* entry : {"  --direct-ordering", "  --threads N ", "  --burn-skeleton",
+                              "  --help", "  --version"}) {
+        EXPECT_NE(usage.find(entry), std::string::npos) << entry;
     }
+}
+
+struct Started {
+    ProgramStart start;
+    std::string output;
+};
+
+Started start(const std::vector<const char*>& words) {
+    auto argv = withProgramName(words);
+    ::testing::internal::CaptureStdout();
+    ProgramStart start = startProgram(static_cast<int>(argv.size()), argv.data(), kProgram);
+    return {std::move(start), ::testing::internal::GetCapturedStdout()};
+}
+
+TEST(ProgramStart, RunsInTheGivenFolderAsADirectoryPrefix) {
+    testing_support::TemporaryDirectory folder;
+    const std::string path = folder.path().string();
+    for (const std::string& given : {path, path + "/"}) {
+        const Started run = start({given.c_str(), "--threads", "2"});
+        EXPECT_FALSE(run.start.answered);
+        EXPECT_EQ(run.start.directory, path + "/");
+        EXPECT_EQ(run.start.line.value("--threads"), "2");
+        EXPECT_EQ(run.output, "");
+    }
+    const Started here = start({});
+    EXPECT_FALSE(here.start.answered);
+    EXPECT_EQ(here.start.directory, "");
+}
+
+TEST(ProgramStart, RefusesAMissingFolderOrAFileWithoutTheUsage) {
+    testing_support::TemporaryDirectory folder;
+    testing_support::writeBytes(folder.file("[map]1.bmp"), {1, 2});
+    struct Case {
+        std::string given;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {folder.file("absent"), "there is no such folder"},
+        {folder.file("[map]1.bmp"), "it is not a folder"},
+    };
+    for (const auto& c : cases) {
+        const Started run = start({c.given.c_str()});
+        EXPECT_EQ(run.start.answered, kExitStopped);
+        EXPECT_EQ(run.output, "weaver: cannot work in \"" + c.given + "\": " + c.reason + "\n");
+    }
+}
+
+TEST(ProgramStart, AnswersHelpVersionAndRefusals) {
+    const Started help = start({"--help"});
+    EXPECT_EQ(help.start.answered, kExitComplete);
+    EXPECT_EQ(help.output, usageText(kProgram));
+    const Started version = start({"--version"});
+    EXPECT_EQ(version.start.answered, kExitComplete);
+    EXPECT_EQ(version.output, versionLine("weaver") + "\n");
+    const Started refused = start({"--threads"});
+    EXPECT_EQ(refused.start.answered, kExitStopped);
+    EXPECT_EQ(refused.output,
+              "weaver: the option \"--threads\" needs a value N\n" + usageText(kProgram));
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 namespace common {
 
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
 void printLine(std::string_view text, int lineEnds) {
     std::string line(text);
     line.append(static_cast<std::size_t>(lineEnds), '\n');

@@ -14,6 +14,9 @@ namespace common {
 inline constexpr int kExitComplete = 0;
 inline constexpr int kExitStopped = 1;
 
+// `text` in double quotes, as the messages name files and folders.
+std::string quoted(std::string_view text);
+
 // Prints `text` followed by `lineEnds` line ends.
 void printLine(std::string_view text, int lineEnds = 1);
 

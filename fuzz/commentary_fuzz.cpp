@@ -5,19 +5,20 @@
 #include <string_view>
 
 #include "fuzz/memory_file.h"
-#include "lens/commentary_lines.h"
-#include "lens/commentary_reader.h"
+#include "series/commentary_lines.h"
+#include "series/commentary_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fuzzing::MemoryFile file("Commentary.txt");
     file.assign(data, size);
-    lens::CommentaryReader reader;
+    series::CommentaryReader reader;
     reader.open(file.path());
     const std::int32_t lineCount = reader.countLines();
     const auto measure = [](std::string_view text) {
         return static_cast<std::int32_t>(text.size());
     };
-    const lens::CommentaryLines lines = lens::readCommentaryLines(reader, lineCount, 4, measure);
+    const series::CommentaryLines lines =
+        series::readCommentaryLines(reader, lineCount, 4, measure);
     volatile std::size_t sink = lines.size();
     (void)sink;
     return 0;

@@ -6,12 +6,12 @@
 
 #include "fuzz/fixed_series.h"
 #include "fuzz/memory_file.h"
-#include "lens/sequence_viewer.h"
+#include "series/sequence_viewer.h"
 
 namespace {
 
-lens::ViewerFiles seriesFiles(const fuzzing::FixedSeries& series, const std::string& dataPath) {
-    lens::ViewerFiles files;
+series::ViewerFiles seriesFiles(const fuzzing::FixedSeries& series, const std::string& dataPath) {
+    series::ViewerFiles files;
     files.mapPaths = series.mapPaths();
     files.annotationFlags.assign(files.mapPaths.size(), false);
     files.annotationPaths.assign(files.mapPaths.size(), "");
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const fuzzing::FixedSeries series;
     static fuzzing::MemoryFile file("SequenceMap.dat");
     file.assign(data, size);
-    lens::SequenceViewer viewer;
+    series::SequenceViewer viewer;
     if (!viewer.prepareData(seriesFiles(series, file.path())).empty()) {
         return 0;
     }

@@ -18,7 +18,7 @@ struct Pen {
     std::int32_t limit = 0;
     std::vector<CommentaryPiece> pieces;
 
-    void put(std::string text, std::int32_t width, RgbColour colour) {
+    void put(std::string text, std::int32_t width, series::RgbColour colour) {
         if (!text.empty()) {
             pieces.push_back({x, y, width, std::move(text), colour});
         }
@@ -32,7 +32,8 @@ struct Pen {
 
 // The part of `text` that stays on the current line: up to and including the last space
 // (from the second character on) whose preceding text fits; else a leading space, or nothing.
-std::string_view headThatFits(std::string_view text, const Pen& pen, const TextMeasure& measure) {
+std::string_view headThatFits(std::string_view text, const Pen& pen,
+                              const series::TextMeasure& measure) {
     std::size_t head = text.starts_with(' ') ? 1 : 0;
     for (std::size_t space = text.find(' ', 1); space != std::string_view::npos;
          space = text.find(' ', space + 1)) {
@@ -45,7 +46,8 @@ std::string_view headThatFits(std::string_view text, const Pen& pen, const TextM
 }
 
 // Puts a segment that does not fit where it is; false when the rest falls below the last line.
-bool breakSegment(const CommentarySegment& segment, Pen& pen, const TextMeasure& measure) {
+bool breakSegment(const series::CommentarySegment& segment, Pen& pen,
+                  const series::TextMeasure& measure) {
     std::string_view rest = segment.text;
     if (rest.find(' ') != std::string_view::npos) {
         const std::string_view head = headThatFits(rest, pen, measure);
@@ -62,8 +64,9 @@ bool breakSegment(const CommentarySegment& segment, Pen& pen, const TextMeasure&
 
 }  // namespace
 
-std::vector<CommentaryPiece> layOutCommentary(const CommentaryLine& line, std::int32_t outerWidth,
-                                              const TextMeasure& measure) {
+std::vector<CommentaryPiece> layOutCommentary(const series::CommentaryLine& line,
+                                              std::int32_t outerWidth,
+                                              const series::TextMeasure& measure) {
     Pen pen;
     pen.limit = outerWidth - kRightMargin;
     for (const auto& segment : line) {

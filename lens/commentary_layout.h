@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lens/commentary_lines.h"
+#include "series/commentary_lines.h"
 
 namespace lens {
 
@@ -17,7 +17,7 @@ struct CommentaryPiece {
     std::int32_t y = 0;
     std::int32_t width = 0;
     std::string text;
-    RgbColour colour;
+    series::RgbColour colour;
     friend bool operator==(const CommentaryPiece&, const CommentaryPiece&) = default;
 };
 
@@ -28,7 +28,8 @@ struct CommentaryPiece {
 // when no word fits), and the rest goes whole to the next line, even when it is too wide
 // there. What would go below the second line is dropped with everything after it. Empty texts
 // give no piece, so they draw no box.
-std::vector<CommentaryPiece> layOutCommentary(const CommentaryLine& line, std::int32_t outerWidth,
-                                              const TextMeasure& measure);
+std::vector<CommentaryPiece> layOutCommentary(const series::CommentaryLine& line,
+                                              std::int32_t outerWidth,
+                                              const series::TextMeasure& measure);
 
 }  // namespace lens

@@ -14,8 +14,8 @@ void PrintTo(const CommentaryPiece& piece, std::ostream* out) {
 
 namespace {
 
-constexpr RgbColour kWhite{};
-constexpr RgbColour kRed{255, 0, 0};
+constexpr series::RgbColour kWhite{};
+constexpr series::RgbColour kRed{255, 0, 0};
 
 // A font in which every character is 10 pixels wide; in a window 200 pixels wide the text may
 // reach x = 182, so a line from x = 10 holds 17 characters.
@@ -23,7 +23,7 @@ std::int32_t tenPerCharacter(std::string_view text) {
     return static_cast<std::int32_t>(text.size()) * 10;
 }
 
-CommentarySegment segment(const std::string& text, RgbColour colour = kWhite) {
+series::CommentarySegment segment(const std::string& text, series::RgbColour colour = kWhite) {
     return {tenPerCharacter(text), colour, text};
 }
 
@@ -32,7 +32,7 @@ TEST(CommentaryLayout, BreaksAtSpacesOntoTwoLinesAtMost) {
     const std::string b15(15, 'b');
     const struct {
         const char* what;
-        CommentaryLine line;
+        series::CommentaryLine line;
         std::vector<CommentaryPiece> expected;
     } cases[] = {
         {"one short plain segment", {segment("Forest")}, {{10, 5, 60, "Forest", kWhite}}},
@@ -72,7 +72,7 @@ TEST(CommentaryLayout, BreaksAtSpacesOntoTwoLinesAtMost) {
 }
 
 TEST(CommentaryLayout, AWiderWindowKeepsMoreOnTheFirstLine) {
-    const CommentaryLine line = {segment("one two three four")};
+    const series::CommentaryLine line = {segment("one two three four")};
     EXPECT_EQ(layOutCommentary(line, 208, tenPerCharacter),
               (std::vector<CommentaryPiece>{{10, 5, 180, "one two three four", kWhite}}));
     EXPECT_EQ(layOutCommentary(line, 207, tenPerCharacter).size(), 2u);

@@ -22,8 +22,8 @@
 
 #include "common/console_report.h"
 #include "lens/picture_layout.h"
-#include "lens/sequence_viewer.h"
 #include "platform/canvas.h"
+#include "series/sequence_viewer.h"
 #include "testing/test_support.h"
 
 // Last, as Xlib defines macros with common names.
@@ -263,8 +263,8 @@ class LensWindowTest : public ::testing::Test {
     // What the viewer would draw for the series' pair `pair` into a bare 640 x 480 window with
     // the commentary shown.
     platform::Canvas expectedPicture(std::int32_t pair, bool constantPixelsOn) {
-        SequenceViewer viewer;
-        ViewerFiles files;
+        series::SequenceViewer viewer;
+        series::ViewerFiles files;
         for (const auto& year : {"2000", "2005", "2010", "2015"}) {
             files.mapPaths.push_back(series_.file(std::string("[map]") + year + ".bmp"));
             files.annotationFlags.push_back(false);
@@ -332,7 +332,8 @@ TEST_F(LensWindowTest, ShowsTheSampleSeriesAndFollowsItsKeys) {
     EXPECT_EQ(findWindow("mapID: 2/3 \\[constant pixels - ON\\]"), window);
     ASSERT_EQ(xdotool({"key", "s"}).exitStatus, 0);
     EXPECT_EQ(findWindow("mapID: 2/3 \\[constant pixels - OFF\\]"), window);
-    EXPECT_EQ(xdotool({"getwindowname", window}).output, formatStatusLine(1, 3, false) + "\n");
+    EXPECT_EQ(xdotool({"getwindowname", window}).output,
+              series::formatStatusLine(1, 3, false) + "\n");
     EXPECT_TRUE(eventually(
         [&] { return showsPicture(display.name(), window, expectedPicture(1, false)); }));
 

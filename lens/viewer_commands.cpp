@@ -9,7 +9,7 @@ namespace lens {
 namespace {
 
 // Reads the record of `pair` and composes its image again, even when it is already on show.
-std::string goToPair(std::int32_t pair, SequenceViewer& viewer, ViewerDisplay& display,
+std::string goToPair(std::int32_t pair, series::SequenceViewer& viewer, ViewerDisplay& display,
                      platform::Window& window) {
     display.markAll();
     std::string problem = viewer.showPair(pair);
@@ -17,7 +17,7 @@ std::string goToPair(std::int32_t pair, SequenceViewer& viewer, ViewerDisplay& d
     return problem;
 }
 
-std::string toggleConstantPixels(SequenceViewer& viewer, ViewerDisplay& display,
+std::string toggleConstantPixels(series::SequenceViewer& viewer, ViewerDisplay& display,
                                  platform::Window& window) {
     std::string problem = viewer.setConstantPixels(!viewer.constantPixelsOn());
     window.setTitle(viewer.statusLine());
@@ -26,7 +26,7 @@ std::string toggleConstantPixels(SequenceViewer& viewer, ViewerDisplay& display,
 }
 
 // The picture moves when the band comes or goes, so the whole window is cleared first.
-void toggleCommentary(const SequenceViewer& viewer, ViewerDisplay& display,
+void toggleCommentary(const series::SequenceViewer& viewer, ViewerDisplay& display,
                       platform::Window& window) {
     if (!viewer.hasCommentary()) {
         return;
@@ -45,7 +45,7 @@ void reverseCommentary(ViewerDisplay& display) {
 
 }  // namespace
 
-std::string runKeyCommand(char character, SequenceViewer& viewer, ViewerDisplay& display,
+std::string runKeyCommand(char character, series::SequenceViewer& viewer, ViewerDisplay& display,
                           platform::Window& window) {
     const std::int32_t pair = viewer.currentPair();
     switch (character) {

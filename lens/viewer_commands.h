@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "lens/sequence_viewer.h"
 #include "lens/viewer_render.h"
 #include "platform/window.h"
+#include "series/sequence_viewer.h"
 
 namespace lens {
 
@@ -19,7 +19,7 @@ namespace lens {
 //   z  goes to the previous pair; at the first, builds its image again.
 // s, x and z set the window title to the status line. Every other character does nothing.
 // Returns the empty text, or the message of a file that could not be read again.
-std::string runKeyCommand(char character, SequenceViewer& viewer, ViewerDisplay& display,
+std::string runKeyCommand(char character, series::SequenceViewer& viewer, ViewerDisplay& display,
                           platform::Window& window);
 
 // The text of the help box: the keys, then the about banner in paragraphs.

@@ -9,7 +9,7 @@ constexpr std::int32_t kWaitForever = -1;
 
 }  // namespace
 
-ViewerLoop::ViewerLoop(SequenceViewer& viewer, ViewerDisplay display, CommentaryFont font,
+ViewerLoop::ViewerLoop(series::SequenceViewer& viewer, ViewerDisplay display, CommentaryFont font,
                        std::unique_ptr<platform::Window> window, WindowOpener openWindow)
     : viewer_(viewer),
       display_(display),

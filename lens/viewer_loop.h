@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "lens/sequence_viewer.h"
 #include "lens/viewer_render.h"
 #include "platform/window.h"
+#include "series/sequence_viewer.h"
 
 namespace lens {
 
@@ -29,7 +29,7 @@ class ViewerLoop {
   public:
     // `viewer` is prepared and its commentary read; `window` shows it, `openWindow` gives the
     // window that F1 puts in its place.
-    ViewerLoop(SequenceViewer& viewer, ViewerDisplay display, CommentaryFont font,
+    ViewerLoop(series::SequenceViewer& viewer, ViewerDisplay display, CommentaryFont font,
                std::unique_ptr<platform::Window> window, WindowOpener openWindow);
 
     // Runs until Escape or the close box (true), or until a command cannot read its files or
@@ -47,7 +47,7 @@ class ViewerLoop {
     void reopenWindow();
     void stopOnError(const std::string& message);
 
-    SequenceViewer& viewer_;
+    series::SequenceViewer& viewer_;
     ViewerDisplay display_;
     CommentaryFont font_;
     std::unique_ptr<platform::Window> window_;

@@ -6,8 +6,8 @@
 
 #include "common/console_report.h"
 #include "lens/fake_window.h"
-#include "lens/test_series.h"
 #include "lens/viewer_commands.h"
+#include "testing/test_series.h"
 
 namespace lens {
 namespace {
@@ -29,17 +29,17 @@ CommentaryFont silentFont() {
 }
 
 std::string title(std::int32_t map, std::int32_t pairs, bool on) {
-    return formatStatusLine(map - 1, pairs, on);
+    return series::formatStatusLine(map - 1, pairs, on);
 }
 
 class ViewerLoopTest : public ::testing::Test {
   protected:
     // Five maps (four pairs) of the test series' first map; no order steps in any pair.
     void prepareFiveMaps(const std::string& commentary = "") {
-        ViewerFiles files;
+        series::ViewerFiles files;
         for (int i = 0; i < 5; ++i) {
             const std::string path = folder_.file("[map]" + std::to_string(i) + ".bmp");
-            testing_support::writeBmp(path, test_series::seriesMap(0));
+            testing_support::writeBmp(path, testing_support::test_series::seriesMap(0));
             files.mapPaths.push_back(path);
             files.annotationFlags.push_back(false);
             files.annotationPaths.emplace_back();
@@ -77,7 +77,7 @@ class ViewerLoopTest : public ::testing::Test {
     }
 
     TemporaryDirectory folder_;
-    SequenceViewer viewer_;
+    series::SequenceViewer viewer_;
     fake::WindowRecord record_;
     ViewerDisplay display_;
 };
@@ -124,9 +124,9 @@ TEST_F(ViewerLoopTest, KeyCommandsStepThroughThePairsAndToggleTheConstantPixels)
 
 TEST_F(ViewerLoopTest, STwiceReturnsToTheFirstImage) {
     TemporaryDirectory series;
-    test_series::writeSeries(series);
-    ViewerFiles files;
-    for (const auto& name : test_series::kMapNames) {
+    testing_support::test_series::writeSeries(series);
+    series::ViewerFiles files;
+    for (const auto& name : testing_support::test_series::kMapNames) {
         files.mapPaths.push_back(series.file(name));
         files.annotationFlags.push_back(false);
         files.annotationPaths.emplace_back();

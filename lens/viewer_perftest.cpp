@@ -7,10 +7,10 @@
 
 #include "common/map_file_list.h"
 #include "common/sequence_file.h"
-#include "lens/image_composition.h"
-#include "lens/sequence_records.h"
-#include "lens/sequence_viewer.h"
 #include "platform/bitmap_loader.h"
+#include "series/image_composition.h"
+#include "series/sequence_records.h"
+#include "series/sequence_viewer.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-lens::ViewerFiles seriesFiles(const std::string& directory) {
+series::ViewerFiles seriesFiles(const std::string& directory) {
     common::MapFileList maps;
     maps.search(directory);
-    lens::ViewerFiles files;
+    series::ViewerFiles files;
     for (const auto& name : maps.names()) {
         files.mapPaths.push_back(directory + name);
         files.annotationFlags.push_back(false);
@@ -34,7 +34,7 @@ lens::ViewerFiles seriesFiles(const std::string& directory) {
 }
 
 // What a switch cannot do without: load one map and read one record's bytes.
-void printFloors(const std::string& directory, const lens::SequenceViewer& viewer) {
+void printFloors(const std::string& directory, const series::SequenceViewer& viewer) {
     const auto files = seriesFiles(directory);
     auto start = Clock::now();
     auto map = platform::loadBitmap(files.mapPaths[0]);
@@ -43,12 +43,12 @@ void printFloors(const std::string& directory, const lens::SequenceViewer& viewe
     common::SequenceRecord record;
     start = Clock::now();
     reader.open(files.sequencePath);
-    lens::readRecord(reader, viewer.recordOffsets()[0],
-                     std::int64_t{viewer.width()} * viewer.height(), record);
+    series::readRecord(reader, viewer.recordOffsets()[0],
+                       std::int64_t{viewer.width()} * viewer.height(), record);
     std::printf("floor, read record 0: %.1f ms\n", millisecondsSince(start));
     start = Clock::now();
-    auto levels = lens::partitionLevels(record.orderSizes, lens::kMaxLevels);
-    lens::paintGreyLevels(*map, record.pixelIndices, levels);
+    auto levels = series::partitionLevels(record.orderSizes, series::kMaxLevels);
+    series::paintGreyLevels(*map, record.pixelIndices, levels);
     std::printf("paint grey levels of pair 0: %.1f ms\n", millisecondsSince(start));
 }
 
@@ -56,7 +56,7 @@ void printFloors(const std::string& directory, const lens::SequenceViewer& viewe
 
 int main(int argc, char** argv) {
     std::string directory = argc > 1 ? std::string(argv[1]) + "/" : "";
-    lens::SequenceViewer viewer;
+    series::SequenceViewer viewer;
     auto start = Clock::now();
     std::string problem = viewer.prepareData(seriesFiles(directory));
     if (!problem.empty()) {

@@ -11,23 +11,23 @@ namespace {
 constexpr std::int32_t kBoxMargin = 3;
 constexpr std::int32_t kBoxHeight = 25;
 
-platform::Colour canvasColour(RgbColour colour) {
+platform::Colour canvasColour(series::RgbColour colour) {
     return {colour.red, colour.green, colour.blue};
 }
 
 // The line of the pair's later map, map currentPair + 1; none when the file has no line for it.
-const CommentaryLine* laterMapLine(const SequenceViewer& viewer) {
+const series::CommentaryLine* laterMapLine(const series::SequenceViewer& viewer) {
     const auto map = static_cast<std::size_t>(viewer.currentPair()) + 1;
-    const CommentaryLines& lines = viewer.commentaryLines();
+    const series::CommentaryLines& lines = viewer.commentaryLines();
     return map < lines.size() && lines[map] ? &*lines[map] : nullptr;
 }
 
-void drawBand(const SequenceViewer& viewer, bool reversed, platform::Canvas& canvas,
+void drawBand(const series::SequenceViewer& viewer, bool reversed, platform::Canvas& canvas,
               platform::Size outer, const CommentaryFont& font) {
     const platform::Colour band = reversed ? platform::kBlack : platform::kWhite;
     const platform::Colour text = reversed ? platform::kWhite : platform::kBlack;
     canvas.fill({0, 0, outer.width, kBandHeight}, band);
-    const CommentaryLine* line = laterMapLine(viewer);
+    const series::CommentaryLine* line = laterMapLine(viewer);
     if (line == nullptr) {
         return;
     }
@@ -42,7 +42,7 @@ void drawBand(const SequenceViewer& viewer, bool reversed, platform::Canvas& can
 
 }  // namespace
 
-bool render(const SequenceViewer& viewer, ViewerDisplay& display, platform::Canvas& canvas,
+bool render(const series::SequenceViewer& viewer, ViewerDisplay& display, platform::Canvas& canvas,
             platform::Size outer, const CommentaryFont& font) {
     bool drew = false;
     if (display.imageDirty) {

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string_view>
 
-#include "lens/commentary_lines.h"
-#include "lens/sequence_viewer.h"
 #include "platform/canvas.h"
 #include "platform/window.h"
+#include "series/commentary_lines.h"
+#include "series/sequence_viewer.h"
 
 namespace lens {
 
@@ -27,7 +27,7 @@ struct ViewerDisplay {
 // The commentary font: the width of a text, and drawing a text with the top of its line at
 // (x, y) in a colour, leaving the pixels between the glyphs as they are.
 struct CommentaryFont {
-    TextMeasure measure;
+    series::TextMeasure measure;
     std::function<void(platform::Canvas&, std::int32_t x, std::int32_t y, std::string_view text,
                        platform::Colour colour)>
         draw;
@@ -39,7 +39,7 @@ struct CommentaryFont {
 // what it held. The band is the width of the window, 55 rows, white with black text or, when
 // reversed, black with white text; a coloured piece gets a box of its colour 3 pixels wider
 // than its text on each side. Returns whether anything was drawn.
-bool render(const SequenceViewer& viewer, ViewerDisplay& display, platform::Canvas& canvas,
+bool render(const series::SequenceViewer& viewer, ViewerDisplay& display, platform::Canvas& canvas,
             platform::Size outer, const CommentaryFont& font);
 
 }  // namespace lens

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "lens/test_series.h"
 #include "platform/font.h"
+#include "testing/test_series.h"
 
 namespace lens {
 namespace {
@@ -63,12 +63,12 @@ class RealFont {
 class ViewerRenderTest : public ::testing::Test {
   protected:
     void prepare(const std::string& commentary, const CommentaryFont& font) {
-        test_series::writeSeries(folder_);
+        testing_support::test_series::writeSeries(folder_);
         testing_support::writeBytes(
             folder_.file("Commentary.txt"),
             std::vector<std::uint8_t>(commentary.begin(), commentary.end()));
-        ViewerFiles files;
-        for (const auto& name : test_series::kMapNames) {
+        series::ViewerFiles files;
+        for (const auto& name : testing_support::test_series::kMapNames) {
             files.mapPaths.push_back(folder_.file(name));
             files.annotationFlags.push_back(false);
             files.annotationPaths.emplace_back();
@@ -99,7 +99,7 @@ class ViewerRenderTest : public ::testing::Test {
     }
 
     TemporaryDirectory folder_;
-    SequenceViewer viewer_;
+    series::SequenceViewer viewer_;
     ViewerDisplay display_;
     Canvas canvas_{640, 480};
     platform::Size frame_ = kFrame;
@@ -121,10 +121,14 @@ TEST_F(ViewerRenderTest, DrawsThePictureAtItsPlacementAndNothingAroundIt) {
         ASSERT_TRUE(draw(blockFont()));
         const std::int32_t right = c.at.x + c.at.width - 1;
         const std::int32_t bottom = c.at.y + c.at.height - 1;
-        EXPECT_EQ(canvas_.at(c.at.x, c.at.y), colourOf(test_series::pixelAt(image, 0, 0)));
-        EXPECT_EQ(canvas_.at(right, c.at.y), colourOf(test_series::pixelAt(image, 3, 0)));
-        EXPECT_EQ(canvas_.at(c.at.x, bottom), colourOf(test_series::pixelAt(image, 0, 2)));
-        EXPECT_EQ(canvas_.at(right, bottom), colourOf(test_series::pixelAt(image, 3, 2)));
+        EXPECT_EQ(canvas_.at(c.at.x, c.at.y),
+                  colourOf(testing_support::test_series::pixelAt(image, 0, 0)));
+        EXPECT_EQ(canvas_.at(right, c.at.y),
+                  colourOf(testing_support::test_series::pixelAt(image, 3, 0)));
+        EXPECT_EQ(canvas_.at(c.at.x, bottom),
+                  colourOf(testing_support::test_series::pixelAt(image, 0, 2)));
+        EXPECT_EQ(canvas_.at(right, bottom),
+                  colourOf(testing_support::test_series::pixelAt(image, 3, 2)));
         EXPECT_EQ(canvas_.at(c.at.x - 1, c.at.y), kBlack);
         EXPECT_EQ(canvas_.at(right + 1, bottom), kBlack);
         EXPECT_EQ(canvas_.at(c.at.x, c.at.y - 1), kBlack);
@@ -138,7 +142,8 @@ TEST_F(ViewerRenderTest, TheFrameCountsInTheLayoutAndThePictureIsCutAtTheClients
     ASSERT_TRUE(draw(blockFont()));
     // In a 658 x 517 window the picture runs from row 60 to row 483, past the 480 rows of
     // the client area.
-    const common::ColorPixel bottomLeft = test_series::pixelAt(viewer_.composedImage(), 0, 2);
+    const common::ColorPixel bottomLeft =
+        testing_support::test_series::pixelAt(viewer_.composedImage(), 0, 2);
     EXPECT_EQ(canvas_.at(31, 479), colourOf(bottomLeft));
     EXPECT_EQ(canvas_.at(30, 479), kBlack);
 }

@@ -26,7 +26,7 @@ CommentaryFont commentaryFont(const platform::Font& font) {
 
 }  // namespace
 
-bool showInWindow(SequenceViewer& viewer) {
+bool showInWindow(series::SequenceViewer& viewer) {
     platform::OpenedWindow opened = openViewerWindow(viewer.statusLine());
     if (!opened.window) {
         reportError("The viewer window cannot be opened: " + opened.problem);

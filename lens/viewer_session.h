@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "lens/sequence_viewer.h"
 #include "platform/canvas.h"
+#include "series/sequence_viewer.h"
 
 namespace lens {
 
@@ -20,6 +20,6 @@ inline constexpr std::int32_t kCommentaryLineHeight = 23;
 // Shows a prepared viewer in a window titled with its status line until Escape or the close
 // box (true). False, after an error box or a console message, when the window or the font
 // cannot be opened or a key command cannot read its files again.
-bool showInWindow(SequenceViewer& viewer);
+bool showInWindow(series::SequenceViewer& viewer);
 
 }  // namespace lens

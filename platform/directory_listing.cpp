@@ -29,6 +29,18 @@ bool comesBeforeInListing(const std::string& left, const std::string& right) {
     return left < right;
 }
 
+Status checkDirectory(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) {
+        return Failure{"there is no such folder"};
+    }
+    if (!std::filesystem::is_directory(status)) {
+        return Failure{"it is not a folder"};
+    }
+    return {};
+}
+
 std::vector<DirectoryEntry> listDirectory(const std::string& directory) {
     namespace fs = std::filesystem;
     std::vector<DirectoryEntry> entries;

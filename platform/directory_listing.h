@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace platform {
 
 struct DirectoryEntry {
@@ -16,6 +18,10 @@ struct DirectoryEntry {
 // name. The order decides which map is map i in every program. A directory that cannot be
 // read gives an empty list.
 std::vector<DirectoryEntry> listDirectory(const std::string& directory);
+
+// Succeeds when `path` names an existing folder (or a link to one); otherwise the reason, in
+// words: "there is no such folder" or "it is not a folder".
+Status checkDirectory(const std::string& path);
 
 // The listing order: true when `left` comes before `right`.
 bool comesBeforeInListing(const std::string& left, const std::string& right);

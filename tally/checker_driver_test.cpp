@@ -244,6 +244,24 @@ TEST(TallyProgram, PassesWhatWeaverWroteAndEndsWithoutWaiting) {
     EXPECT_EQ(testing_support::readBytes(folder.file(common::kSequenceFileName)), before);
 }
 
+// Both programs work in the folder they are given, wherever they are started, and write nothing
+// where they are started.
+TEST(TallyProgram, WeaverAndTallyWorkInTheFolderTheyAreGiven) {
+    TemporaryDirectory series;
+    writeGrowingSeries(series);
+    TemporaryDirectory elsewhere;
+    const auto weaverRun = testing_support::runProgram(kWeaver, elsewhere.path(), {series.path()});
+    ASSERT_EQ(weaverRun.exitStatus, 0) << weaverRun.output;
+    const auto run = testing_support::runProgram(kTally, elsewhere.path(), {series.path()});
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_NE(run.output.find("There are 3 files"), std::string::npos) << run.output;
+    EXPECT_TRUE(testing_support::folderContents(elsewhere.path()).empty());
+
+    const auto refused = testing_support::runProgram(kTally, elsewhere.path(), {"absent"});
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(refused.output, "tally: cannot work in \"absent\": there is no such folder\n");
+}
+
 TEST(TallyProgram, ExitStatusIsOneAfterAWarningOrAFailedCheck) {
     TemporaryDirectory folder;
     EXPECT_EQ(testing_support::runProgram(kTally, folder.path()).exitStatus, 1);

@@ -1,5 +1,5 @@
-// weaver: computes, for every changing pixel of every consecutive pair of maps in the current
-// folder, the step at which it switches, and writes "SequenceMap.dat".
+// weaver: computes, for every changing pixel of every consecutive pair of maps in a folder, the
+// step at which it switches, and writes "SequenceMap.dat".
 #include <array>
 #include <new>
 
@@ -15,24 +15,25 @@ constexpr std::array<common::CommandLineOption, 2> kOptions = {{
     {"--burn-skeleton", "grow new patches from their burn skeleton, not the medial one"},
 }};
 
-constexpr const char* kPurpose =
-    "Orders the pixels that change between consecutive maps \"[map]*.bmp\" of the current\n"
-    "folder and writes \"SequenceMap.dat\".";
+constexpr common::ProgramDescription kProgram = {
+    "weaver",
+    "Orders the pixels that change between consecutive maps \"[map]*.bmp\" of the folder\n"
+    "and writes \"SequenceMap.dat\" there.",
+    kOptions};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    common::CommandLine line = common::parseCommandLine(argc, argv, kOptions);
-    int answered = common::answerCommandLine(line, "weaver", kPurpose, kOptions);
-    if (answered >= 0) {
-        return answered;
+    const common::ProgramStart start = common::startProgram(argc, argv, kProgram);
+    if (start.answered) {
+        return *start.answered;
     }
     weaver::EngineOptions options;
-    options.useDirectOrdering = line.options.contains("--direct-ordering");
-    options.useMedialSkeleton = !line.options.contains("--burn-skeleton");
+    options.useDirectOrdering = start.line.has("--direct-ordering");
+    options.useMedialSkeleton = !start.line.has("--burn-skeleton");
     int status = common::kExitStopped;
     try {
-        status = weaver::runGenerator("", options);
+        status = weaver::runGenerator(start.directory, options);
     } catch (const std::bad_alloc&) {
         // The unwinding has removed the temporary file; an earlier "SequenceMap.dat" is intact.
         common::printLine("There is not enough memory to order maps of this size!", 2);

@@ -1,8 +1,8 @@
-#include "lens/grey_levels.h"
+#include "series/grey_levels.h"
 
 #include <cstddef>
 
-namespace lens {
+namespace series {
 namespace {
 
 // prefix[i] = counts[0] + ... + counts[i - 1], for i = 0 to counts.size().
@@ -60,4 +60,4 @@ GreyLevels partitionLevels(std::span<const std::int32_t> counts, std::int32_t ma
     return levels;
 }
 
-}  // namespace lens
+}  // namespace series

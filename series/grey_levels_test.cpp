@@ -1,10 +1,10 @@
-#include "lens/grey_levels.h"
+#include "series/grey_levels.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 
-namespace lens {
+namespace series {
 namespace {
 
 // The number of order steps in each level.
@@ -117,4 +117,4 @@ TEST(PartitionLevels, OffsetsAlwaysRiseToTheTotal) {
 }
 
 }  // namespace
-}  // namespace lens
+}  // namespace series

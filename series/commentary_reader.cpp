@@ -1,9 +1,9 @@
-#include "lens/commentary_reader.h"
+#include "series/commentary_reader.h"
 
 #include <filesystem>
 #include <limits>
 
-namespace lens {
+namespace series {
 
 void CommentaryReader::open(const std::string& fileName) {
     fileName_ = fileName;
@@ -59,4 +59,4 @@ std::int32_t CommentaryReader::countLines() {
     return count;
 }
 
-}  // namespace lens
+}  // namespace series

@@ -1,8 +1,8 @@
-#include "lens/sequence_records.h"
+#include "series/sequence_records.h"
 
 #include <algorithm>
 
-namespace lens {
+namespace series {
 namespace {
 
 // Reads a record's order count and order sizes and adds the sizes up. Damaged when the file
@@ -67,4 +67,4 @@ RecordStatus readRecord(common::SequenceFileReader& reader, std::uint64_t offset
     return RecordStatus::complete;
 }
 
-}  // namespace lens
+}  // namespace series

@@ -1,10 +1,10 @@
-#include "lens/commentary_reader.h"
+#include "series/commentary_reader.h"
 
 #include <gtest/gtest.h>
 
 #include "testing/test_support.h"
 
-namespace lens {
+namespace series {
 namespace {
 
 using testing_support::TemporaryDirectory;
@@ -74,4 +74,4 @@ TEST(CommentaryReader, OpeningAnotherFileReplacesTheFirst) {
 }
 
 }  // namespace
-}  // namespace lens
+}  // namespace series

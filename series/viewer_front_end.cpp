@@ -1,16 +1,16 @@
-#include "lens/viewer_front_end.h"
+#include "series/viewer_front_end.h"
 
 #include <cstdint>
 
 #include "common/console_report.h"
 #include "common/map_file_list.h"
 #include "common/sequence_file.h"
-#include "lens/annotation_pairing.h"
-#include "lens/commentary_reader.h"
 #include "platform/bitmap_loader.h"
 #include "platform/tick_counter.h"
+#include "series/annotation_pairing.h"
+#include "series/commentary_reader.h"
 
-namespace lens {
+namespace series {
 namespace {
 
 using common::printLine;
@@ -90,4 +90,4 @@ int runViewerFrontEnd(const std::string& directory, const ViewerRunner& runViewe
     return complete ? common::kExitComplete : common::kExitStopped;
 }
 
-}  // namespace lens
+}  // namespace series

@@ -1,10 +1,10 @@
-#include "lens/sequence_records.h"
+#include "series/sequence_records.h"
 
 #include <gtest/gtest.h>
 
 #include "testing/test_support.h"
 
-namespace lens {
+namespace series {
 namespace {
 
 using testing_support::intBytes;
@@ -96,4 +96,4 @@ TEST_F(SequenceRecords, ReadingADamagedRecordLeavesItEmpty) {
 }
 
 }  // namespace
-}  // namespace lens
+}  // namespace series

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace lens {
+namespace series {
 
 // For each map name, the name of its annotation file, or the empty text when it has none. Names
 // are compared case-sensitively after their prefixes (".bmp" included), so "[map]A.bmp" pairs
@@ -14,4 +14,4 @@ namespace lens {
 std::vector<std::string> pairAnnotations(const std::vector<std::string>& mapNames,
                                          const std::vector<std::string>& annotationNames);
 
-}  // namespace lens
+}  // namespace series

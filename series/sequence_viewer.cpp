@@ -1,12 +1,11 @@
-#include "lens/sequence_viewer.h"
+#include "series/sequence_viewer.h"
 
 #include <cstddef>
 
-#include "lens/commentary_reader.h"
-#include "lens/image_composition.h"
-#include "lens/sequence_records.h"
+#include "series/commentary_reader.h"
+#include "series/image_composition.h"
 
-namespace lens {
+namespace series {
 namespace {
 
 constexpr const char* kNotPrepared = "The sequence maps have not been prepared!";
@@ -155,15 +154,53 @@ std::string SequenceViewer::loadRecord() {
         readRecord(sequenceData_, recordOffsets_[currentPair_], pixelCount, record);
     pixelOrder_ = std::move(record.pixelIndices);
     greyLevels_ = partitionLevels(record.orderSizes, kMaxLevels);
+    return recordProblem(status, currentPair_);
+}
+
+std::string SequenceViewer::recordProblem(RecordStatus status, std::int32_t pair) const {
     if (status == RecordStatus::damaged) {
         return "The file " + quoted(files_.sequencePath) +
-               " ends early or is damaged in the record of " + pairName(currentPair_) + "!";
+               " ends early or is damaged in the record of " + pairName(pair) + "!";
     }
     if (status == RecordStatus::pixelOutside) {
         return "The file " + quoted(files_.sequencePath) +
-               " has a pixel outside the maps in the record of " + pairName(currentPair_) + "!";
+               " has a pixel outside the maps in the record of " + pairName(pair) + "!";
     }
     return "";
+}
+
+platform::Result<GrowthFrame> SequenceViewer::growthFrame(std::int32_t pair) {
+    if (!prepared_) {
+        return platform::Failure{kNotPrepared};
+    }
+    if (pair < 0 || pair + 1 >= mapCount_) {
+        return platform::Failure{"There is no map pair " + std::to_string(pair + 1) + "!"};
+    }
+    const auto earlier = static_cast<std::size_t>(pair);
+    platform::PixelBuffer source;
+    platform::PixelBuffer target;
+    platform::PixelBuffer annotation;
+    std::string problem = loadSized(files_.mapPaths[earlier], "Map", width_, height_, source);
+    if (problem.empty()) {
+        problem = loadSized(files_.mapPaths[earlier + 1], "Map", width_, height_, target);
+    }
+    if (problem.empty() && hasAnnotation(earlier + 1)) {
+        problem = loadSized(files_.annotationPaths[earlier + 1], "Annotation", width_, height_,
+                            annotation);
+    }
+    common::SequenceRecord record;
+    if (problem.empty()) {
+        const std::int64_t pixelCount = std::int64_t{width_} * height_;
+        problem = recordProblem(
+            readRecord(sequenceData_, recordOffsets_[earlier], pixelCount, record), pair);
+    }
+    if (!problem.empty()) {
+        return platform::Failure{problem};
+    }
+    GrowthOverlays overlays;
+    overlays.annotation = hasAnnotation(earlier + 1) ? &annotation : nullptr;
+    overlays.staticElement = staticElementImage_ ? &*staticElementImage_ : nullptr;
+    return GrowthFrame(std::move(source), target, record, overlays);
 }
 
 // Map currentPair (or white, with constant pixels off), the grey levels of the record, then the
@@ -227,4 +264,4 @@ std::string SequenceViewer::pairName(std::int32_t pair) const {
            quoted(files_.mapPaths[earlier + 1]);
 }
 
-}  // namespace lens
+}  // namespace series

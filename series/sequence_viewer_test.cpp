@@ -1,20 +1,20 @@
-#include "lens/sequence_viewer.h"
+#include "series/sequence_viewer.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 
-#include "lens/test_series.h"
+#include "testing/test_series.h"
 
-namespace lens {
+namespace series {
 namespace {
 
 using common::ColorPixel;
-using test_series::grey;
-using test_series::markedWhiteMap;
-using test_series::pixelAt;
 using testing_support::TemporaryDirectory;
+using testing_support::test_series::grey;
+using testing_support::test_series::markedWhiteMap;
+using testing_support::test_series::pixelAt;
 
 constexpr ColorPixel kAnnotationColour{255, 255, 254};  // blue 255, green 255, red 254
 constexpr ColorPixel kStaticColour{0, 0, 200};
@@ -23,8 +23,8 @@ constexpr ColorPixel kStaticColour{0, 0, 200};
 class SequenceViewerTest : public ::testing::Test {
   public:
     SequenceViewerTest() {
-        test_series::writeSeries(folder_);
-        for (const auto& name : test_series::kMapNames) {
+        testing_support::test_series::writeSeries(folder_);
+        for (const auto& name : testing_support::test_series::kMapNames) {
             files_.mapPaths.push_back(folder_.file(name));
             files_.annotationFlags.push_back(false);
             files_.annotationPaths.emplace_back();
@@ -49,7 +49,7 @@ class SequenceViewerTest : public ::testing::Test {
     }
 
     ColorPixel mapColour(std::size_t map, std::int32_t column, std::int32_t rowFromTop) {
-        const auto rows = test_series::kMapRows[map];
+        const auto rows = testing_support::test_series::kMapRows[map];
         return testing_support::classColour(
             rows[static_cast<std::size_t>(rowFromTop)][static_cast<std::size_t>(column)]);
     }
@@ -128,6 +128,41 @@ TEST_F(SequenceViewerTest, ShowingAnotherPairReadsItsRecordAndItsMaps) {
     EXPECT_EQ(pixelAt(viewer.composedImage(), 1, 0), kAnnotationColour);
 }
 
+TEST_F(SequenceViewerTest, GrowthFrameGrowsTheLaterMapUnderTheOverlays) {
+    annotate(1, 1, 0);       // over index 9, which switches at order 1
+    addStaticElement(0, 0);  // over a constant pixel
+    SequenceViewer viewer;
+    ASSERT_EQ(viewer.prepareData(files_), "");
+    auto growth = viewer.growthFrame(0);
+    ASSERT_TRUE(growth.ok()) << growth.reason();
+    EXPECT_EQ(growth->stepCount(), 2);
+    const auto& frame = growth->pixels();
+    EXPECT_EQ(pixelAt(frame, 3, 2), mapColour(0, 3, 2));
+    EXPECT_EQ(pixelAt(frame, 0, 0), kStaticColour);
+    growth->stepTo(0);
+    EXPECT_EQ(pixelAt(frame, 3, 2), mapColour(1, 3, 2));  // index 3 switched at order 0
+    growth->stepTo(1);
+    EXPECT_EQ(pixelAt(frame, 1, 0), kAnnotationColour);
+    EXPECT_EQ(pixelAt(frame, 2, 1), mapColour(1, 2, 1));
+    EXPECT_EQ(viewer.currentPair(), 0);
+    EXPECT_EQ(pixelAt(viewer.composedImage(), 3, 2), grey(192));  // the viewer's image stays
+
+    auto last = viewer.growthFrame(1);
+    ASSERT_TRUE(last.ok()) << last.reason();
+    last->stepTo(0);
+    EXPECT_EQ(pixelAt(last->pixels(), 0, 2), mapColour(2, 0, 2));
+    EXPECT_FALSE(viewer.growthFrame(2).ok());
+}
+
+TEST_F(SequenceViewerTest, GrowthFrameNamesAMapThatChangedSincePreparing) {
+    SequenceViewer viewer;
+    ASSERT_EQ(viewer.prepareData(files_), "");
+    testing_support::writeBytes(files_.mapPaths[1], {'B'});
+    auto growth = viewer.growthFrame(0);
+    ASSERT_FALSE(growth.ok());
+    EXPECT_EQ(growth.reason(), "Map \"" + files_.mapPaths[1] + "\" cannot be read!");
+}
+
 TEST_F(SequenceViewerTest, ReadsTheCommentaryWithTheGivenMeasure) {
     testing_support::writeBytes(files_.commentaryPath,
                                 {'[', '2', ']', 'U', 'r', 'b', 'a', 'n', '\n'});
@@ -199,7 +234,7 @@ TEST_F(SequenceViewerTest, StopsOnFaultsOfTheDataAndTheBitmaps) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        test_series::writeSeries(folder_);
+        testing_support::test_series::writeSeries(folder_);
         files_.staticElementFound = false;
         files_.annotationFlags.assign(3, false);
         files_.annotationPaths.assign(3, "");
@@ -220,4 +255,4 @@ TEST_F(SequenceViewerTest, AnnotationOfTheFirstMapIsNotChecked) {
 }
 
 }  // namespace
-}  // namespace lens
+}  // namespace series

@@ -1,8 +1,8 @@
-#include "lens/annotation_pairing.h"
+#include "series/annotation_pairing.h"
 
 #include <gtest/gtest.h>
 
-namespace lens {
+namespace series {
 namespace {
 
 TEST(PairAnnotations, PairsByTheExactTextAfterThePrefixes) {
@@ -27,4 +27,4 @@ TEST(PairAnnotations, FirstMatchInListOrderWins) {
 }
 
 }  // namespace
-}  // namespace lens
+}  // namespace series

@@ -1,14 +1,15 @@
-// The whole run of lens around its window: list the maps and their annotations, detect the
-// static element and the commentary, report them on the console, prepare the viewer's data
-// and hand the prepared viewer to whatever shows it.
+// The run of a program that shows a series, around whatever shows it: list the maps and their
+// annotations, detect the static element and the commentary, report them on the console,
+// prepare the viewer's data and hand the prepared viewer to the program's own part (lens's
+// window).
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include "lens/sequence_viewer.h"
+#include "series/sequence_viewer.h"
 
-namespace lens {
+namespace series {
 
 // Shows a prepared viewer until the user closes it; false when it stopped on an error (for
 // example a window that could not be opened), which makes the run end with the stop status.
@@ -19,4 +20,4 @@ using ViewerRunner = std::function<bool(SequenceViewer&)>;
 // stops the run with a message before `runViewer` is called. Does not wait for a key.
 int runViewerFrontEnd(const std::string& directory, const ViewerRunner& runViewer);
 
-}  // namespace lens
+}  // namespace series

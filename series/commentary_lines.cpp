@@ -1,9 +1,9 @@
-#include "lens/commentary_lines.h"
+#include "series/commentary_lines.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace lens {
+namespace series {
 namespace {
 
 constexpr std::string_view kColourTagOpen = "<RGB(";
@@ -132,4 +132,4 @@ CommentaryLines readCommentaryLines(CommentaryReader& reader, std::int32_t lineC
     return lines;
 }
 
-}  // namespace lens
+}  // namespace series

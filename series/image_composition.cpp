@@ -1,9 +1,9 @@
-#include "lens/image_composition.h"
+#include "series/image_composition.h"
 
 #include <algorithm>
 #include <cstddef>
 
-namespace lens {
+namespace series {
 namespace {
 
 constexpr std::size_t kPixelBytes = 4;
@@ -50,4 +50,4 @@ void layOver(platform::PixelBuffer& image, const platform::PixelBuffer& overlay)
     }
 }
 
-}  // namespace lens
+}  // namespace series

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lens/commentary_reader.h"
+#include "series/commentary_reader.h"
 
-namespace lens {
+namespace series {
 
 struct RgbColour {
     std::uint8_t red = 255;
@@ -64,4 +64,4 @@ void addCommentaryLine(std::string_view line, const TextMeasure& measure, Commen
 CommentaryLines readCommentaryLines(CommentaryReader& reader, std::int32_t lineCount,
                                     std::int32_t mapCount, const TextMeasure& measure);
 
-}  // namespace lens
+}  // namespace series

@@ -1,4 +1,4 @@
-#include "lens/commentary_lines.h"
+#include "series/commentary_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "testing/test_support.h"
 
-namespace lens {
+namespace series {
 namespace {
 
 constexpr RgbColour kWhite{255, 255, 255};
@@ -171,4 +171,4 @@ TEST(CommentaryLines, ReadsAFileWithCarriageReturnsLikeOneWithout) {
 }
 
 }  // namespace
-}  // namespace lens
+}  // namespace series

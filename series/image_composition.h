@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <span>
 
-#include "lens/grey_levels.h"
 #include "platform/bitmap_loader.h"
+#include "series/grey_levels.h"
 
-namespace lens {
+namespace series {
 
 // A picture of width x height white pixels: the ground of an image without constant pixels.
 platform::PixelBuffer whiteImage(std::int32_t width, std::int32_t height);
@@ -24,4 +24,4 @@ void paintGreyLevels(platform::PixelBuffer& image, std::span<const std::int32_t>
 // `image`; both have the same size.
 void layOver(platform::PixelBuffer& image, const platform::PixelBuffer& overlay);
 
-}  // namespace lens
+}  // namespace series

@@ -16,11 +16,14 @@
 #include <vector>
 
 #include "common/sequence_file.h"
-#include "lens/commentary_lines.h"
-#include "lens/grey_levels.h"
 #include "platform/bitmap_loader.h"
+#include "platform/result.h"
+#include "series/commentary_lines.h"
+#include "series/grey_levels.h"
+#include "series/growth_frame.h"
+#include "series/sequence_records.h"
 
-namespace lens {
+namespace series {
 
 // The files of a series, as the front end found them; entry i of each list belongs to map i.
 struct ViewerFiles {
@@ -59,6 +62,11 @@ class SequenceViewer {
     // Shows or hides the constant pixels with the annotation and the static element.
     std::string setConstantPixels(bool on);
 
+    // The growing picture of `pair` (0 to mapCount() - 2) at step -1: its two maps, its record,
+    // the later map's annotation and the static element, read from the files again and checked
+    // as showPair checks them, with the same messages. Leaves the pair on show alone.
+    platform::Result<GrowthFrame> growthFrame(std::int32_t pair);
+
     std::int32_t mapCount() const { return mapCount_; }
     std::int32_t currentPair() const { return currentPair_; }
     bool constantPixelsOn() const { return constantPixelsOn_; }
@@ -77,6 +85,7 @@ class SequenceViewer {
     std::string checkBitmaps();
     std::string checkAllRecords();
     std::string loadRecord();
+    std::string recordProblem(RecordStatus status, std::int32_t pair) const;
     std::string composeImage();
     // The bitmaps an image starts from: map currentPair and the later map's annotation (left
     // empty when it has none), or a white picture with constant pixels off.
@@ -108,4 +117,4 @@ class SequenceViewer {
 // or "- OFF]", then the key hint.
 std::string formatStatusLine(std::int32_t pair, std::int32_t pairCount, bool constantPixelsOn);
 
-}  // namespace lens
+}  // namespace series

@@ -1,14 +1,14 @@
-#include "lens/image_composition.h"
+#include "series/image_composition.h"
 
 #include <gtest/gtest.h>
 
-#include "lens/test_series.h"
+#include "testing/test_series.h"
 
-namespace lens {
+namespace series {
 namespace {
 
-using test_series::grey;
-using test_series::pixelAt;
+using testing_support::test_series::grey;
+using testing_support::test_series::pixelAt;
 
 constexpr common::ColorPixel kPlain{10, 20, 30};
 
@@ -88,4 +88,4 @@ TEST(WhiteImage, HasTheSizeAndEveryPixelWhite) {
 }
 
 }  // namespace
-}  // namespace lens
+}  // namespace series

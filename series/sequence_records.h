@@ -7,7 +7,7 @@
 
 #include "common/sequence_file.h"
 
-namespace lens {
+namespace series {
 
 enum class RecordStatus {
     complete,
@@ -26,4 +26,4 @@ RecordStatus indexRecords(common::SequenceFileReader& reader, std::int32_t pairC
 RecordStatus readRecord(common::SequenceFileReader& reader, std::uint64_t offset,
                         std::int64_t pixelCount, common::SequenceRecord& record);
 
-}  // namespace lens
+}  // namespace series

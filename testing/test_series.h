@@ -10,7 +10,7 @@
 #include "platform/bitmap_loader.h"
 #include "testing/test_support.h"
 
-namespace lens::test_series {
+namespace testing_support::test_series {
 
 using common::ColorPixel;
 using testing_support::TestMap;
@@ -64,4 +64,4 @@ inline ColorPixel grey(std::uint8_t value) {
     return {value, value, value};
 }
 
-}  // namespace lens::test_series
+}  // namespace testing_support::test_series

@@ -1,10 +1,10 @@
-#include "lens/annotation_pairing.h"
+#include "series/annotation_pairing.h"
 
 #include <string_view>
 
 #include "common/map_file_list.h"
 
-namespace lens {
+namespace series {
 namespace {
 
 // The name after its prefix; the file search guarantees the prefix, the guard keeps a shorter
@@ -30,4 +30,4 @@ std::vector<std::string> pairAnnotations(const std::vector<std::string>& mapName
     return paired;
 }
 
-}  // namespace lens
+}  // namespace series

@@ -1,11 +1,10 @@
-#include "lens/viewer_front_end.h"
-
 #include <gtest/gtest.h>
 
 #include <regex>
 
 #include "common/console_report.h"
-#include "lens/test_series.h"
+#include "series/viewer_front_end.h"
+#include "testing/test_series.h"
 
 namespace lens {
 namespace {
@@ -47,7 +46,8 @@ std::string withoutWindowProblem(std::string output) {
 
 TEST(LensProgram, FewerThanTwoMapsWarnsAndStops) {
     TemporaryDirectory folder;
-    testing_support::writeBmp(folder.file("[map]1990.bmp"), test_series::seriesMap(0));
+    testing_support::writeBmp(folder.file("[map]1990.bmp"),
+                              testing_support::test_series::seriesMap(0));
     writeText(folder.file("Commentary.txt"), "[2]x\n");
     auto run = runLens(folder);
     EXPECT_EQ(run.output, kWarning);
@@ -56,11 +56,11 @@ TEST(LensProgram, FewerThanTwoMapsWarnsAndStops) {
 
 TEST(LensProgram, ReportsTheSeriesAndPreparesTheViewer) {
     TemporaryDirectory folder;
-    test_series::writeSeries(folder);
+    testing_support::test_series::writeSeries(folder);
     testing_support::writeBmp(folder.file("[annotation]2000.bmp"),
-                              test_series::markedWhiteMap(0, 0, {0, 0, 0}));
+                              testing_support::test_series::markedWhiteMap(0, 0, {0, 0, 0}));
     testing_support::writeBmp(folder.file("StaticElement.bmp"),
-                              test_series::markedWhiteMap(1, 1, {0, 0, 0}));
+                              testing_support::test_series::markedWhiteMap(1, 1, {0, 0, 0}));
     writeText(folder.file("Commentary.txt"), "[2]one line without a line end");
     auto run = runLens(folder);
     EXPECT_EQ(withoutWindowProblem(withoutTimes(run.output)),
@@ -96,7 +96,7 @@ TEST(LensProgram, ReportsMissingOrUnusableOverlaysAndCommentary) {
     };
     for (const auto& c : cases) {
         TemporaryDirectory folder;
-        test_series::writeSeries(folder);
+        testing_support::test_series::writeSeries(folder);
         if (c.staticElement) {
             writeText(folder.file("StaticElement.bmp"), c.staticElement);
         }
@@ -133,7 +133,7 @@ TEST(LensProgram, StopsOnAFaultySeriesAndPointsToTally) {
     };
     for (const auto& c : cases) {
         TemporaryDirectory folder;
-        test_series::writeSeries(folder);
+        testing_support::test_series::writeSeries(folder);
         testing_support::writeBytes(folder.file("SequenceMap.dat"),
                                     testing_support::intBytes(c.sequenceInts));
         auto run = runLens(folder);
@@ -151,7 +151,7 @@ TEST(LensProgram, StopsOnAFaultySeriesAndPointsToTally) {
 
 TEST(LensProgram, StopsWhenAMapHasAnotherSize) {
     TemporaryDirectory folder;
-    test_series::writeSeries(folder);
+    testing_support::test_series::writeSeries(folder);
     testing_support::writeBmp(folder.file("[map]2010.bmp"),
                               testing_support::mapFromText({"abb", "aab", "dcc"}));
     auto run = runLens(folder);

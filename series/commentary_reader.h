@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-namespace lens {
+namespace series {
 
 inline constexpr const char* kCommentaryFileName = "Commentary.txt";
 
@@ -33,4 +33,4 @@ class CommentaryReader {
     bool isOpen_ = false;
 };
 
-}  // namespace lens
+}  // namespace series

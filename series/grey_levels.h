@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace lens {
+namespace series {
 
 inline constexpr std::int32_t kMaxLevels = 128;
 
@@ -31,4 +31,4 @@ inline std::uint8_t greyOfLevel(std::int32_t level) {
     return static_cast<std::uint8_t>(192 - level);
 }
 
-}  // namespace lens
+}  // namespace series

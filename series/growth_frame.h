@@ -1,0 +1,73 @@
+// The picture of one map pair while it grows: at step k every changing pixel whose order value
+// is at most k shows the later map's colour, every other pixel the earlier map's, with the later
+// map's annotation and the static element laid over (white is transparent), as the viewer
+// composes them. Step -1 is the earlier map with the overlays.
+//
+// Moving between steps touches only the pixels that switch on the way, in either direction, so
+// a film or a playing window pays per frame for what changes rather than for the whole picture.
+// Costs: building it copies the earlier map once and visits every pixel of the record once;
+// memory is the frame (4 bytes a pixel) and 10 bytes a changing pixel that no overlay hides.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "common/sequence_file.h"
+#include "platform/bitmap_loader.h"
+
+namespace series {
+
+// The overlays of a pair's picture; either may be absent (null). Both, when given, have the
+// size of the maps.
+struct GrowthOverlays {
+    const platform::PixelBuffer* annotation = nullptr;  // of the later map
+    const platform::PixelBuffer* staticElement = nullptr;
+};
+
+class GrowthFrame {
+  public:
+    GrowthFrame() = default;
+    // `source` and `target` are the earlier and the later map of the pair, of one size; every
+    // pixel index of `record` (column + width * row, rows counted from the bottom) lies inside
+    // them, as series::readRecord guarantees. Starts at step -1.
+    GrowthFrame(platform::PixelBuffer source, const platform::PixelBuffer& target,
+                const common::SequenceRecord& record, GrowthOverlays overlays);
+
+    // Moves to `step`, forward or back; a step below -1 is -1 and one beyond the last order value
+    // is the last (the later map, overlays included).
+    void stepTo(std::int32_t step);
+
+    std::int32_t step() const { return step_; }
+    // The number of order values of the pair; the steps run from -1 to stepCount() - 1.
+    std::int32_t stepCount() const { return static_cast<std::int32_t>(entriesBefore_.size()) - 1; }
+    const platform::PixelBuffer& pixels() const { return frame_; }
+    // The pixels the last stepTo changed, as indices column + width * rowFromTop into pixels();
+    // empty before the first stepTo. Pixels an overlay hides never change and never appear.
+    std::span<const std::int32_t> changedPixels() const {
+        return std::span<const std::int32_t>(framePixels_).subspan(changedFirst_, changedCount_);
+    }
+
+  private:
+    using Colour = std::array<std::uint8_t, 3>;  // blue, green, red
+
+    void collectVisibleEntries(const platform::PixelBuffer& target,
+                               const common::SequenceRecord& record, GrowthOverlays overlays);
+    void paint(std::size_t first, std::size_t end, const std::vector<Colour>& colours);
+
+    platform::PixelBuffer frame_;
+    // The changing pixels no overlay hides, in record order: their frame index and both colours.
+    std::vector<std::int32_t> framePixels_;
+    std::vector<Colour> sourceColours_;
+    std::vector<Colour> targetColours_;
+    // entriesBefore_[s]: how many of those pixels have an order value below s (stepCount() + 1
+    // entries), so step k shows the later colour on the first entriesBefore_[k + 1].
+    std::vector<std::size_t> entriesBefore_{0};
+    std::int32_t step_ = -1;
+    std::size_t changedFirst_ = 0;  // the entries the last stepTo painted
+    std::size_t changedCount_ = 0;
+};
+
+}  // namespace series
