@@ -121,6 +121,18 @@ void RasterImage::resize(std::int32_t width, std::int32_t height) {
     height_ = height;
 }
 
+platform::Result<PictureSize> readBmpSize(const std::string& path) {
+    auto file = platform::ReadableFile::open(path);
+    if (!file) {
+        return Failure{file.reason()};
+    }
+    auto layout = readHeader(*file);
+    if (!layout) {
+        return Failure{layout.reason()};
+    }
+    return PictureSize{layout->width, layout->height};
+}
+
 platform::Status RasterImage::load(const std::string& path) {
     Status status = readBmpFile(path, *this);
     if (!status) {

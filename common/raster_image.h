@@ -71,4 +71,17 @@ class RasterImage {
     std::unique_ptr<ColorPixel[]> pixels_;
 };
 
+// The width and height of a picture.
+struct PictureSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+
+    friend bool operator==(const PictureSize&, const PictureSize&) = default;
+};
+
+// The size of the BMP picture at `path`, read from its headers only: every check of load()
+// except those of the pixel values themselves (palette indices, runs), at the cost of reading
+// the headers. For a program that needs the sizes of a series before it decodes any map.
+platform::Result<PictureSize> readBmpSize(const std::string& path);
+
 }  // namespace common

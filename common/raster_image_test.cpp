@@ -105,5 +105,20 @@ TEST(RasterImage, ANamedPipeOrAFolderIsRefusedWithoutWaiting) {
     EXPECT_FALSE(image.load(folder.path().string()));
 }
 
+// The size comes from the headers alone, with the same checks of the headers and of the file's
+// length as a load.
+TEST(RasterImage, TheSizeIsReadFromTheHeadersWithTheChecksOfALoad) {
+    TemporaryDirectory folder;
+    const TestMap map = stripedMap(30, 20, 3);
+    const auto bytes = testing_support::bmpBytes(map, {.bitCount = 8, .topDown = true});
+    testing_support::writeBytes(folder.file("m.bmp"), bytes);
+    auto size = readBmpSize(folder.file("m.bmp"));
+    ASSERT_TRUE(size) << size.reason();
+    EXPECT_EQ(*size, (PictureSize{30, 20}));
+    testing_support::writeBytes(folder.file("cut.bmp"), {bytes.begin(), bytes.end() - 1});
+    EXPECT_FALSE(readBmpSize(folder.file("cut.bmp")));
+    EXPECT_FALSE(readBmpSize(folder.file("missing.bmp")));
+}
+
 }  // namespace
 }  // namespace common

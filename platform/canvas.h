@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/bitmap_loader.h"
+#include "platform/pixel_buffer.h"
 
 namespace platform {
 

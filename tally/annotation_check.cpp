@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/map_file_list.h"
-#include "platform/bitmap_loader.h"
+#include "common/raster_image.h"
 
 namespace tally {
 namespace {
@@ -15,8 +15,8 @@ std::string_view remainderAfter(std::string_view name, std::string_view prefix) 
 }
 
 bool loadsWithSize(const std::string& path, std::int32_t width, std::int32_t height) {
-    auto bitmap = platform::loadBitmap(path);
-    return bitmap && bitmap->width == width && bitmap->height == height;
+    common::RasterImage bitmap;
+    return bitmap.load(path) && bitmap.width() == width && bitmap.height() == height;
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include "common/console_report.h"
 #include "common/map_file_list.h"
+#include "common/raster_image.h"
 #include "common/sequence_file.h"
-#include "platform/bitmap_loader.h"
 #include "platform/tick_counter.h"
 #include "tally/annotation_check.h"
 #include "tally/sequence_validation.h"
@@ -33,11 +33,13 @@ struct MapCheck {
     std::int32_t height = 0;
 };
 
-// Loads every map and compares its size with the first map's, not with its predecessor's.
+// Reads the headers of every map and compares its size with the first map's, not with its
+// predecessor's. The pixels are decoded once, by the check of the sequence data, which reports a
+// map whose pixels cannot be read.
 MapCheck checkMaps(const std::string& directory, const std::vector<std::string>& names) {
     MapCheck check;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        auto map = platform::loadBitmap(directory + names[i]);
+        auto map = common::readBmpSize(directory + names[i]);
         if (!map) {
             check.failure = "Source Map " + quoted(names[i]) + " Error!";
             return check;

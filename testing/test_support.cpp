@@ -340,6 +340,10 @@ namespace {
             unsetenv(name.c_str());
         }
     }
+    if (options.fileSizeLimit) {
+        const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
     if (chdir(directory.c_str()) != 0) {
         _exit(127);
     }

@@ -98,6 +98,8 @@ struct RunOptions {
     // When not empty, `signal` is sent to the program as soon as its output contains this text.
     std::string signalAfterOutput;
     int signal = SIGKILL;
+    // When set, the largest file the program may write, in bytes (the limit of ulimit -f).
+    std::optional<std::uint64_t> fileSizeLimit;
 };
 
 struct WatchedRun {
