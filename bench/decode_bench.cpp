@@ -37,7 +37,7 @@ double secondsSince(Clock::time_point start) {
 // A land-cover-like map: blocks of seven classes whose edges wander from row to row.
 testing_support::TestMap landCoverMap() {
     static constexpr common::ColorPixel kClasses[] = {
-        {80, 200, 230}, {40, 110, 20}, {110, 220, 170}, {40, 30, 200},
+        {80, 200, 230}, {40, 110, 20},   {110, 220, 170}, {40, 30, 200},
         {60, 150, 120}, {160, 190, 210}, {200, 90, 40}};
     testing_support::TestMap map{kWidth, kHeight, {}};
     map.pixels.resize(static_cast<std::size_t>(kWidth) * kHeight);
@@ -67,8 +67,8 @@ void printRate(const char* what, Decode decode) {
         best = std::min(best, seconds);
     }
     const double pixels = double(kWidth) * kHeight;
-    std::printf("%-44s %7.1f ms  %6.0f Mpixel/s   (first, memory new: %.1f ms)\n", what,
-                best * 1e3, pixels / best / 1e6, first * 1e3);
+    std::printf("%-44s %7.1f ms  %6.0f Mpixel/s   (first, memory new: %.1f ms)\n", what, best * 1e3,
+                pixels / best / 1e6, first * 1e3);
 }
 
 void benchDecoder() {
@@ -108,9 +108,10 @@ void benchPrograms(const std::string& folder) {
         tally.push_back(run.wallSeconds);
         tallyPeak = std::max(tallyPeak, run.peakResidentBytes);
     }
-    std::printf("  weaver %.2f s, tally %.2f s (%.2f x weaver's time, peak %.0f MB), median of %d\n",
-                median(weaver), median(tally), median(tally) / median(weaver),
-                double(tallyPeak) / 1e6, kProgramRuns);
+    std::printf(
+        "  weaver %.2f s, tally %.2f s (%.2f x weaver's time, peak %.0f MB), median of %d\n",
+        median(weaver), median(tally), median(tally) / median(weaver), double(tallyPeak) / 1e6,
+        kProgramRuns);
 }
 
 series::ViewerFiles seriesFiles(const std::string& directory) {

@@ -143,8 +143,7 @@ TEST(LimitedWeaver, ASecondWeaverSaysThatAnotherOneIsWriting) {
               std::string::npos)
         << run.output;
     EXPECT_EQ(testing_support::readBytes(dataPath), earlier);
-    EXPECT_TRUE(
-        std::filesystem::exists(common::SequenceFileWriter::temporaryPathFor(dataPath)));
+    EXPECT_TRUE(std::filesystem::exists(common::SequenceFileWriter::temporaryPathFor(dataPath)));
 }
 
 }  // namespace
