@@ -109,13 +109,10 @@ Status readBmpFile(const std::string& path, RasterImage& image) {
 
 void RasterImage::resize(std::int32_t width, std::int32_t height) {
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (pixels > capacity_) {
-        pixels_.reset();
-        capacity_ = 0;
-        // Not zeroed: the decoder writes every pixel, and zeroing a map first would touch
-        // every page of it twice.
-        pixels_ = std::make_unique_for_overwrite<ColorPixel[]>(pixels);
-        capacity_ = pixels;
+    if (pixels > pixels_.size()) {
+        // The earlier picture is released first, so the two are never held together.
+        pixels_ = {};
+        pixels_.resize(pixels);
     }
     width_ = width;
     height_ = height;

@@ -15,15 +15,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/large_memory.h"
 #include "platform/result.h"
 
 namespace common {
 
-// One pixel; the first byte is blue, as in the pixel data of a 24-bit BMP file. Default
-// construction sets no colour: the decoder writes every pixel of a picture it delivers.
+// One pixel; the first byte is blue, as in the pixel data of a 24-bit BMP file.
 struct ColorPixel {
     std::uint8_t blue;
     std::uint8_t green;
@@ -51,8 +51,8 @@ class RasterImage {
                        static_cast<std::size_t>(column)];
     }
     // The `width()` pixels of row `row`, counted from the bottom.
-    const ColorPixel* row(std::int32_t row) const { return pixels_.get() + rowStart(row); }
-    ColorPixel* row(std::int32_t row) { return pixels_.get() + rowStart(row); }
+    const ColorPixel* row(std::int32_t row) const { return pixels_.data() + rowStart(row); }
+    ColorPixel* row(std::int32_t row) { return pixels_.data() + rowStart(row); }
 
     // Makes the image width x height pixels whose colours are not set yet, keeping its memory
     // when the new picture fits in it. For the decoder, which then writes every pixel.
@@ -67,8 +67,8 @@ class RasterImage {
 
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    std::size_t capacity_ = 0;  // pixels the block holds
-    std::unique_ptr<ColorPixel[]> pixels_;
+    // At least width_ x height_ pixels; more when a larger picture was held before.
+    std::vector<ColorPixel, platform::LargeMemoryAllocator<ColorPixel>> pixels_;
 };
 
 // The width and height of a picture.

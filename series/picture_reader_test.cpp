@@ -24,7 +24,7 @@ TEST(PictureReader, RowsRunFromTheTopWithBlueGreenRedAndAFourthByte) {
     ASSERT_TRUE(reader.read(folder.file("a.bmp"), picture));
     EXPECT_EQ(picture.width, 3);
     EXPECT_EQ(picture.height, 2);
-    const std::vector<std::uint8_t> expected = {
+    const platform::PictureBytes expected = {
         0,   0, 255, 0, 0,   255, 0, 0, 255, 0, 0, 0,  // red, green, blue: the top row
         255, 0, 0,   0, 255, 0,   0, 0, 255, 0, 0, 0,  // blue, blue, blue
     };

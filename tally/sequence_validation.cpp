@@ -7,6 +7,7 @@
 
 #include "common/raster_image.h"
 #include "common/sequence_file.h"
+#include "platform/large_memory.h"
 
 namespace tally {
 namespace {
@@ -44,7 +45,7 @@ class SequenceValidator {
     const std::int64_t pixelCount_;
     const std::vector<std::string>& mapPaths_;
     common::SequenceFileReader file_;
-    std::vector<std::uint8_t> listed_;
+    std::vector<std::uint8_t, platform::LargeMemoryAllocator<std::uint8_t>> listed_;
     std::vector<std::int32_t> orderSizes_;
     std::vector<std::int32_t> indices_;
     RasterImage source_;
