@@ -54,6 +54,16 @@ std::optional<BenchOptions> parseBenchOptions(const std::vector<std::string>& ar
             options.newPatches = true;
         } else if (option == "--real") {
             options.real = true;
+        } else if (option == "--no-peer") {
+            options.peer = false;
+        } else if (option == "--rounds" && takeValue(arguments, i, value)) {
+            auto [end, failure] =
+                std::from_chars(value.data(), value.data() + value.size(), options.rounds);
+            if (failure != std::errc{} || end != value.data() + value.size() ||
+                options.rounds < 1 || options.rounds > 99) {
+                error = "--rounds wants a number from 1 to 99: " + value;
+                return std::nullopt;
+            }
         } else if (option == "--sizes" && takeValue(arguments, i, value)) {
             sizesGiven = parseSizes(value, options.sizes);
             if (!sizesGiven) {
@@ -79,11 +89,14 @@ std::optional<BenchOptions> parseBenchOptions(const std::vector<std::string>& ar
 
 std::string benchUsage() {
     return "usage: weaver_bench [--quick] [--sizes N,N,...] [--new-patches] [--real]\n"
+           "                    [--rounds N] [--no-peer]\n"
            "                    [--weaver-dir DIR] [--shared DIR] [--weaver-option OPT]...\n"
            "  --quick        512 x 512 synthetic maps and small windows of the real data\n"
            "  --sizes LIST   sides of the synthetic maps (default 2048,4096; empty: none)\n"
            "  --new-patches  also series with new patches that have nothing to grow from\n"
            "  --real         also the real land-cover series made from DIR/data\n"
+           "  --rounds N     rounds of weaver, weaver --threads 1 and the peer (default 3)\n"
+           "  --no-peer      leave out the peer (DIR/peers/skimage_order.py)\n"
            "  --weaver-dir   the folder of the weaver executable (default: the build's)\n"
            "  --shared DIR   the shared folder with data/ and tools/ (default: ../shared)\n"
            "  --weaver-option OPT  passes OPT to weaver, e.g. --direct-ordering (repeatable)\n";

@@ -16,6 +16,8 @@ struct BenchOptions {
     std::string weaverDirectory;      // the folder holding the weaver executable
     std::string sharedDirectory;      // the folder holding data/ and tools/realseries.py
     std::vector<std::string> weaverOptions;  // passed to every weaver run, to compare its modes
+    bool peer = true;                        // run the peer beside weaver when it can run
+    int rounds = 3;                          // rounds of weaver, one-thread weaver and peer
 };
 
 // Reads the arguments after the program name. `defaults` gives the two folders. Returns

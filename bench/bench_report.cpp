@@ -26,33 +26,56 @@ void printStop(const SeriesFigures& figures) {
     }
 }
 
+// A ratio, or a dash when its denominator was not measured.
+std::string ratio(double numerator, double denominator) {
+    if (denominator <= 0.0 || numerator <= 0.0) {
+        return "-";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", numerator / denominator);
+    return text;
+}
+
+std::string seconds(double value) {
+    if (value <= 0.0) {
+        return "-";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
 }  // namespace
 
 void printTableHeader(const std::string& title) {
     std::printf("\n%s\n", title.c_str());
-    std::printf("%-20s %10s %5s %10s | %8s %8s %7s %7s %5s | %8s %7s | %7s\n", "series", "map",
-                "pairs", "changed/pr", "weaver s", "cpu s", "Mchg/s", "peak MB", "B/px", "floor s",
-                "Mchg/s", "x floor");
+    std::printf("%-19s %9s %5s %9s | %8s %7s %6s %6s %6s | %7s %6s | %7s %5s %7s | %7s\n", "series",
+                "map", "pairs", "changed/pr", "weaver s", "ms/pair", "Mchg/s", "1thr s", "x thr",
+                "peer s", "w/peer", "peak MB", "B/px", "peer MB", "floor s");
 }
 
 void printSeriesRow(const SeriesFigures& figures) {
     const std::string map = std::to_string(figures.width) + "x" + std::to_string(figures.height);
     if (figures.measuredPairs == 0) {
-        std::printf("%-20s %10s %5d %10s | %8s\n", figures.label.c_str(), map.c_str(),
+        std::printf("%-19s %9s %5d %9s | %8s\n", figures.label.c_str(), map.c_str(),
                     figures.seriesPairs, "-", "-");
     } else {
         const double pixels = static_cast<double>(figures.width) * figures.height;
         const std::int32_t pairs = figures.measuredPairs;
-        std::printf("%-20s %10s %5d %10.0f | %8.3f %8.3f %7.2f %7.0f %5.1f | %8.3f %7.2f | %7.1f\n",
-                    figures.label.c_str(), map.c_str(), pairs,
-                    perPair(static_cast<double>(figures.changedPixels), pairs),
-                    perPair(figures.weaverSeconds, pairs), perPair(figures.weaverCpuSeconds, pairs),
-                    megaPerSecond(figures.changedPixels, figures.weaverSeconds),
-                    static_cast<double>(figures.weaverPeakBytes) / 1e6,
-                    static_cast<double>(figures.weaverPeakBytes) / pixels,
-                    perPair(figures.floorSeconds, pairs),
-                    megaPerSecond(figures.changedPixels, figures.floorSeconds),
-                    figures.weaverSeconds / figures.floorSeconds);
+        std::printf(
+            "%-19s %9s %5d %9.0f | %8.3f %7.1f %6.2f %6s %6s | %7s %6s | %7.0f %5.1f %7.0f | "
+            "%7.3f\n",
+            figures.label.c_str(), map.c_str(), pairs,
+            perPair(static_cast<double>(figures.changedPixels), pairs), figures.weaverSeconds,
+            1000.0 * perPair(figures.weaverSeconds, pairs),
+            megaPerSecond(figures.changedPixels, figures.weaverSeconds),
+            seconds(figures.oneThreadSeconds).c_str(),
+            ratio(figures.oneThreadSeconds, figures.weaverSeconds).c_str(),
+            seconds(figures.peerSeconds).c_str(),
+            ratio(figures.weaverSeconds, figures.peerSeconds).c_str(),
+            static_cast<double>(figures.weaverPeakBytes) / 1e6,
+            static_cast<double>(figures.weaverPeakBytes) / pixels,
+            static_cast<double>(figures.peerPeakBytes) / 1e6, figures.floorSeconds);
     }
     if (!figures.stop.empty()) {
         printStop(figures);

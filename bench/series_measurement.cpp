@@ -5,6 +5,7 @@
 
 #include "bench/pair_floor.h"
 #include "bench/process_stats.h"
+#include "bench/side_by_side.h"
 #include "bench/weaver_log.h"
 #include "common/map_file_list.h"
 
@@ -75,11 +76,29 @@ ProcessRun measuredRun(const std::vector<std::string>& weaverCommand, const fs::
     return run;
 }
 
+// The medians of the rounds replace the figures of the first run, which warms the page cache.
+void measureRounds(const MeasurePlan& plan, const fs::path& folder, const fs::path& scratch,
+                   SeriesFigures& figures) {
+    const SideBySide rounds =
+        runSideBySide(plan.weaverCommand, plan.peer, folder, scratch, plan.rounds);
+    if (rounds.failed) {
+        figures.stop = "a run of the rounds failed; see " + (scratch / "side-by-side.log").string();
+        return;
+    }
+    figures.weaverSeconds = rounds.weaverSeconds;
+    figures.weaverCpuSeconds = rounds.weaverCpuSeconds;
+    figures.weaverPeakBytes = rounds.weaverPeakBytes;
+    figures.oneThreadSeconds = rounds.oneThreadSeconds;
+    figures.peerSeconds = rounds.peerSeconds;
+    figures.peerPeakBytes = rounds.peerPeakBytes;
+}
+
 }  // namespace
 
 SeriesFigures measureSeries(const std::string& label, const fs::path& folder,
-                            const std::vector<std::string>& weaverCommand, const fs::path& scratch,
-                            int floorRepeats) {
+                            const MeasurePlan& plan, const fs::path& scratch) {
+    const std::vector<std::string>& weaverCommand = plan.weaverCommand;
+    const int floorRepeats = plan.floorRepeats;
     SeriesFigures figures;
     figures.label = label;
     const std::vector<std::string> names = mapNames(folder);
@@ -102,6 +121,9 @@ SeriesFigures measureSeries(const std::string& label, const fs::path& folder,
     for (std::int32_t i = 0; i < figures.measuredPairs; ++i) {
         figures.changedPixels += floors[static_cast<std::size_t>(i)].changedPixels;
         figures.floorSeconds += floors[static_cast<std::size_t>(i)].seconds;
+    }
+    if (figures.measuredPairs == figures.seriesPairs && plan.rounds > 0) {
+        measureRounds(plan, folder, scratch, figures);
     }
     return figures;
 }

@@ -1,11 +1,13 @@
 // weaver_bench: how fast weaver orders map pairs and how much memory it takes, on synthetic
-// series of large maps and on real land-cover series, beside a floor measured in the same
-// run (loading the two maps of a pair and listing their changed pixels). It prints figures
-// and asserts nothing.
+// series of large maps and on real land-cover series, beside the peer (a numpy and
+// scikit-image script writing the same format, ../shared/peers) and a floor (loading the two
+// maps of a pair and listing their changed pixels) measured in the same run. It prints
+// figures and asserts nothing.
 //
 // Weaver runs as a child process in each series folder, as a user would run it; its wall time
-// covers the whole run (start, listing, every pair, writing "SequenceMap.dat") and is divided
-// by the number of pairs. Peak memory is the child's ru_maxrss.
+// covers the whole run (start, listing, every pair, writing "SequenceMap.dat"). Weaver on every
+// core, weaver on one thread and the peer run in turn for a few rounds, so that a busy machine
+// slows them alike, and the medians are printed. Peak memory is the child's ru_maxrss.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "bench/real_series.h"
 #include "bench/series_generator.h"
 #include "bench/series_measurement.h"
+#include "bench/side_by_side.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -28,16 +31,22 @@ constexpr std::int32_t kSeriesMaps = 3;
 constexpr std::uint32_t kSeed = 20240517u;
 constexpr int kFloorRepeats = 3;
 
+// What every series is measured with.
+struct Setup {
+    bench::MeasurePlan plan;
+    std::filesystem::path work;
+};
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Measures the series in `work`/series, prints its row and a line on how it was made and how
 // large the benchmark was when it forked weaver (every peak includes at least that much).
-void measureAndPrint(const std::string& label, double madeSeconds,
-                     const std::vector<std::string>& weaverCommand, const fs::path& work) {
-    bench::SeriesFigures figures = bench::measureSeries(label, work / "series", weaverCommand,
-                                                        work / "scratch", kFloorRepeats);
+void measureAndPrint(const std::string& label, double madeSeconds, const Setup& setup) {
+    const fs::path& work = setup.work;
+    bench::SeriesFigures figures =
+        bench::measureSeries(label, work / "series", setup.plan, work / "scratch");
     bench::printSeriesRow(figures);
     char note[160];
     std::snprintf(note, sizeof note,
@@ -56,45 +65,43 @@ void clearFolders(const fs::path& work) {
 
 // Generates, writes and measures one synthetic series. The maps are released before weaver is
 // forked, so the benchmark's own size stays out of weaver's peak.
-void runSyntheticSeries(bench::SeriesKind kind, std::int32_t size,
-                        const std::vector<std::string>& weaverCommand, const fs::path& work) {
+void runSyntheticSeries(bench::SeriesKind kind, std::int32_t size, const Setup& setup) {
+    const fs::path& work = setup.work;
     clearFolders(work);
     const auto start = std::chrono::steady_clock::now();
     bench::writeSeries(bench::makeSeries(kind, size, kSeriesMaps, kSeed), work / "series");
     measureAndPrint(bench::seriesKindName(kind) + " " + std::to_string(size), secondsSince(start),
-                    weaverCommand, work);
+                    setup);
     clearFolders(work);
 }
 
-void runSynthetic(const bench::BenchOptions& options, const std::vector<std::string>& weaverCommand,
-                  const fs::path& work) {
+void runSynthetic(const bench::BenchOptions& options, const Setup& setup) {
     if (options.sizes.empty()) {
         return;
     }
     bench::printTableHeader("Synthetic series, " + std::to_string(kSeriesMaps) +
                             " maps each (fixed seed)");
     for (std::int32_t size : options.sizes) {
-        runSyntheticSeries(bench::SeriesKind::kGrowth, size, weaverCommand, work);
+        runSyntheticSeries(bench::SeriesKind::kGrowth, size, setup);
         if (options.newPatches) {
-            runSyntheticSeries(bench::SeriesKind::kNewPatches, size, weaverCommand, work);
+            runSyntheticSeries(bench::SeriesKind::kNewPatches, size, setup);
         }
     }
 }
 
-void runRealSeries(const bench::RealSeries& series, const fs::path& shared,
-                   const std::vector<std::string>& weaverCommand, const fs::path& work) {
+void runRealSeries(const bench::RealSeries& series, const fs::path& shared, const Setup& setup) {
+    const fs::path& work = setup.work;
     clearFolders(work);
     const auto start = std::chrono::steady_clock::now();
     if (bench::makeRealSeries(shared, series, work / "series", work / "scratch" / "made.log")) {
-        measureAndPrint(series.label, secondsSince(start), weaverCommand, work);
+        measureAndPrint(series.label, secondsSince(start), setup);
     } else {
         bench::printNote(series.label + ": realseries.py failed; run it by hand to see why");
     }
     clearFolders(work);
 }
 
-void runReal(const bench::BenchOptions& options, const std::vector<std::string>& weaverCommand,
-             const fs::path& work) {
+void runReal(const bench::BenchOptions& options, const Setup& setup) {
     const fs::path shared = options.sharedDirectory;
     if (!fs::exists(shared / "tools" / "realseries.py") || !fs::is_directory(shared / "data")) {
         std::printf("\nReal land-cover series skipped: no %s with tools/realseries.py and data/\n",
@@ -104,25 +111,36 @@ void runReal(const bench::BenchOptions& options, const std::vector<std::string>&
     bench::printTableHeader("Real land-cover series (" + shared.string() + "/data)");
     for (const bench::RealSeries& series :
          bench::realSeriesPlan(options.quick, options.newPatches)) {
-        runRealSeries(series, shared, weaverCommand, work);
+        runRealSeries(series, shared, setup);
     }
     if (!options.newPatches) {
         bench::printNote("New Guinea skipped: its pair has new patches; run with --new-patches");
     }
 }
 
-void printLegend(const std::vector<std::string>& weaverCommand) {
-    std::string command;
-    for (const std::string& word : weaverCommand) {
-        command += (command.empty() ? "" : " ") + word;
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) {
+        text += (text.empty() ? "" : " ") + word;
     }
-    std::printf("weaver: %s\n", command.c_str());
+    return text;
+}
+
+void printLegend(const Setup& setup, const std::string& peerMissing) {
+    std::printf("weaver: %s\n", joined(setup.plan.weaverCommand).c_str());
+    if (setup.plan.peer.empty()) {
+        std::printf("peer skipped: %s\n", peerMissing.c_str());
+    } else {
+        std::printf("peer: %s FOLDER\n", joined(setup.plan.peer).c_str());
+    }
     std::printf(
-        "changed/pr: changed pixels per pair; weaver s, cpu s: wall and CPU seconds per pair;\n"
-        "Mchg/s: millions of changed pixels per wall second; peak MB, B/px: weaver's peak\n"
-        "resident memory, and per map pixel; floor: load both maps and list the changed pixels\n"
-        "(best of %d); x floor: weaver wall time / floor time\n",
-        kFloorRepeats);
+        "changed/pr: changed pixels per pair; weaver s: wall seconds of the whole series, median\n"
+        "of %d rounds of weaver, weaver --threads 1 and the peer in turn; ms/pair and Mchg/s\n"
+        "(millions of changed pixels per second) from it; 1thr s, x thr: weaver --threads 1 and\n"
+        "its time / weaver's; peer s, w/peer: the peer and weaver's time / the peer's; peak MB,\n"
+        "B/px: weaver's largest peak resident memory, and per map pixel; peer MB: the peer's;\n"
+        "floor s: load both maps of every pair and list the changed pixels (best of %d)\n",
+        setup.plan.rounds, kFloorRepeats);
 }
 
 }  // namespace
@@ -148,10 +166,17 @@ int main(int argc, char** argv) {
     weaverCommand.insert(weaverCommand.end(), options->weaverOptions.begin(),
                          options->weaverOptions.end());
     testing_support::TemporaryDirectory work;
-    printLegend(weaverCommand);
-    runSynthetic(*options, weaverCommand, work.path());
+    Setup setup{{weaverCommand, {}, kFloorRepeats, options->rounds}, work.path()};
+    std::string peerMissing;
+    if (options->peer) {
+        setup.plan.peer = bench::peerCommand(options->sharedDirectory, work.path(), peerMissing);
+    } else {
+        peerMissing = "--no-peer";
+    }
+    printLegend(setup, peerMissing);
+    runSynthetic(*options, setup);
     if (options->real) {
-        runReal(*options, weaverCommand, work.path());
+        runReal(*options, setup);
     }
     return 0;
 }

@@ -48,7 +48,11 @@ int readOption(const CommandLineOption& option, int at, int argc, const char* co
     return at + 1;
 }
 
-void readFolder(std::string_view word, CommandLine& line) {
+void readWord(std::string_view word, bool takesRequiredWord, CommandLine& line) {
+    if (takesRequiredWord && line.requiredWord.empty()) {
+        line.requiredWord = std::string(word);
+        return;
+    }
     if (!line.folder.empty()) {
         refuse(line, "only one folder can be given, not both " + quoted(line.folder) + " and " +
                          quoted(word));
@@ -93,7 +97,7 @@ std::optional<std::string> CommandLine::value(std::string_view option) const {
 }
 
 CommandLine parseCommandLine(int argc, const char* const* argv,
-                             std::span<const CommandLineOption> known) {
+                             std::span<const CommandLineOption> known, bool takesRequiredWord) {
     CommandLine line;
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
@@ -108,15 +112,19 @@ CommandLine parseCommandLine(int argc, const char* const* argv,
         } else if (word.starts_with("-")) {
             refuse(line, "unknown argument " + quoted(word));
         } else {
-            readFolder(word, line);
+            readWord(word, takesRequiredWord, line);
         }
     }
     return line;
 }
 
 std::string usageText(const ProgramDescription& program) {
-    std::string text = "Usage: " + std::string(program.name) + " [options] [folder]\n" +
-                       std::string(program.purpose) +
+    std::string required(program.requiredWord);
+    if (!required.empty()) {
+        required += " ";
+    }
+    std::string text = "Usage: " + std::string(program.name) + " [options] " + required +
+                       "[folder]\n" + std::string(program.purpose) +
                        "\nThe folder is the one to work in; it defaults to the current one.\n\n"
                        "Options:\n";
     auto addOption = [&](std::string_view name, std::string_view description) {
@@ -138,7 +146,10 @@ std::string usageText(const ProgramDescription& program) {
 
 ProgramStart startProgram(int argc, const char* const* argv, const ProgramDescription& program) {
     ProgramStart start;
-    start.line = parseCommandLine(argc, argv, program.options);
+    start.line = parseCommandLine(argc, argv, program.options, !program.requiredWord.empty());
+    if (!program.requiredWord.empty() && start.line.requiredWord.empty()) {
+        refuse(start.line, "the " + std::string(program.requiredWord) + " is missing");
+    }
     if (start.line.action != CommandLine::Action::kRun) {
         start.answered = answer(start.line, program);
         return start;

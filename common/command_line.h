@@ -27,6 +27,9 @@ struct ProgramDescription {
     std::string_view name;     // e.g. "weaver"
     std::string_view purpose;  // what the program does, one or a few lines
     std::span<const CommandLineOption> options;
+    // The word the program needs before the folder, e.g. "output" for reel; empty when it takes
+    // none. The first word that is no option is then this one, and the second the folder.
+    std::string_view requiredWord = {};
 };
 
 struct CommandLine {
@@ -35,8 +38,9 @@ struct CommandLine {
     // The options given, each once, with the value of an option that takes one (the last one
     // given wins) and an empty value for a switch.
     std::map<std::string, std::string, std::less<>> options;
-    std::string folder;   // the folder word as given; empty when none was given
-    std::string refusal;  // with kRefuse: what is wrong with the line, for the person
+    std::string requiredWord;  // the word before the folder, when the program needs one
+    std::string folder;        // the folder word as given; empty when none was given
+    std::string refusal;       // with kRefuse: what is wrong with the line, for the person
 
     bool has(std::string_view option) const { return options.contains(option); }
     // The value given to `option`, or nothing when the option was not given.
@@ -46,9 +50,11 @@ struct CommandLine {
 // Reads argv[1 ...]. --help or --version win over everything else; otherwise the first fault
 // refuses the whole line: a word that starts with "-" and is no known option, an option without
 // its value (the end of the line, or a word starting with "--", where the value should be) or a
-// second folder word.
+// second folder word. With `takesRequiredWord` the first word that is no option is the required
+// word, not the folder.
 CommandLine parseCommandLine(int argc, const char* const* argv,
-                             std::span<const CommandLineOption> known);
+                             std::span<const CommandLineOption> known,
+                             bool takesRequiredWord = false);
 
 // The usage text: how to call the program, what it does, the folder, and its options.
 std::string usageText(const ProgramDescription& program);
@@ -64,8 +70,8 @@ struct ProgramStart {
     std::string directory;
 };
 
-// Parses the line, answers --help, --version and refused lines on the console, and checks that
-// the folder exists and is a folder.
+// Parses the line, answers --help, --version and refused lines on the console (a line without
+// the program's required word is refused), and checks that the folder exists and is a folder.
 ProgramStart startProgram(int argc, const char* const* argv, const ProgramDescription& program);
 
 }  // namespace common

@@ -113,6 +113,25 @@ TEST(CommandLine, UsageNamesTheFolderAndEveryOptionWithItsValue) {
     }
 }
 
+TEST(CommandLine, AProgramWithARequiredWordTakesItBeforeTheFolder) {
+    const std::vector<const char*> argv = {"reel", "--threads", "2", "film.gif", "maps"};
+    const CommandLine line = parseCommandLine(5, argv.data(), kOptions, true);
+    EXPECT_EQ(line.action, Action::kRun) << line.refusal;
+    EXPECT_EQ(line.requiredWord, "film.gif");
+    EXPECT_EQ(line.folder, "maps");
+    const std::vector<const char*> three = {"reel", "film.gif", "maps", "more"};
+    EXPECT_EQ(parseCommandLine(4, three.data(), kOptions, true).action, Action::kRefuse);
+
+    constexpr ProgramDescription kReel = {"reel", "Films.", kOptions, "output"};
+    EXPECT_TRUE(usageText(kReel).starts_with("Usage: reel [options] output [folder]\n"));
+    const std::vector<const char*> none = {"reel", "--threads", "2"};
+    ::testing::internal::CaptureStdout();
+    const ProgramStart missing = startProgram(3, none.data(), kReel);
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(missing.answered, kExitStopped);
+    EXPECT_TRUE(output.starts_with("reel: the output is missing\n")) << output;
+}
+
 struct Started {
     ProgramStart start;
     std::string output;

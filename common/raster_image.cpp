@@ -89,7 +89,13 @@ Status readRunLength(const platform::ReadableFile& file, const BmpLayout& layout
     return decodeBmpRunLength(layout, data, image);
 }
 
-Status readBmpFile(const std::string& path, RasterImage& image) {
+// A BMP file, open, with what its headers say.
+struct OpenBmp {
+    platform::ReadableFile file;
+    BmpLayout layout;
+};
+
+platform::Result<OpenBmp> openBmp(const std::string& path) {
     auto file = platform::ReadableFile::open(path);
     if (!file) {
         return Failure{file.reason()};
@@ -98,11 +104,19 @@ Status readBmpFile(const std::string& path, RasterImage& image) {
     if (!layout) {
         return Failure{layout.reason()};
     }
-    if (Status made = sized(image, *layout); !made) {
+    return OpenBmp{std::move(*file), std::move(*layout)};
+}
+
+Status readBmpFile(const std::string& path, RasterImage& image) {
+    auto bmp = openBmp(path);
+    if (!bmp) {
+        return Failure{bmp.reason()};
+    }
+    if (Status made = sized(image, bmp->layout); !made) {
         return made;
     }
-    return runLength(*layout) ? readRunLength(*file, *layout, image)
-                              : readRows(*file, *layout, image);
+    return runLength(bmp->layout) ? readRunLength(bmp->file, bmp->layout, image)
+                                  : readRows(bmp->file, bmp->layout, image);
 }
 
 }  // namespace
@@ -119,15 +133,11 @@ void RasterImage::resize(std::int32_t width, std::int32_t height) {
 }
 
 platform::Result<PictureSize> readBmpSize(const std::string& path) {
-    auto file = platform::ReadableFile::open(path);
-    if (!file) {
-        return Failure{file.reason()};
+    auto bmp = openBmp(path);
+    if (!bmp) {
+        return Failure{bmp.reason()};
     }
-    auto layout = readHeader(*file);
-    if (!layout) {
-        return Failure{layout.reason()};
-    }
-    return PictureSize{layout->width, layout->height};
+    return PictureSize{bmp->layout.width, bmp->layout.height};
 }
 
 platform::Status RasterImage::load(const std::string& path) {

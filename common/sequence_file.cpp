@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "common/byte_reader.h"
 
@@ -10,6 +11,56 @@ namespace {
 
 // Values are converted to bytes and back through a buffer of this many integers.
 constexpr std::size_t kBlockInts = 1 << 16;
+
+SequenceReadFault fileEndsIn(SequenceField field, std::int32_t orderValue = -1) {
+    return {.field = field, .fileEnds = true, .orderValue = orderValue};
+}
+
+SequenceReadFault outOfBounds(SequenceField field, std::int32_t value,
+                              std::int32_t orderValue = -1) {
+    return {.field = field, .value = value, .orderValue = orderValue};
+}
+
+// The first order size outside 0 ... pixelCount, or the first whose list would run past the
+// `intsLeft` integers the file still holds. Adding up while checking keeps the total below
+// 2^63.
+SequenceRead checkOrderSizes(const std::vector<std::int32_t>& orderSizes, std::int64_t pixelCount,
+                             std::uint64_t intsLeft) {
+    for (std::size_t k = 0; k < orderSizes.size(); ++k) {
+        if (orderSizes[k] < 0 || orderSizes[k] > pixelCount) {
+            return outOfBounds(SequenceField::kOrderSize, orderSizes[k],
+                               static_cast<std::int32_t>(k));
+        }
+    }
+    std::uint64_t total = 0;
+    for (std::size_t k = 0; k < orderSizes.size(); ++k) {
+        total += static_cast<std::uint64_t>(orderSizes[k]);
+        if (total > intsLeft) {
+            return fileEndsIn(SequenceField::kPixelIndex, static_cast<std::int32_t>(k));
+        }
+    }
+    return {};
+}
+
+// The number of indices of all lists; only for sizes that a record head has checked.
+std::uint64_t listTotal(const std::vector<std::int32_t>& orderSizes) {
+    std::uint64_t total = 0;
+    for (std::int32_t size : orderSizes) {
+        total += static_cast<std::uint64_t>(size);
+    }
+    return total;
+}
+
+SequenceRead checkIndices(std::span<const std::int32_t> indices, std::int64_t pixelCount,
+                          std::int32_t orderValue) {
+    auto outside = std::find_if(indices.begin(), indices.end(), [pixelCount](std::int32_t index) {
+        return index < 0 || index >= pixelCount;
+    });
+    if (outside != indices.end()) {
+        return outOfBounds(SequenceField::kPixelIndex, *outside, orderValue);
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -121,6 +172,72 @@ bool SequenceFileReader::skipInts(std::uint64_t count) {
         return false;
     }
     return seek(position_ + 4 * count);
+}
+
+}  // namespace common
+
+namespace common {
+
+SequenceRead SequenceFileReader::readHeader(std::int32_t& pairCount) {
+    if (!seek(0) || !readInt(pairCount)) {
+        return fileEndsIn(SequenceField::kHeader);
+    }
+    return {};
+}
+
+SequenceRead SequenceFileReader::readRecordHead(std::int64_t pixelCount,
+                                                std::vector<std::int32_t>& orderSizes) {
+    orderSizes.clear();
+    std::int32_t orderCount = 0;
+    if (!readInt(orderCount)) {
+        return fileEndsIn(SequenceField::kOrderCount);
+    }
+    if (orderCount < 0 || orderCount > pixelCount) {
+        return outOfBounds(SequenceField::kOrderCount, orderCount);
+    }
+    if (!readInts(static_cast<std::uint64_t>(orderCount), orderSizes)) {
+        return fileEndsIn(SequenceField::kOrderSize);
+    }
+    return checkOrderSizes(orderSizes, pixelCount, (fileSize_ - position_) / 4);
+}
+
+SequenceRead SequenceFileReader::readPixelList(std::int32_t orderValue, std::int32_t size,
+                                               std::int64_t pixelCount,
+                                               std::vector<std::int32_t>& indices) {
+    if (size < 0 || !readInts(static_cast<std::uint64_t>(size), indices)) {
+        return fileEndsIn(SequenceField::kPixelIndex, orderValue);
+    }
+    return checkIndices(indices, pixelCount, orderValue);
+}
+
+// Reads all lists as one block (the head has checked that the file holds them) and then tests
+// the indices list by list, so that a fault names its order value.
+SequenceRead SequenceFileReader::readRecord(std::int64_t pixelCount, SequenceRecord& record) {
+    SequenceRead read = readRecordHead(pixelCount, record.orderSizes);
+    if (read && !readInts(listTotal(record.orderSizes), record.pixelIndices)) {
+        read = fileEndsIn(SequenceField::kPixelIndex);
+    }
+    auto list = record.pixelIndices.begin();
+    for (std::size_t k = 0; read && k < record.orderSizes.size(); ++k) {
+        const auto end = list + record.orderSizes[k];
+        read = checkIndices(std::span(list, end), pixelCount, static_cast<std::int32_t>(k));
+        list = end;
+    }
+    if (!read) {
+        record = {};
+    }
+    return read;
+}
+
+SequenceRead SequenceFileReader::skipRecord(std::int64_t pixelCount) {
+    std::vector<std::int32_t> orderSizes;
+    if (SequenceRead head = readRecordHead(pixelCount, orderSizes); !head) {
+        return head;
+    }
+    if (!skipInts(listTotal(orderSizes))) {
+        return fileEndsIn(SequenceField::kPixelIndex);
+    }
+    return {};
 }
 
 }  // namespace common

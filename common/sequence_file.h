@@ -51,13 +51,65 @@ class SequenceFileWriter {
     std::optional<platform::FileReplacement> file_;
 };
 
-// Reads the file's integers with checked lengths: every read reports whether the file held
-// the bytes, and no read allocates more than the file has delivered.
+// The fields of the file, as a reader blames them for a fault.
+enum class SequenceField { kHeader, kOrderCount, kOrderSize, kPixelIndex };
+
+// Why reading stopped: the field, and either that the file ends inside it or the value that
+// lies outside its bounds and where that value stands.
+struct SequenceReadFault {
+    SequenceField field = SequenceField::kHeader;
+    bool fileEnds = false;         // the file ends inside the field (or cannot be opened)
+    std::int32_t value = 0;        // the value out of bounds, when the file did not end
+    std::int32_t orderValue = -1;  // the order value whose size or list it is; -1 for the head
+};
+
+// The outcome of a checked read: success, or the fault that stopped it.
+class [[nodiscard]] SequenceRead {
+  public:
+    SequenceRead() = default;
+    SequenceRead(SequenceReadFault fault) : fault_(fault), failed_(true) {}
+
+    bool ok() const { return !failed_; }
+    explicit operator bool() const { return ok(); }
+    // Only when !ok().
+    const SequenceReadFault& fault() const { return fault_; }
+
+  private:
+    SequenceReadFault fault_;
+    bool failed_ = false;
+};
+
+// A pixel count no 32-bit count reaches: only negative counts and sizes are refused with it.
+inline constexpr std::int64_t kAnyPixelCount = std::int64_t{1} << 31;
+
+// Reads the file with checked lengths: every read reports whether the file held the bytes, and
+// no read allocates more than the file has delivered. The record reads also check every value
+// against a picture of `pixelCount` pixels: an order count and each order size lie in
+// 0 ... pixelCount (every pixel may switch at one order value), a pixel index in
+// 0 ... pixelCount - 1, and the sizes add up to no more indices than the file still holds.
 class SequenceFileReader {
   public:
     bool open(const std::string& path);
     bool isOpen() const { return file_.has_value(); }
 
+    // Reads the pair count from the start of the open file.
+    SequenceRead readHeader(std::int32_t& pairCount);
+    // Reads a record's order count and its order sizes into `orderSizes`.
+    SequenceRead readRecordHead(std::int64_t pixelCount, std::vector<std::int32_t>& orderSizes);
+    // Reads the `size` indices of order value `orderValue` into `indices`.
+    SequenceRead readPixelList(std::int32_t orderValue, std::int32_t size, std::int64_t pixelCount,
+                               std::vector<std::int32_t>& indices);
+    // Reads a whole record; `record` is left empty on a fault.
+    SequenceRead readRecord(std::int64_t pixelCount, SequenceRecord& record);
+    // Reads a record's head and steps over its pixel lists without reading them.
+    SequenceRead skipRecord(std::int64_t pixelCount);
+
+    // Byte position of the next read, and a return to a position noted earlier.
+    std::uint64_t position() const { return position_; }
+    bool seek(std::uint64_t position);
+    std::uint64_t fileSize() const { return fileSize_; }
+
+  private:
     // False at the end of the file (or on a short last value).
     bool readInt(std::int32_t& value);
     // Reads `count` integers into `values` (replacing its content); false when the file ends
@@ -66,12 +118,6 @@ class SequenceFileReader {
     // Skips `count` integers; false when the file ends first.
     bool skipInts(std::uint64_t count);
 
-    // Byte position of the next read, and a return to a position noted earlier.
-    std::uint64_t position() const { return position_; }
-    bool seek(std::uint64_t position);
-    std::uint64_t fileSize() const { return fileSize_; }
-
-  private:
     std::optional<platform::ReadableFile> file_;
     std::uint64_t position_ = 0;
     std::uint64_t fileSize_ = 0;

@@ -61,43 +61,45 @@ TEST(SequenceFileWriter, UnwritableFolderIsReported) {
     EXPECT_FALSE(writer.commit());
 }
 
-TEST(SequenceFileReader, ReadsChecksLengthsAndReturnsToPositions) {
+TEST(SequenceFileReader, ReturnsToANotedRecordAndReadsItAgain) {
     TemporaryDirectory folder;
     std::string path = folder.file("data");
-    testing_support::writeBytes(path, intBytes({3, -1, 7, 8, 9}));
+    testing_support::writeBytes(path, intBytes({2, 1, 1, 3, 2, 1, 1, 0, 2}));
     SequenceFileReader reader;
     ASSERT_TRUE(reader.open(path));
-    std::int32_t value = 0;
-    ASSERT_TRUE(reader.readInt(value));
-    EXPECT_EQ(value, 3);
-    ASSERT_TRUE(reader.readInt(value));
-    EXPECT_EQ(value, -1);
-    std::uint64_t noted = reader.position();
-    EXPECT_EQ(noted, 8u);
-    std::vector<std::int32_t> values;
-    EXPECT_FALSE(reader.readInts(4, values));  // only three are left
-    EXPECT_TRUE(values.empty());
-    ASSERT_TRUE(reader.readInts(3, values));
-    EXPECT_EQ(values, (std::vector<std::int32_t>{7, 8, 9}));
-    EXPECT_FALSE(reader.readInt(value));
+    std::int32_t pairCount = 0;
+    ASSERT_TRUE(reader.readHeader(pairCount));
+    ASSERT_TRUE(reader.skipRecord(kAnyPixelCount));
+    const std::uint64_t noted = reader.position();
+    EXPECT_EQ(noted, 16u);
+    SequenceRecord record;
+    ASSERT_TRUE(reader.readRecord(4, record));
+    EXPECT_EQ(reader.position(), reader.fileSize());
+    EXPECT_FALSE(reader.skipRecord(4));
     ASSERT_TRUE(reader.seek(noted));
-    EXPECT_TRUE(reader.skipInts(2));
-    ASSERT_TRUE(reader.readInt(value));
-    EXPECT_EQ(value, 9);
-    EXPECT_FALSE(reader.skipInts(1));
+    SequenceRecord again;
+    ASSERT_TRUE(reader.readRecord(4, again));
+    EXPECT_EQ(again.orderSizes, (std::vector<std::int32_t>{1, 1}));
+    EXPECT_EQ(again.pixelIndices, (std::vector<std::int32_t>{0, 2}));
+    ASSERT_TRUE(reader.readHeader(pairCount));
+    EXPECT_EQ(pairCount, 2);
+    EXPECT_FALSE(reader.seek(reader.fileSize() + 1));
 }
 
 TEST(SequenceFileReader, HugeCountOnAShortFileFailsWithoutAllocating) {
     TemporaryDirectory folder;
     std::string path = folder.file("data");
-    testing_support::writeBytes(path, {1, 0, 0, 0, 2, 0});  // a value and a half
+    testing_support::writeBytes(path, intBytes({1, 2147483647, 0}));
     SequenceFileReader reader;
     ASSERT_TRUE(reader.open(path));
-    std::vector<std::int32_t> values;
-    EXPECT_FALSE(reader.readInts(std::uint64_t{1} << 60, values));
-    std::int32_t value = 0;
-    ASSERT_TRUE(reader.readInt(value));
-    EXPECT_FALSE(reader.readInt(value));
+    std::int32_t pairCount = 0;
+    ASSERT_TRUE(reader.readHeader(pairCount));
+    std::vector<std::int32_t> sizes;
+    const SequenceRead head = reader.readRecordHead(kAnyPixelCount, sizes);
+    ASSERT_FALSE(head);
+    EXPECT_EQ(head.fault().field, SequenceField::kOrderSize);
+    EXPECT_TRUE(head.fault().fileEnds);
+    EXPECT_TRUE(sizes.empty());
     EXPECT_FALSE(SequenceFileReader().open(folder.file("missing")));
 }
 
@@ -107,6 +109,115 @@ TEST(SequenceFileReader, ANamedPipeOrAFolderIsRefusedWithoutWaiting) {
     ASSERT_EQ(mkfifo(folder.file(kSequenceFileName).c_str(), 0600), 0);
     EXPECT_FALSE(SequenceFileReader().open(folder.file(kSequenceFileName)));
     EXPECT_FALSE(SequenceFileReader().open(folder.path().string()));
+}
+
+// A data file in a temporary folder, opened past its header.
+class SequenceRecordReading : public ::testing::Test {
+  protected:
+    SequenceFileReader& open(const std::vector<std::int32_t>& ints) {
+        const std::string path = folder_.file(kSequenceFileName);
+        testing_support::writeBytes(path, intBytes(ints));
+        std::int32_t pairCount = 0;
+        EXPECT_TRUE(reader_.open(path));
+        EXPECT_TRUE(reader_.readHeader(pairCount));
+        EXPECT_EQ(pairCount, ints.front());
+        return reader_;
+    }
+
+    TemporaryDirectory folder_;
+    SequenceFileReader reader_;
+};
+
+TEST_F(SequenceRecordReading, ReadsRecordsWholeOrListByListAndSkipsThem) {
+    // Record 0: sizes 0 and 2, indices 0 and 5; record 1: order count 0; record 2: index 7.
+    auto& reader = open({3, 2, 0, 2, 0, 5, 0, 1, 1, 7});
+    SequenceRecord record;
+    ASSERT_TRUE(reader.readRecord(8, record));
+    EXPECT_EQ(record.orderSizes, (std::vector<std::int32_t>{0, 2}));
+    EXPECT_EQ(record.pixelIndices, (std::vector<std::int32_t>{0, 5}));
+    ASSERT_TRUE(reader.skipRecord(8));
+    EXPECT_EQ(reader.position(), 28u);
+    std::vector<std::int32_t> sizes;
+    std::vector<std::int32_t> list;
+    ASSERT_TRUE(reader.readRecordHead(8, sizes));
+    ASSERT_TRUE(reader.readPixelList(0, sizes[0], 8, list));
+    EXPECT_EQ(list, std::vector<std::int32_t>{7});
+    EXPECT_EQ(reader.position(), reader.fileSize());
+}
+
+// Every value at and just beyond its bounds, for a picture of 4 pixels: the fault names the
+// field, the value and the order value whose size or list holds it.
+TEST_F(SequenceRecordReading, AValueOutOfBoundsIsBlamedOnItsField) {
+    using Field = SequenceField;
+    struct Case {
+        std::vector<std::int32_t> record;
+        bool passes;
+        Field field;
+        std::int32_t value;
+        std::int32_t orderValue;
+    };
+    const Case cases[] = {
+        {{4, 0, 0, 0, 0}, true, {}, 0, 0},
+        {{5, 0, 0, 0, 0, 0}, false, Field::kOrderCount, 5, -1},
+        {{-1}, false, Field::kOrderCount, -1, -1},
+        {{1, 4, 0, 1, 2, 3}, true, {}, 0, 0},
+        {{2, 1, 5, 0}, false, Field::kOrderSize, 5, 1},
+        {{2, 0, -1}, false, Field::kOrderSize, -1, 1},
+        {{2, 1, 1, 3, 0}, true, {}, 0, 0},
+        {{2, 1, 2, 3, 0, 4}, false, Field::kPixelIndex, 4, 1},
+        {{2, 1, 1, -1, 0}, false, Field::kPixelIndex, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.record));
+        std::vector<std::int32_t> data = {1};
+        data.insert(data.end(), c.record.begin(), c.record.end());
+        SequenceRecord record;
+        const SequenceRead read = open(data).readRecord(4, record);
+        ASSERT_EQ(read.ok(), c.passes);
+        if (!c.passes) {
+            EXPECT_EQ(read.fault().field, c.field);
+            EXPECT_FALSE(read.fault().fileEnds);
+            EXPECT_EQ(read.fault().value, c.value);
+            EXPECT_EQ(read.fault().orderValue, c.orderValue);
+            EXPECT_TRUE(record.orderSizes.empty() && record.pixelIndices.empty());
+        }
+    }
+}
+
+// A file that ends inside a field is a fault of that field, wherever it ends; lists that the
+// sizes announce beyond the end of the file are found before any of them is read.
+TEST_F(SequenceRecordReading, AFileCutShortIsBlamedOnTheFieldItEndsIn) {
+    const auto whole = intBytes({1, 2, 1, 2, 0, 3, 1});
+    const std::string path = folder_.file(kSequenceFileName);
+    const std::vector<SequenceField> fieldOf = {
+        SequenceField::kHeader,     SequenceField::kOrderCount, SequenceField::kOrderSize,
+        SequenceField::kOrderSize,  SequenceField::kPixelIndex, SequenceField::kPixelIndex,
+        SequenceField::kPixelIndex,
+    };
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        testing_support::writeBytes(path, {whole.begin(), whole.begin() + length});
+        SequenceFileReader reader;
+        ASSERT_TRUE(reader.open(path));
+        std::int32_t pairCount = 0;
+        SequenceRead read = reader.readHeader(pairCount);
+        SequenceRecord record;
+        if (read) {
+            read = reader.readRecord(4, record);
+        }
+        ASSERT_FALSE(read) << length << " bytes";
+        EXPECT_EQ(read.fault().field, fieldOf[length / 4]) << length << " bytes";
+        EXPECT_TRUE(read.fault().fileEnds) << length << " bytes";
+    }
+}
+
+TEST_F(SequenceRecordReading, SizesBeyondTheFileAreRefusedBeforeAnyListIsRead) {
+    auto& reader = open({1, 2, 1, 2147483647, 0});
+    const std::uint64_t start = reader.position();
+    const SequenceRead skipped = reader.skipRecord(kAnyPixelCount);
+    ASSERT_FALSE(skipped);
+    EXPECT_EQ(skipped.fault().field, SequenceField::kPixelIndex);
+    EXPECT_EQ(skipped.fault().orderValue, 1);
+    EXPECT_EQ(reader.position(), start + 12);
 }
 
 }  // namespace

@@ -18,8 +18,10 @@ struct Pen {
     std::int32_t limit = 0;
     std::vector<CommentaryPiece> pieces;
 
+    // An empty coloured piece still draws its box (a legend swatch); an empty white one draws
+    // nothing and is left out.
     void put(std::string text, std::int32_t width, series::RgbColour colour) {
-        if (!text.empty()) {
+        if (!text.empty() || !colour.isWhite()) {
             pieces.push_back({x, y, width, std::move(text), colour});
         }
         x += width;
@@ -50,8 +52,11 @@ bool breakSegment(const series::CommentarySegment& segment, Pen& pen,
                   const series::TextMeasure& measure) {
     std::string_view rest = segment.text;
     if (rest.find(' ') != std::string_view::npos) {
+        // A head without any text draws nothing, not even a box.
         const std::string_view head = headThatFits(rest, pen, measure);
-        pen.put(std::string(head), head.empty() ? 0 : measure(head), segment.colour);
+        if (!head.empty()) {
+            pen.put(std::string(head), measure(head), segment.colour);
+        }
         rest.remove_prefix(head.size());
     }
     pen.newLine();

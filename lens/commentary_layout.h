@@ -26,8 +26,9 @@ struct CommentaryPiece {
 // does not fit moves whole to the next line when it has no space; otherwise it is split after
 // the last space whose preceding text still fits (its head stays, nothing but a leading space
 // when no word fits), and the rest goes whole to the next line, even when it is too wide
-// there. What would go below the second line is dropped with everything after it. Empty texts
-// give no piece, so they draw no box.
+// there. What would go below the second line is dropped with everything after it. A coloured
+// segment of empty text gives a piece of width 0, whose box is 6 pixels wide; an empty head of a
+// split segment and an empty white text give no piece.
 std::vector<CommentaryPiece> layOutCommentary(const series::CommentaryLine& line,
                                               std::int32_t outerWidth,
                                               const series::TextMeasure& measure);

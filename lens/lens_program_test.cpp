@@ -44,6 +44,46 @@ std::string withoutWindowProblem(std::string output) {
     return output;
 }
 
+// --help and --version answer and end without looking at the folder or opening a window;
+// anything else on the command line is refused with the usage.
+TEST(LensProgram, AnswersHelpAndVersionWithoutOpeningTheViewer) {
+    TemporaryDirectory folder;
+    testing_support::test_series::writeSeries(folder);
+    const struct {
+        const char* argument;
+        const char* begins;
+        int exitStatus;
+    } cases[] = {
+        {"--help", "Usage: lens", common::kExitComplete},
+        {"--version", "lens ", common::kExitComplete},
+        {"--oops", "lens: unknown argument \"--oops\"", common::kExitStopped},
+    };
+    for (const auto& c : cases) {
+        const auto run = testing_support::runProgram(LENS_EXECUTABLE, folder.path(), {c.argument});
+        EXPECT_TRUE(run.output.starts_with(c.begins)) << c.argument << ":\n" << run.output;
+        EXPECT_EQ(run.output.find("[map]1990.bmp"), std::string::npos) << c.argument;
+        EXPECT_EQ(run.exitStatus, c.exitStatus) << c.argument;
+    }
+}
+
+// Given a folder, lens reads the series there rather than in the folder it runs in.
+TEST(LensProgram, ReadsTheSeriesOfTheFolderItIsGiven) {
+    TemporaryDirectory series;
+    testing_support::test_series::writeSeries(series);
+    TemporaryDirectory elsewhere;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const auto run =
+        testing_support::runProgram(LENS_EXECUTABLE, elsewhere.path(), {series.path().string()});
+    EXPECT_NE(run.output.find("   There are 3 files with the prefix \"[map]\""), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Reading sequence map data and preparing for displaying...\n"
+                              "   - OK - Cost time: "),
+              std::string::npos)
+        << run.output;
+}
+
 TEST(LensProgram, FewerThanTwoMapsWarnsAndStops) {
     TemporaryDirectory folder;
     testing_support::writeBmp(folder.file("[map]1990.bmp"),
@@ -110,6 +150,27 @@ TEST(LensProgram, ReportsMissingOrUnusableOverlaysAndCommentary) {
                                                                               << run.output;
         EXPECT_EQ(run.exitStatus, common::kExitStopped) << c.what;
     }
+}
+
+// An annotation or static element that does not fit the maps is left out with one line each,
+// as tally reports it, and the viewer goes on to open its window.
+TEST(LensProgram, LeavesOutOverlaysOfAnotherSizeAndStillOpens) {
+    TemporaryDirectory folder;
+    testing_support::test_series::writeSeries(folder);
+    const auto small = testing_support::mapFromText({"w"});
+    testing_support::writeBmp(folder.file("StaticElement.bmp"), small);
+    testing_support::writeBmp(folder.file("[annotation]2000.bmp"), small);
+    auto run = runLens(folder);
+    EXPECT_NE(withoutTimes(run.output)
+                  .find("Reading sequence map data and preparing for displaying...\n"
+                        "The annotation \"[annotation]2000.bmp\" is left out: it is 1 x 1 pixels, "
+                        "but the maps are 4 x 3.\n"
+                        "The static element \"StaticElement.bmp\" is left out: it is 1 x 1 "
+                        "pixels, but the maps are 4 x 3.\n"
+                        "   - OK - Cost time: #\n\n"
+                        "The viewer window cannot be opened: "),
+              std::string::npos)
+        << run.output;
 }
 
 TEST(LensProgram, StopsOnAFaultySeriesAndPointsToTally) {

@@ -10,12 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +40,8 @@ using testing_support::TemporaryDirectory;
 
 constexpr int kTries = 100;  // of 100 milliseconds each: every wait ends within 10 seconds
 constexpr auto kTryPause = std::chrono::milliseconds(100);
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
 
 // The commentary of the series; map 2's line (shown with the first pair) carries a legend.
 constexpr const char* kCommentary =
@@ -154,8 +158,10 @@ class VirtualDisplay {
             return;
         }
         server_ = std::make_unique<Child>(
-            std::vector<std::string>{xvfb, "-displayfd", std::to_string(ends[1]), "-screen", "0",
-                                     "1024x768x24", "-nolisten", "tcp"},
+            std::vector<std::string>{
+                xvfb, "-displayfd", std::to_string(ends[1]), "-screen", "0",
+                std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
+                "-nolisten", "tcp"},
             directory, (directory / "xvfb.log").string());
         close(ends[1]);
         number_ = readNumber(ends[0]);
@@ -229,6 +235,49 @@ std::optional<platform::Canvas> grabWindow(const std::string& displayName, Windo
     return canvas;
 }
 
+// The top-level window titled exactly `title`: its id and where it lies on the screen. Read
+// through Xlib, as xdotool does not find windows whose title is set only as UTF-8 text (SDL's
+// message boxes).
+struct TopWindow {
+    Window id = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+std::optional<TopWindow> findTopWindow(const std::string& displayName, const std::string& title) {
+    XSetErrorHandler(ignoreXError);
+    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(displayName.c_str()));
+    if (!display) {
+        return std::nullopt;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children,
+                    &count)) {
+        return std::nullopt;
+    }
+    std::optional<TopWindow> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XTextProperty name{};
+        if (!XGetWMName(display.get(), children[i], &name) || name.value == nullptr) {
+            continue;
+        }
+        const bool matches = reinterpret_cast<const char*>(name.value) == title;
+        XFree(name.value);
+        XWindowAttributes attributes;
+        if (matches && XGetWindowAttributes(display.get(), children[i], &attributes)) {
+            found = TopWindow{children[i], attributes.x, attributes.y, attributes.width,
+                              attributes.height};
+        }
+    }
+    XFree(children);
+    return found;
+}
+
 class LensWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -260,10 +309,8 @@ class LensWindowTest : public ::testing::Test {
         return id;
     }
 
-    // What the viewer would draw for the series' pair `pair` into a bare 640 x 480 window with
-    // the commentary shown.
-    platform::Canvas expectedPicture(std::int32_t pair, bool constantPixelsOn) {
-        series::SequenceViewer viewer;
+    // The sample series as the viewer reads it.
+    void prepareViewer(series::SequenceViewer& viewer) {
         series::ViewerFiles files;
         for (const auto& year : {"2000", "2005", "2010", "2015"}) {
             files.mapPaths.push_back(series_.file(std::string("[map]") + year + ".bmp"));
@@ -272,6 +319,26 @@ class LensWindowTest : public ::testing::Test {
         }
         files.sequencePath = series_.file("SequenceMap.dat");
         EXPECT_EQ(viewer.prepareData(files), "");
+    }
+
+    // The growth of the series' pair `pair` at step `step` (-1 to its last), and how many steps
+    // it has.
+    std::pair<platform::Canvas, std::int32_t> expectedGrowth(std::int32_t pair, std::int32_t step) {
+        series::SequenceViewer viewer;
+        prepareViewer(viewer);
+        auto frame = viewer.growthFrame(pair);
+        EXPECT_TRUE(frame);
+        frame->stepTo(step);
+        platform::Canvas canvas(640, 480);
+        canvas.drawStretched(frame->pixels(), placement());
+        return {canvas, frame->stepCount()};
+    }
+
+    // What the viewer would draw for the series' pair `pair` into a bare 640 x 480 window with
+    // the commentary shown.
+    platform::Canvas expectedPicture(std::int32_t pair, bool constantPixelsOn) {
+        series::SequenceViewer viewer;
+        prepareViewer(viewer);
         EXPECT_EQ(viewer.showPair(pair), "");
         EXPECT_EQ(viewer.setConstantPixels(constantPixelsOn), "");
         platform::Canvas canvas(640, 480);
@@ -297,6 +364,37 @@ class LensWindowTest : public ::testing::Test {
             }
         }
         return true;
+    }
+
+    // Whether the window below the band shows the picture zoomed in so far that it covers it
+    // all, with sharp pixels: no colour but those of `fitted`'s centre, where the picture is
+    // averaged over whole pixels only, and more than one of them.
+    bool showsSharpZoom(const std::string& display, const std::string& window,
+                        const platform::Canvas& fitted) {
+        const auto shown = grabWindow(display, std::stoul(window));
+        if (!shown || shown->width() != 640 || shown->height() != 480) {
+            return false;
+        }
+        std::set<std::uint32_t> colours;
+        const platform::Rect at = placement();
+        for (std::int32_t y = at.y; y < at.y + at.height; ++y) {
+            for (std::int32_t x = at.x; x < at.x + at.width; ++x) {
+                const platform::Colour c = fitted.at(x, y);
+                colours.insert(std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue);
+            }
+        }
+        std::set<std::uint32_t> seen;
+        for (std::int32_t y = 60; y < 480; ++y) {
+            for (std::int32_t x = 0; x < 640; ++x) {
+                const platform::Colour c = shown->at(x, y);
+                seen.insert(std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue);
+            }
+        }
+        if (seen.size() < 2) {
+            return false;
+        }
+        return std::all_of(seen.begin(), seen.end(),
+                           [&](std::uint32_t c) { return colours.contains(c); });
     }
 
     TemporaryDirectory series_;
@@ -336,6 +434,65 @@ TEST_F(LensWindowTest, ShowsTheSampleSeriesAndFollowsItsKeys) {
               series::formatStatusLine(1, 3, false) + "\n");
     EXPECT_TRUE(eventually(
         [&] { return showsPicture(display.name(), window, expectedPicture(1, false)); }));
+
+    // The help box lies wholly on the screen, although it is wider than the window; Return
+    // closes it.
+    ASSERT_EQ(xdotool({"key", "h"}).exitStatus, 0);
+    std::optional<TopWindow> help;
+    EXPECT_TRUE(
+        eventually([&] { return (help = findTopWindow(display.name(), "HELP")).has_value(); }));
+    ASSERT_TRUE(help) << "no help box";
+    EXPECT_GE(help->x, 0);
+    EXPECT_GE(help->y, 0);
+    EXPECT_LE(help->x + help->width, kScreenWidth);
+    EXPECT_LE(help->y + help->height, kScreenHeight);
+    EXPECT_GT(help->width, 640) << "the box is no wider than the window: the test shows nothing";
+    ASSERT_EQ(xdotool({"windowfocus", std::to_string(help->id)}).exitStatus, 0);
+    ASSERT_EQ(xdotool({"key", "Return"}).exitStatus, 0);
+    EXPECT_TRUE(eventually([&] { return !findTopWindow(display.name(), "HELP"); }));
+
+    // F1 puts a new window in the old one's place, which shows the picture and takes keys.
+    ASSERT_EQ(xdotool({"windowfocus", window}).exitStatus, 0);
+    ASSERT_EQ(xdotool({"key", "F1"}).exitStatus, 0);
+    std::string reopened;
+    EXPECT_TRUE(eventually([&] {
+        reopened = findWindow("mapID: 2/3 \\[constant pixels - OFF\\]");
+        return !reopened.empty() && reopened != window;
+    }));
+    ASSERT_FALSE(reopened.empty());
+    EXPECT_TRUE(eventually(
+        [&] { return showsPicture(display.name(), reopened, expectedPicture(1, false)); }));
+    ASSERT_EQ(xdotool({"windowfocus", reopened}).exitStatus, 0);
+    ASSERT_EQ(xdotool({"key", "x"}).exitStatus, 0);
+    EXPECT_EQ(findWindow("mapID: 3/3 \\[constant pixels - OFF\\]"), reopened);
+    EXPECT_TRUE(eventually(
+        [&] { return showsPicture(display.name(), reopened, expectedPicture(2, false)); }));
+
+    // Space plays the last pair to its end and stops there; the window shows its last step.
+    // Then , and . step back and forth.
+    const auto [lastStep, steps] = expectedGrowth(2, 1000);
+    const std::string growth = "2010 -> 2015   step ";
+    const std::string all = std::to_string(steps) + "/" + std::to_string(steps);
+    ASSERT_EQ(xdotool({"key", "space"}).exitStatus, 0);
+    EXPECT_EQ(findWindow(growth + all + "   paused"), reopened);
+    EXPECT_TRUE(eventually([&] { return showsPicture(display.name(), reopened, lastStep); }));
+    ASSERT_EQ(xdotool({"key", "comma"}).exitStatus, 0);
+    EXPECT_EQ(findWindow(growth + std::to_string(steps - 1) + "/"), reopened);
+    EXPECT_TRUE(eventually([&] {
+        return showsPicture(display.name(), reopened, expectedGrowth(2, steps - 2).first);
+    }));
+    ASSERT_EQ(xdotool({"key", "period"}).exitStatus, 0);
+    EXPECT_EQ(findWindow(growth + all + "   paused"), reopened);
+
+    // The wheel zooms in: the picture fills the window below the band with sharp pixels, in
+    // the colours of the frame only; f shows the whole map again.
+    ASSERT_EQ(xdotool({"mousemove", "--window", reopened, "320", "300"}).exitStatus, 0);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(xdotool({"click", "4"}).exitStatus, 0);
+    }
+    EXPECT_TRUE(eventually([&] { return showsSharpZoom(display.name(), reopened, lastStep); }));
+    ASSERT_EQ(xdotool({"key", "f"}).exitStatus, 0);
+    EXPECT_TRUE(eventually([&] { return showsPicture(display.name(), reopened, lastStep); }));
 
     // Escape is a held key: the viewer notices it in its next idle turn.
     ASSERT_EQ(xdotool({"keydown", "Escape"}).exitStatus, 0);

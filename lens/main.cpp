@@ -1,11 +1,26 @@
-// lens: shows, pair by pair, in which order the pixels of consecutive maps in the current
-// folder change, as "SequenceMap.dat" records it.
+// lens: shows, pair by pair, in which order the pixels of consecutive maps in a folder change,
+// as "SequenceMap.dat" records it.
+#include "common/command_line.h"
 #include "lens/viewer_session.h"
 #include "platform/console.h"
 #include "series/viewer_front_end.h"
 
-int main() {
-    int status = series::runViewerFrontEnd("", lens::showInWindow);
+namespace {
+
+constexpr common::ProgramDescription kProgram = {
+    "lens",
+    "Shows, pair by pair, in which order the pixels of the maps \"[map]*.bmp\" of the folder\n"
+    "change, as \"SequenceMap.dat\" records it, and plays their growth in a window.",
+    {}};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const common::ProgramStart start = common::startProgram(argc, argv, kProgram);
+    if (start.answered) {
+        return *start.answered;
+    }
+    int status = series::runViewerFrontEnd(start.directory, lens::showInWindow);
     platform::pauseForKey();
     return status;
 }

@@ -79,6 +79,13 @@ std::string helpText() {
         "   [R] to reverse the color of the commentary (probably including the legend)\n"
         "   [S] to show/hide constant pixels, annotations and static elements (e.g., north "
         "arrow and scale bar)\n"
+        "   [Space] to play/pause the growth of the pair on show, pair after pair\n"
+        "   [.]/[,] to show the next/previous step of the growth\n"
+        "   [+]/[-] to play faster/slower\n"
+        "   [G] to go back to the grey picture of the order\n"
+        "   the mouse wheel to zoom in/out about the pointer, dragging to move the map\n"
+        "   [F] to show the whole map again\n"
+        "   [F1] to open the window anew, [Esc] to quit\n"
         "   [T] to show/hide the commentary\n\n\n";
     std::istringstream banner(common::aboutBanner());
     const char* breaks[] = {"\n\n", "\n\n", "\n\n\n", ""};

@@ -2,18 +2,26 @@
 // turns, and ends on Escape or the close box.
 //
 // An idle turn (no event waiting) draws what is marked and then waits up to 100 milliseconds
-// for the next event, so a command takes effect as soon as its key is pressed. While the window
+// for the next event, so a command takes effect as soon as its key is pressed; while the
+// growth plays, it moves the growth on and waits only until the next step is due. While the window
 // is minimised it waits for the next event without end instead of polling. Escape ends the
-// loop in an idle turn while it is held and the window is not minimised; F1 closes the window
-// and opens a new one of the same title and size in its place.
+// loop in an idle turn while it is held and the window is not minimised; F1, once pressed
+// (even when let go before the idle turn), closes the window and opens a new one of the same
+// title and size in its place.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "lens/growth_player.h"
+#include "lens/picture_view.h"
 #include "lens/viewer_render.h"
+#include "platform/tick_counter.h"
 #include "platform/window.h"
 #include "series/sequence_viewer.h"
 
@@ -21,6 +29,8 @@ namespace lens {
 
 // Opens the viewer's window with a title, as at start.
 using WindowOpener = std::function<platform::OpenedWindow(const std::string& title)>;
+// The time in milliseconds, wrapping; playing follows it.
+using Clock = std::function<std::uint32_t()>;
 
 inline constexpr std::int32_t kIdlePauseMilliseconds = 100;
 inline constexpr const char* kErrorCaption = "ERROR";
@@ -30,7 +40,8 @@ class ViewerLoop {
     // `viewer` is prepared and its commentary read; `window` shows it, `openWindow` gives the
     // window that F1 puts in its place.
     ViewerLoop(series::SequenceViewer& viewer, ViewerDisplay display, CommentaryFont font,
-               std::unique_ptr<platform::Window> window, WindowOpener openWindow);
+               std::unique_ptr<platform::Window> window, WindowOpener openWindow,
+               Clock clock = platform::readTickCounter);
 
     // Runs until Escape or the close box (true), or until a command cannot read its files or
     // F1 cannot open a new window (false, after an error box saying why). The window is closed
@@ -38,9 +49,22 @@ class ViewerLoop {
     bool run();
 
     const ViewerDisplay& display() const { return display_; }
+    const GrowthPlayer& player() const { return player_; }
+    const PictureView& view() const { return view_; }
 
   private:
     void handle(const platform::WindowEvent& event);
+    void handleCharacter(char character);
+    // The play keys (space . , + = - g f); false for any other character.
+    bool runPlayCommand(char character);
+    void handlePointer(const platform::WindowEvent& event);
+    void fitView();
+    // Shows the growth of the pair on show from step -1, playing or paused.
+    void startGrowth(bool playing);
+    void playTurn();
+    void noteChangedPixels();
+    void updateTitle();
+    void drawMarked();
     void setKey(platform::Key key, bool down);
     // Draws, or notices Escape and F1; returns how long the next look for an event may wait.
     std::int32_t idleTurn();
@@ -52,9 +76,14 @@ class ViewerLoop {
     CommentaryFont font_;
     std::unique_ptr<platform::Window> window_;
     WindowOpener openWindow_;
+    Clock clock_;
+    GrowthPlayer player_;
+    PictureView view_;
+    std::vector<std::int32_t> changedPixels_;  // since the picture was last drawn
+    std::optional<std::pair<std::int32_t, std::int32_t>> dragFrom_;
     bool windowActive_ = true;  // false while minimised
     bool escapeHeld_ = false;
-    bool f1Held_ = false;
+    bool f1Pressed_ = false;  // F1 went down since the last idle turn
     bool stopped_ = false;
     bool failed_ = false;
 };

@@ -70,17 +70,60 @@ class ViewerLoopTest : public ::testing::Test {
             viewer_, display, silentFont(),
             std::make_unique<fake::FakeWindow>(platform::Size{640, 480}, platform::Size{18, 37},
                                                std::move(script), record_),
-            reopen);
+            reopen, [this] { return now_; });
         const bool complete = loop.run();
         display_ = loop.display();
         return complete;
+    }
+
+    // The three-map test series: pair 0 grows in two steps, pair 1 in one.
+    void prepareTestSeries() {
+        testing_support::test_series::writeSeries(folder_);
+        series::ViewerFiles files;
+        for (const auto& name : testing_support::test_series::kMapNames) {
+            files.mapPaths.push_back(folder_.file(name));
+            files.annotationFlags.push_back(false);
+            files.annotationPaths.emplace_back();
+        }
+        files.sequencePath = folder_.file("SequenceMap.dat");
+        ASSERT_EQ(viewer_.prepareData(files), "");
     }
 
     TemporaryDirectory folder_;
     series::SequenceViewer viewer_;
     fake::WindowRecord record_;
     ViewerDisplay display_;
+    std::uint32_t now_ = 0;  // the loop's clock
 };
+
+// The title while pair `pair` of the test series grows.
+std::string growing(std::int32_t pair, const std::string& rest) {
+    const char* years[] = {"1990", "2000", "2010"};
+    return std::string(years[pair]) + " -> " + years[pair + 1] + "   step " + rest +
+           "   [Space] play/pause, [H] help";
+}
+
+// The canvas a 640 x 480 window (outer 658 x 517, no band) shows of `picture` at `target`,
+// drawn sharp or averaged, on black.
+platform::Canvas expectedCanvas(const platform::PixelBuffer& picture, platform::Rect target,
+                                bool sharp) {
+    platform::Canvas canvas(640, 480);
+    if (sharp) {
+        canvas.drawNearest(picture, target);
+    } else {
+        canvas.drawStretched(picture, target);
+    }
+    return canvas;
+}
+
+void expectSameCanvas(const platform::Canvas& shown, const platform::Canvas& expected) {
+    ASSERT_EQ(shown.width(), expected.width());
+    for (std::int32_t y = 0; y < shown.height(); ++y) {
+        for (std::int32_t x = 0; x < shown.width(); ++x) {
+            ASSERT_EQ(shown.at(x, y), expected.at(x, y)) << x << ", " << y;
+        }
+    }
+}
 
 // The characters of `keys` typed one after the other, then Escape.
 std::deque<Step> typing(const std::string& keys) {
@@ -109,7 +152,7 @@ TEST_F(ViewerLoopTest, KeyCommandsStepThroughThePairsAndToggleTheConstantPixels)
         {"ss", {title(1, 4, false), title(1, 4, true)}, 0},
         {"sx", {title(1, 4, false), title(2, 4, false)}, 1},
         {"XZSHTR", {}, 0},  // Shift or Caps Lock: no commands
-        {"tr?1 ", {}, 0},   // no commentary to show or reverse; other characters
+        {"tr?1", {}, 0},    // no commentary to show or reverse; other characters
     };
     for (const auto& c : cases) {
         viewer_.showPair(0);
@@ -245,7 +288,7 @@ TEST_F(ViewerLoopTest, F1OpensANewWindowWithTheSameTitle) {
                 std::deque<Step>{[] {}, typed('x'), [] {}, pressed(Key::escape)}, second),
             ""};
     };
-    ASSERT_TRUE(run({typed('s'), pressed(Key::f1)}, reopen));
+    ASSERT_TRUE(run({typed('s'), pressed(Key::f1), released(Key::f1)}, reopen));
     EXPECT_EQ(openedWith, (std::vector<std::string>{title(1, 4, false)}));
     EXPECT_TRUE(record_.lastCanvas);  // the first window was closed
     EXPECT_EQ(second.presents, 2);    // drawn anew, and again after x
@@ -266,6 +309,72 @@ TEST_F(ViewerLoopTest, FailuresEndTheLoopWithAnErrorBox) {
     EXPECT_EQ(record_.messages[0].icon, platform::MessageIcon::error);
     EXPECT_NE(record_.messages[0].text.find("[map]1.bmp"), std::string::npos);
     EXPECT_EQ(viewer_.currentPair(), 1);  // the loop stopped at the first failure
+}
+
+// Space plays the pair on show step by step as the clock moves, holds its last step, goes on to
+// the next pair and stops at the last; the window then shows the last frame of the last pair.
+TEST_F(ViewerLoopTest, SpacePlaysTheGrowthPairAfterPairAndStopsAtTheLast) {
+    prepareTestSeries();
+    auto at = [this](std::uint32_t time) { return Step([this, time] { now_ = time; }); };
+    ASSERT_TRUE(run({typed(' '), at(50), at(100), at(100 + kHoldMilliseconds - 1),
+                     at(100 + kHoldMilliseconds), at(1650), at(1650 + kHoldMilliseconds), at(9000),
+                     pressed(Key::escape)}));
+    const std::string playing = "   playing, 20 steps a second";
+    EXPECT_EQ(record_.titles,
+              (std::vector<std::string>{growing(0, "0/2" + playing), growing(0, "1/2" + playing),
+                                        growing(0, "2/2" + playing), growing(1, "0/1" + playing),
+                                        growing(1, "1/1" + playing), growing(1, "1/1   paused")}));
+    EXPECT_EQ(viewer_.currentPair(), 1);
+    auto last = viewer_.growthFrame(1);
+    ASSERT_TRUE(last);
+    last->stepTo(0);
+    ASSERT_TRUE(record_.lastCanvas);
+    expectSameCanvas(*record_.lastCanvas,
+                     expectedCanvas(last->pixels(), {16, 15, 617, 462}, false));
+}
+
+TEST_F(ViewerLoopTest, StepKeysMoveThroughTheGrowthAndGReturnsToTheGreyPicture) {
+    prepareTestSeries();
+    std::deque<Step> script;
+    for (char c : std::string(".., x.g")) {
+        script.push_back(typed(c));
+    }
+    script.insert(script.end(), {[] {}, pressed(Key::escape)});
+    ASSERT_TRUE(run(script));
+    EXPECT_EQ(record_.titles, (std::vector<std::string>{
+                                  growing(0, "0/2   paused"), growing(0, "1/2   paused"),
+                                  growing(0, "2/2   paused"), growing(0, "1/2   paused"),
+                                  growing(0, "1/2   playing, 20 steps a second"), title(2, 2, true),
+                                  growing(1, "0/1   playing, 20 steps a second"),
+                                  growing(1, "1/1   paused"), title(2, 2, true)}));
+    expectSameCanvas(*record_.lastCanvas,
+                     expectedCanvas(viewer_.composedImage(), {16, 15, 617, 462}, false));
+}
+
+// The wheel zooms about the pointer and the picture is drawn sharp; dragging moves it; f shows
+// the whole picture again, averaged, at its placement.
+TEST_F(ViewerLoopTest, TheWheelZoomsDraggingMovesAndFFitsAgain) {
+    prepareTestSeries();
+    const platform::Rect placement{16, 15, 617, 462};
+    PictureView expected;
+    expected.zoomAbout(placement, 4, 300, 200, 3);
+    expected.panBy(30, -10);
+    const platform::Rect zoomed = expected.target(placement, 4, 3);
+    ASSERT_TRUE(expected.sharp());
+    std::optional<platform::Canvas> whileZoomed;
+    ASSERT_TRUE(run({platform::WindowEvent{Kind::wheel, 0, Key::other, 300, 200, 3},
+                     platform::WindowEvent{Kind::buttonDown, 0, Key::other, 100, 100},
+                     platform::WindowEvent{Kind::pointerMoved, 0, Key::other, 110, 95},
+                     platform::WindowEvent{Kind::pointerMoved, 0, Key::other, 130, 90},
+                     platform::WindowEvent{Kind::buttonUp, 0, Key::other, 130, 90},
+                     platform::WindowEvent{Kind::pointerMoved, 0, Key::other, 500, 400}, [] {},
+                     pressed(Key::escape)}));
+    expectSameCanvas(*record_.lastCanvas, expectedCanvas(viewer_.composedImage(), zoomed, true));
+    record_ = {};
+    ASSERT_TRUE(run({platform::WindowEvent{Kind::wheel, 0, Key::other, 300, 200, 3}, [] {},
+                     typed('f'), [] {}, pressed(Key::escape)}));
+    expectSameCanvas(*record_.lastCanvas,
+                     expectedCanvas(viewer_.composedImage(), placement, false));
 }
 
 }  // namespace

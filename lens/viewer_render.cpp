@@ -40,16 +40,54 @@ void drawBand(const series::SequenceViewer& viewer, bool reversed, platform::Can
     }
 }
 
+// The whole picture where the view puts it. Zoomed, the window below the band is cleared
+// first, since the picture may not cover it.
+void drawPicture(platform::Canvas& canvas, const PictureOnShow& shown, platform::Rect placement,
+                 bool commentaryShown) {
+    const platform::PixelBuffer& picture = shown.picture;
+    const platform::Rect target = shown.view.target(placement, picture.width, picture.height);
+    if (!shown.view.fitted()) {
+        const std::int32_t top = commentaryShown ? kBandHeight : 0;
+        canvas.fill({0, top, canvas.width(), canvas.height() - top}, platform::kBlack);
+    }
+    if (shown.view.sharp()) {
+        canvas.drawNearest(picture, target);
+    } else {
+        canvas.drawStretched(picture, target);
+    }
+}
+
+// Only what changed: an averaged picture is averaged again under the changed pixels; a sharp
+// one is redrawn where it shows, which costs the canvas and not the picture.
+void drawChangedPixels(platform::Canvas& canvas, const PictureOnShow& shown,
+                       platform::Rect placement) {
+    const platform::PixelBuffer& picture = shown.picture;
+    const platform::Rect target = shown.view.target(placement, picture.width, picture.height);
+    if (shown.view.sharp()) {
+        canvas.drawNearest(picture, target);
+    } else {
+        canvas.drawStretchedPixels(picture, target, shown.changed);
+    }
+}
+
 }  // namespace
 
 bool render(const series::SequenceViewer& viewer, ViewerDisplay& display, platform::Canvas& canvas,
-            platform::Size outer, const CommentaryFont& font) {
+            platform::Size outer, const CommentaryFont& font, const PictureOnShow& shown) {
     bool drew = false;
-    if (display.imageDirty) {
-        display.imageDirty = false;
-        canvas.drawStretched(
-            viewer.composedImage(),
-            picturePlacement(outer, viewer.width(), viewer.height(), display.commentaryShown));
+    const platform::Rect placement =
+        picturePlacement(outer, shown.picture.width, shown.picture.height, display.commentaryShown);
+    if (display.imageDirty || display.pixelsDirty) {
+        if (display.imageDirty) {
+            drawPicture(canvas, shown, placement, display.commentaryShown);
+        } else {
+            drawChangedPixels(canvas, shown, placement);
+        }
+        display.imageDirty = display.pixelsDirty = false;
+        // A zoomed picture may reach into the band, which is then drawn again over it.
+        const platform::Rect target =
+            shown.view.target(placement, shown.picture.width, shown.picture.height);
+        display.commentaryDirty |= !shown.view.fitted() && target.y < kBandHeight;
         drew = true;
     }
     if (display.commentaryDirty && display.commentaryShown) {

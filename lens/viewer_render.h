@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 
+#include "lens/picture_view.h"
 #include "platform/canvas.h"
 #include "platform/window.h"
 #include "series/commentary_lines.h"
@@ -17,6 +19,7 @@ namespace lens {
 // and the window's events mark; render clears a mark when it draws that part.
 struct ViewerDisplay {
     bool imageDirty = true;
+    bool pixelsDirty = false;  // only some pixels of the picture changed (PictureOnShow::changed)
     bool commentaryDirty = true;
     bool commentaryShown = false;
     bool commentaryReversed = false;  // white text on a black band
@@ -33,13 +36,23 @@ struct CommentaryFont {
         draw;
 };
 
+// The picture the window shows (the viewer's still image or a frame of the growth, of the
+// viewer's size), how much of it, and which of its pixels changed since it was last drawn.
+struct PictureOnShow {
+    const platform::PixelBuffer& picture;
+    const PictureView& view;
+    std::span<const std::int32_t> changed;  // indices column + width * rowFromTop
+};
+
 // Draws into `canvas` (the client area of a window whose outer size is `outer`) what `display`
-// marks: the composed image at its placement when imageDirty, the band when commentaryDirty
-// and the commentary is shown; nothing else is painted, so the area around the picture keeps
-// what it held. The band is the width of the window, 55 rows, white with black text or, when
-// reversed, black with white text; a coloured piece gets a box of its colour 3 pixels wider
-// than its text on each side. Returns whether anything was drawn.
+// marks: the picture when imageDirty (only its changed pixels when just pixelsDirty), the band
+// when commentaryDirty and the commentary is shown. Fitted, the picture goes to its placement,
+// averaged, and nothing around it is painted, so that area keeps what it held; zoomed, it
+// fills the window below the band (black where it does not reach), sharp when enlarged. The
+// band is the width of the window, 55 rows, white with black text or, when reversed, black
+// with white text; a coloured piece gets a box of its colour 3 pixels wider than its text on
+// each side. Returns whether anything was drawn.
 bool render(const series::SequenceViewer& viewer, ViewerDisplay& display, platform::Canvas& canvas,
-            platform::Size outer, const CommentaryFont& font);
+            platform::Size outer, const CommentaryFont& font, const PictureOnShow& shown);
 
 }  // namespace lens

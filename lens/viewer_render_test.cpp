@@ -82,7 +82,8 @@ class ViewerRenderTest : public ::testing::Test {
 
     bool draw(const CommentaryFont& font) {
         return render(viewer_, display_, canvas_,
-                      {canvas_.width() + frame_.width, canvas_.height() + frame_.height}, font);
+                      {canvas_.width() + frame_.width, canvas_.height() + frame_.height}, font,
+                      {viewer_.composedImage(), view_, {}});
     }
 
     // Whether some pixel of the rows [top, bottom) and columns [left, right) has `colour`.
@@ -98,9 +99,32 @@ class ViewerRenderTest : public ::testing::Test {
         return false;
     }
 
+    // The commentary line of map 2 is one red piece around `text`: a box of red from 3 pixels
+    // left of (10, 5) to 3 pixels right of the text, 25 rows high, and white around it.
+    void expectSwatchBox(const std::string& text) {
+        RealFont font;
+        ASSERT_TRUE(font.valid());
+        prepare("[2]<RGB(255,0,0)" + text + ">\n", font.hooks());
+        ASSERT_TRUE(draw(font.hooks()));
+        const std::int32_t textWidth = font.hooks().measure(text);
+        const std::int32_t left = 7;
+        const std::int32_t right = 10 + textWidth + 3;
+        for (std::int32_t y = 5; y < 30; ++y) {
+            for (std::int32_t x = left; x < right; ++x) {
+                ASSERT_EQ(canvas_.at(x, y), kRed) << x << ", " << y;
+            }
+        }
+        EXPECT_EQ(canvas_.at(left - 1, 5), kWhite);
+        EXPECT_EQ(canvas_.at(right, 5), kWhite);
+        EXPECT_EQ(canvas_.at(left, 4), kWhite);
+        EXPECT_EQ(canvas_.at(left, 30), kWhite);
+        EXPECT_EQ(right - left, textWidth + 6);
+    }
+
     TemporaryDirectory folder_;
     series::SequenceViewer viewer_;
     ViewerDisplay display_;
+    PictureView view_;
     Canvas canvas_{640, 480};
     platform::Size frame_ = kFrame;
 };
@@ -189,25 +213,11 @@ TEST_F(ViewerRenderTest, BandIsWhiteWithBlackTextOrReversedBlackWithWhiteText) {
 }
 
 TEST_F(ViewerRenderTest, ALegendSwatchIsABoxOfItsColourAroundThreeSpaces) {
-    RealFont font;
-    ASSERT_TRUE(font.valid());
-    prepare("[2]<RGB(255,0,0)   >\n", font.hooks());
-    ASSERT_TRUE(draw(font.hooks()));
-    const std::int32_t spaces = font.hooks().measure("   ");
-    ASSERT_GT(spaces, 0);
-    // From x - 3 to x + width + 3, from y to y + 25, at (x, y) = (10, 5).
-    const std::int32_t left = 7;
-    const std::int32_t right = 10 + spaces + 3;
-    for (std::int32_t y = 5; y < 30; ++y) {
-        for (std::int32_t x = left; x < right; ++x) {
-            ASSERT_EQ(canvas_.at(x, y), kRed) << x << ", " << y;
-        }
-    }
-    EXPECT_EQ(canvas_.at(left - 1, 5), kWhite);
-    EXPECT_EQ(canvas_.at(right, 5), kWhite);
-    EXPECT_EQ(canvas_.at(left, 4), kWhite);
-    EXPECT_EQ(canvas_.at(left, 30), kWhite);
-    EXPECT_EQ(right - left, spaces + 6);
+    expectSwatchBox("   ");
+}
+
+TEST_F(ViewerRenderTest, ALegendSwatchWithoutTextIsABoxSixPixelsWide) {
+    expectSwatchBox("");
 }
 
 TEST_F(ViewerRenderTest, BreaksTheLineAndDrawsTwoLinesAtMost) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/pixel_buffer.h"
@@ -58,6 +59,18 @@ class Canvas {
     // enlarged one shows its pixels as blocks with blended seams. Nothing is drawn when the
     // target or the picture is empty.
     void drawStretched(const PixelBuffer& picture, Rect target);
+
+    // Draws again, as drawStretched does, only the canvas pixels that show one of `pixels` of
+    // `picture` (indices column + width * rowFromTop) at `target`: for a picture that has
+    // changed in those pixels since it was drawn there. Costs the picture area under those
+    // canvas pixels, not the whole picture.
+    void drawStretchedPixels(const PixelBuffer& picture, Rect target,
+                             std::span<const std::int32_t> pixels);
+
+    // Scales the whole `picture` into `target` by taking for every canvas pixel the picture
+    // pixel under its centre, so that an enlarged picture shows its pixels as sharp blocks.
+    // Costs the canvas pixels covered.
+    void drawNearest(const PixelBuffer& picture, Rect target);
 
   private:
     std::uint32_t& pixel(std::int32_t x, std::int32_t y);

@@ -110,5 +110,54 @@ TEST(Canvas, StretchClipsToTheCanvasAndSkipsEmptyTargets) {
     }
 }
 
+// Nearest-neighbour enlarging: every picture pixel a sharp block, the "F" neither flipped nor
+// swapped, the blocks of a picture placed partly off the canvas clipped; no colour is mixed.
+TEST(Canvas, NearestEnlargesIntoSharpBlocksAndClips) {
+    Canvas canvas(7, 9);
+    canvas.drawNearest(pictureFromText(kLetterF), {1, 1, 6, 8});
+    EXPECT_EQ(canvasText(canvas),
+              (std::vector<std::string>{"kkkkkkk", "krrrrrr", "krrrrrr", "krrbbbb", "krrbbbb",
+                                        "krrrrbb", "krrrrbb", "krrbbbb", "krrbbbb"}));
+    Canvas clipped(3, 3);
+    // 3 x 2 canvas pixels a picture pixel: the canvas shows column 1 of rows 1, 1 and 2.
+    clipped.drawNearest(pictureFromText(kLetterF), {-3, -2, 9, 8});
+    EXPECT_EQ(canvasText(clipped), (std::vector<std::string>{"bbb", "bbb", "rrr"}));
+    Canvas untouched(3, 3);
+    untouched.drawNearest(pictureFromText(kLetterF), {0, 0, 0, 4});
+    EXPECT_EQ(canvasText(untouched), (std::vector<std::string>{"kkk", "kkk", "kkk"}));
+}
+
+// Redrawing only where the picture changed gives the canvas a full redraw gives, for shrunk and
+// enlarged pictures, placed inside the canvas or reaching beyond it.
+TEST(Canvas, RedrawingChangedPixelsMatchesAFullRedraw) {
+    const std::int32_t width = 23;
+    const std::int32_t height = 17;
+    PixelBuffer picture{width, height, PictureBytes(width * height * 4)};
+    for (std::size_t i = 0; i < picture.bytes.size(); ++i) {
+        picture.bytes[i] = static_cast<std::uint8_t>(i * 37 % 251);
+    }
+    const std::vector<std::int32_t> changed = {
+        0, 5, 6, 7, 22, 23, 200, 390 - 1, width * height - 1};
+    const Rect targets[] = {{2, 3, 9, 7}, {-4, -3, 10, 8}, {1, 2, 50, 33}, {-30, -9, 61, 40}};
+    for (const Rect& target : targets) {
+        Canvas partial(20, 15);
+        partial.drawStretched(picture, target);
+        PixelBuffer after = picture;
+        for (const std::int32_t index : changed) {
+            after.bytes[static_cast<std::size_t>(index) * 4] ^= 0xFF;
+            after.bytes[static_cast<std::size_t>(index) * 4 + 2] += 91;
+        }
+        partial.drawStretchedPixels(after, target, changed);
+        Canvas full(20, 15);
+        full.drawStretched(after, target);
+        for (std::int32_t y = 0; y < 15; ++y) {
+            for (std::int32_t x = 0; x < 20; ++x) {
+                ASSERT_EQ(partial.at(x, y), full.at(x, y))
+                    << x << ", " << y << " in " << target.x << ", " << target.y;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform

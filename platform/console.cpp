@@ -10,9 +10,13 @@ namespace platform {
 
 void writeToConsole(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
-    if (text.find('\n') != std::string_view::npos) {
+    if (text.find_first_of("\n\r") != std::string_view::npos) {
         std::fflush(stdout);
     }
+}
+
+bool consoleIsTerminal() {
+    return isatty(STDOUT_FILENO) != 0;
 }
 
 void reattachConsoleInput() {

@@ -5,9 +5,12 @@
 
 namespace platform {
 
-// Writes text to standard output and flushes at every line end, so each message is visible
-// before the work that follows it starts.
+// Writes text to standard output and flushes at every line end (and at a carriage return, which
+// rewrites a progress line), so each message is visible before the work that follows it starts.
 void writeToConsole(std::string_view text);
+
+// True when standard output is a terminal, where a progress line can be rewritten in place.
+bool consoleIsTerminal();
 
 // Makes the terminal the standard input again, when the process has one; otherwise leaves
 // standard input as it is.

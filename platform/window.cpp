@@ -106,6 +106,20 @@ WindowEvent characterEvent(const char* text) {
     return {WindowEvent::Kind::character, text[0], Key::other};
 }
 
+WindowEvent wheelEvent(const SDL_MouseWheelEvent& wheel) {
+    const std::int32_t steps = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+    return {WindowEvent::Kind::wheel, 0, Key::other, wheel.mouseX, wheel.mouseY, steps};
+}
+
+WindowEvent buttonEvent(const SDL_MouseButtonEvent& button) {
+    if (button.button != SDL_BUTTON_LEFT) {
+        return {};
+    }
+    const auto kind = button.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Kind::buttonDown
+                                                         : WindowEvent::Kind::buttonUp;
+    return {kind, 0, Key::other, button.x, button.y};
+}
+
 class SdlWindow final : public Window {
   public:
     SdlWindow(std::unique_ptr<VideoSession> session, SDL_Window* window, Size client)
@@ -118,9 +132,13 @@ class SdlWindow final : public Window {
     Size outerSize() const override;
     Canvas& canvas() override { return canvas_; }
     void present() override;
+    // SDL centres a box that has an owner on the owner, and a box wider than the window then
+    // starts left of the screen's edge, where its lines lose their start. Without an owner it
+    // is centred on the screen; it still holds the viewer until it is closed, since the call
+    // returns only then.
     void showMessage(MessageIcon icon, const std::string& caption,
                      const std::string& text) override {
-        SDL_ShowSimpleMessageBox(messageFlags(icon), caption.c_str(), text.c_str(), window_.get());
+        showMessageBox(icon, caption, text);
     }
 
   private:
@@ -162,7 +180,19 @@ WindowEvent SdlWindow::translate(const SDL_Event& event) {
             return {Kind::keyDown, 0, keyOf(event.key.keysym.sym)};
         case SDL_KEYUP:
             return {Kind::keyUp, 0, keyOf(event.key.keysym.sym)};
+        case SDL_MOUSEWHEEL:
+            return wheelEvent(event.wheel);
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            return buttonEvent(event.button);
+        case SDL_MOUSEMOTION:
+            return {Kind::pointerMoved, 0, Key::other, event.motion.x, event.motion.y};
         case SDL_WINDOWEVENT:
+            // A window closed just before this one opened (F1) still reports its hiding; it
+            // says nothing about this window.
+            if (event.window.windowID != SDL_GetWindowID(window_.get())) {
+                return {};
+            }
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 canvas_ = Canvas(event.window.data1, event.window.data2);
             }

@@ -21,15 +21,23 @@ struct WindowEvent {
         character,  // a typed character, after Shift, Caps Lock and the keyboard layout
         keyDown,    // a key went down, or repeats while held
         keyUp,
-        minimised,    // minimised or hidden: nothing of the window is visible
-        restored,     // shown again, restored or maximised
-        focusGained,  // the window got the keyboard focus
-        redraw,       // uncovered or resized: what the canvas held must be drawn again
-        other,        // of no interest to the viewer (mouse, clipboard, ...)
+        minimised,     // minimised or hidden: nothing of the window is visible
+        restored,      // shown again, restored or maximised
+        focusGained,   // the window got the keyboard focus
+        redraw,        // uncovered or resized: what the canvas held must be drawn again
+        wheel,         // the mouse wheel turned with the pointer at (x, y)
+        buttonDown,    // the left mouse button went down at (x, y)
+        buttonUp,      // the left mouse button went up at (x, y)
+        pointerMoved,  // the pointer moved to (x, y)
+        other,         // of no interest to the viewer (other buttons, clipboard, ...)
     };
     Kind kind = Kind::other;
     char character = 0;    // for `character`
     Key key = Key::other;  // for `keyDown` and `keyUp`
+    // The pointer in client coordinates, for the mouse kinds.
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t wheelSteps = 0;  // for `wheel`: positive away from the user
 };
 
 struct Size {
@@ -61,7 +69,8 @@ class Window {
     // Shows the canvas in the window.
     virtual void present() = 0;
 
-    // A modal message box owned by the window with an OK button; returns once it is closed.
+    // A modal message box with an OK button, on the screen even when it is wider than the
+    // window; returns once it is closed, and the window takes no input until then.
     virtual void showMessage(MessageIcon icon, const std::string& caption,
                              const std::string& text) = 0;
 };

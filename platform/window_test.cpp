@@ -47,9 +47,19 @@ void pushText(const char* text) {
     SDL_PushEvent(&event);
 }
 
+// SDL numbers its windows from 1 in the order they open; the test's window is the newest.
+Uint32 newestWindowId() {
+    Uint32 newest = 0;
+    for (Uint32 id = 1; id < 1000; ++id) {
+        newest = SDL_GetWindowFromID(id) != nullptr ? id : newest;
+    }
+    return newest;
+}
+
 void pushWindowEvent(Uint8 what, Sint32 data1 = 0, Sint32 data2 = 0) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
+    event.window.windowID = newestWindowId();
     event.window.event = what;
     event.window.data1 = data1;
     event.window.data2 = data2;
@@ -87,6 +97,49 @@ TEST_F(WindowTest, ReportsCharactersAndTheKeysTheViewerFollows) {
     EXPECT_FALSE(window_->nextEvent(1));  // waits a moment, then reports that none came
 }
 
+TEST_F(WindowTest, ReportsTheWheelTheLeftButtonAndThePointerWhereTheyHappen) {
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    wheel.wheel.mouseX = 30;
+    wheel.wheel.mouseY = 20;
+    SDL_PushEvent(&wheel);
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;  // "natural" scrolling turns it round
+    SDL_PushEvent(&wheel);
+    for (Uint8 button : {Uint8{SDL_BUTTON_LEFT}, Uint8{SDL_BUTTON_RIGHT}}) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event press{};
+            press.type = type;
+            press.button.type = type;
+            press.button.button = button;
+            press.button.x = 7;
+            press.button.y = 9;
+            SDL_PushEvent(&press);
+        }
+    }
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 11;
+    motion.motion.y = 13;
+    SDL_PushEvent(&motion);
+    const WindowEvent expected[] = {
+        {Kind::wheel, 0, Key::other, 30, 20, 2},
+        {Kind::wheel, 0, Key::other, 30, 20, -2},
+        {Kind::buttonDown, 0, Key::other, 7, 9},
+        {Kind::buttonUp, 0, Key::other, 7, 9},
+        {Kind::other},
+        {Kind::other},
+        {Kind::pointerMoved, 0, Key::other, 11, 13},
+    };
+    for (const auto& want : expected) {
+        const WindowEvent got = next();
+        EXPECT_EQ(got.kind, want.kind);
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(got.wheelSteps, want.wheelSteps);
+    }
+}
+
 TEST_F(WindowTest, ReportsWhatTheWindowSystemDoesToTheWindow) {
     const struct {
         Uint8 what;
@@ -109,6 +162,22 @@ TEST_F(WindowTest, ReportsWhatTheWindowSystemDoesToTheWindow) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_EQ(next().kind, Kind::quit);
+}
+
+// F1 opens a new window before it closes the old one; the old one's last events (hidden,
+// focus lost) must not be taken for the new one's.
+TEST_F(WindowTest, IgnoresTheEventsOfAWindowClosedBeforeIt) {
+    auto opened = openWindow("second window", {5, 5, 64, 48});
+    ASSERT_TRUE(opened.window) << opened.problem;
+    window_.reset();
+    while (auto event = opened.window->nextEvent(0)) {
+        EXPECT_NE(event->kind, Kind::minimised);
+        EXPECT_NE(event->kind, Kind::quit);
+    }
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    auto minimised = opened.window->nextEvent(0);
+    ASSERT_TRUE(minimised);
+    EXPECT_EQ(minimised->kind, Kind::minimised);  // its own events still count
 }
 
 TEST_F(WindowTest, ResizingGivesABlackCanvasOfTheNewSize) {

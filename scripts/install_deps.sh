@@ -6,7 +6,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev
   libsdl2-dev libsdl2-ttf-dev libx11-dev fontconfig libfontconfig-dev fonts-liberation
-  xvfb xdotool
+  xvfb xdotool xfonts-base
+  libpng-dev libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   clang libclang-rt-14-dev clang-format
 )
 

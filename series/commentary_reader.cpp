@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace series {
 namespace {
 
 // The file is read in pieces of this size, so a line of any length costs only its own memory.
 constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
+
+// Editors on some systems start a UTF-8 text with this mark; it is no part of the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -25,6 +29,7 @@ void CommentaryReader::open(const std::string& fileName) {
 void CommentaryReader::rewind() {
     next_ = end_ = 0;
     offset_ = 0;
+    atFirstLine_ = true;
 }
 
 bool CommentaryReader::fill() {
@@ -58,6 +63,10 @@ std::string CommentaryReader::readLine() {
             break;
         }
     }
+    if (atFirstLine_ && line.starts_with(kByteOrderMark)) {
+        line.erase(0, kByteOrderMark.size());
+    }
+    atFirstLine_ = false;
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }

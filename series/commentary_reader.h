@@ -20,7 +20,8 @@ class CommentaryReader {
     bool isOpen() const { return isOpen_; }
 
     // The next line without its line feed and without a carriage return before it, so files
-    // with either line end read alike. Empty when no file is open or no line is left.
+    // with either line end read alike; the first line also without a UTF-8 byte-order mark.
+    // Empty when no file is open or no line is left.
     std::string readLine();
 
     // The number of lines of the whole file (a last line without a line end counts, an empty
@@ -41,6 +42,7 @@ class CommentaryReader {
     std::size_t end_ = 0;       // characters of buffer_ that hold file content
     std::uint64_t offset_ = 0;  // file position after buffer_
     bool isOpen_ = false;
+    bool atFirstLine_ = true;  // the next line read is the file's first
 };
 
 }  // namespace series

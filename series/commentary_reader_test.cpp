@@ -49,6 +49,18 @@ TEST(CommentaryReader, ReadsFromTheFirstLineAfterCountingAndDropsCarriageReturns
     EXPECT_EQ(reader.readLine(), "");  // past the end
 }
 
+TEST(CommentaryReader, ByteOrderMarkIsNoPartOfTheFirstLine) {
+    TemporaryDirectory folder;
+    writeText(folder.file("Commentary.txt"), "\xEF\xBB\xBF[2]first\n\xEF\xBB\xBF[3]second\n");
+    CommentaryReader reader;
+    reader.open(folder.file("Commentary.txt"));
+    ASSERT_EQ(reader.countLines(), 2);
+    EXPECT_EQ(reader.readLine(), "[2]first");
+    EXPECT_EQ(reader.readLine(), "\xEF\xBB\xBF[3]second");  // only the file's start carries it
+    ASSERT_EQ(reader.countLines(), 2);
+    EXPECT_EQ(reader.readLine(), "[2]first");
+}
+
 TEST(CommentaryReader, MissingFileHasNoLines) {
     TemporaryDirectory folder;
     CommentaryReader reader;

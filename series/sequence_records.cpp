@@ -1,32 +1,16 @@
 #include "series/sequence_records.h"
 
-#include <algorithm>
-
 namespace series {
 namespace {
 
-// Reads a record's order count and order sizes and adds the sizes up. Damaged when the file
-// ends first, a count is negative, or the sizes add up to more indices than the file has left:
-// checking as it adds keeps the total small enough never to overflow.
-bool readOrderSizes(common::SequenceFileReader& reader, std::vector<std::int32_t>& orderSizes,
-                    std::uint64_t& total) {
-    std::int32_t orderCount = 0;
-    if (!reader.readInt(orderCount) || orderCount < 0 ||
-        !reader.readInts(static_cast<std::uint64_t>(orderCount), orderSizes)) {
-        return false;
+// The viewer tells the person only whether a record is damaged or points outside the picture.
+RecordStatus statusOf(const common::SequenceRead& read) {
+    if (read) {
+        return RecordStatus::complete;
     }
-    const std::uint64_t intsLeft = (reader.fileSize() - reader.position()) / 4;
-    total = 0;
-    for (std::int32_t size : orderSizes) {
-        if (size < 0) {
-            return false;
-        }
-        total += static_cast<std::uint64_t>(size);
-        if (total > intsLeft) {
-            return false;
-        }
-    }
-    return true;
+    const common::SequenceReadFault& fault = read.fault();
+    const bool outside = fault.field == common::SequenceField::kPixelIndex && !fault.fileEnds;
+    return outside ? RecordStatus::pixelOutside : RecordStatus::damaged;
 }
 
 }  // namespace
@@ -37,11 +21,9 @@ RecordStatus indexRecords(common::SequenceFileReader& reader, std::int32_t pairC
     if (!reader.seek(4)) {
         return RecordStatus::damaged;
     }
-    std::vector<std::int32_t> orderSizes;
     for (std::int32_t pair = 0; pair < pairCount; ++pair) {
         const std::uint64_t start = reader.position();
-        std::uint64_t total = 0;
-        if (!readOrderSizes(reader, orderSizes, total) || !reader.skipInts(total)) {
+        if (!reader.skipRecord(common::kAnyPixelCount)) {
             return RecordStatus::damaged;
         }
         recordOffsets.push_back(start);
@@ -51,20 +33,11 @@ RecordStatus indexRecords(common::SequenceFileReader& reader, std::int32_t pairC
 
 RecordStatus readRecord(common::SequenceFileReader& reader, std::uint64_t offset,
                         std::int64_t pixelCount, common::SequenceRecord& record) {
-    std::uint64_t total = 0;
-    if (!reader.seek(offset) || !readOrderSizes(reader, record.orderSizes, total) ||
-        !reader.readInts(total, record.pixelIndices)) {
+    if (!reader.seek(offset)) {
         record = {};
         return RecordStatus::damaged;
     }
-    const bool inside =
-        std::all_of(record.pixelIndices.begin(), record.pixelIndices.end(),
-                    [pixelCount](std::int32_t p) { return p >= 0 && p < pixelCount; });
-    if (!inside) {
-        record = {};
-        return RecordStatus::pixelOutside;
-    }
-    return RecordStatus::complete;
+    return statusOf(reader.readRecord(pixelCount, record));
 }
 
 }  // namespace series

@@ -11,7 +11,7 @@ namespace series {
 
 enum class RecordStatus {
     complete,
-    damaged,       // the file ends inside the record, or a count is negative
+    damaged,       // the file ends inside the record, or a count or size is out of bounds
     pixelOutside,  // a pixel index lies outside the picture
 };
 

@@ -2,17 +2,17 @@
 
 #include <cstddef>
 
+#include "common/console_report.h"
 #include "series/commentary_reader.h"
 #include "series/image_composition.h"
+#include "series/overlay_check.h"
 
 namespace series {
 namespace {
 
 constexpr const char* kNotPrepared = "The sequence maps have not been prepared!";
 
-std::string quoted(const std::string& name) {
-    return "\"" + name + "\"";
-}
+using common::quoted;
 
 std::string sizeText(std::int32_t width, std::int32_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
@@ -69,7 +69,7 @@ std::string SequenceViewer::indexSequenceFile() {
         return "The file " + name + " is missing or cannot be read!";
     }
     std::int32_t pairCount = 0;
-    if (!sequenceData_.readInt(pairCount)) {
+    if (!sequenceData_.readHeader(pairCount)) {
         return "The file " + name + " is empty or cut short!";
     }
     const auto maps = static_cast<std::int64_t>(files_.mapPaths.size());
@@ -86,9 +86,10 @@ std::string SequenceViewer::indexSequenceFile() {
     return "";
 }
 
-// Every map must have the size of map 0; so must the overlays an image can show: the
-// annotations of maps 1 and later (a pair shows the annotation of its later map) and the
-// static element. The headers tell the sizes; a map is decoded only when its pair is shown.
+// Every map must have the size of map 0; the headers tell the sizes, and a map is decoded only
+// when its pair is shown. An overlay an image can show (the annotation of a map 1 or later, as a
+// pair shows its later map's; the static element) that cannot be read or has another size is
+// left out, with a line saying so, and the viewer shows the rest.
 std::string SequenceViewer::checkBitmaps() {
     auto first = common::readBmpSize(files_.mapPaths[0]);
     if (!first) {
@@ -98,20 +99,26 @@ std::string SequenceViewer::checkBitmaps() {
     height_ = first->height;
     for (std::size_t i = 1; i < files_.mapPaths.size(); ++i) {
         std::string problem = checkSize(files_.mapPaths[i], "Map", width_, height_);
-        if (problem.empty() && hasAnnotation(i)) {
-            problem = checkSize(files_.annotationPaths[i], "Annotation", width_, height_);
-        }
         if (!problem.empty()) {
             return problem;
+        }
+        if (hasAnnotation(i)) {
+            auto annotation =
+                loadOverlay(kAnnotationKind, files_.annotationPaths[i], width_, height_);
+            if (!annotation) {
+                leftOutOverlays_.push_back(annotation.reason());
+                files_.annotationFlags[i] = false;
+            }
         }
     }
     if (files_.staticElementFound) {
-        platform::PixelBuffer staticElement;
-        std::string problem = loadSized(files_.staticElementPath, "Static element", staticElement);
-        if (!problem.empty()) {
-            return problem;
+        auto staticElement =
+            loadOverlay(kStaticElementKind, files_.staticElementPath, width_, height_);
+        if (staticElement) {
+            staticElementImage_ = std::move(*staticElement);
+        } else {
+            leftOutOverlays_.push_back(staticElement.reason());
         }
-        staticElementImage_ = std::move(staticElement);
     }
     return "";
 }

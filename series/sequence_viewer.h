@@ -46,11 +46,11 @@ class SequenceViewer {
 
     // Reads and checks everything the viewer relies on, then shows pair 0 with constant pixels
     // on. Checks, in order: "SequenceMap.dat" opens, announces one pair fewer than there are
-    // maps and holds all its records; every map, and every annotation and the static element
-    // that an image can show, loads and has the size of map 0; every pixel index of every
-    // record lies inside the picture. Returns the empty text, or the message naming the first
-    // fault; after a fault the viewer shows nothing and showPair and setConstantPixels refuse.
-    // Call it once.
+    // maps and holds all its records; every map loads and has the size of map 0; every pixel
+    // index of every record lies inside the picture. An annotation or the static element that
+    // does not load or has another size is left out (leftOutOverlays() says which and why). Returns
+    // the empty text, or the message naming the first fault; after a fault the viewer shows nothing
+    // and showPair and setConstantPixels refuse. Call it once.
     std::string prepareData(ViewerFiles files);
 
     // Reads "Commentary.txt" (the name given to prepareData), measuring the segments with the
@@ -70,7 +70,10 @@ class SequenceViewer {
     // as showPair checks them, with the same messages. Leaves the pair on show alone.
     platform::Result<GrowthFrame> growthFrame(std::int32_t pair);
 
+    // The files given to prepareData.
+    const ViewerFiles& files() const { return files_; }
     std::int32_t mapCount() const { return mapCount_; }
+    const std::vector<std::string>& mapPaths() const { return files_.mapPaths; }
     std::int32_t currentPair() const { return currentPair_; }
     bool constantPixelsOn() const { return constantPixelsOn_; }
     std::int32_t width() const { return composedImage_.width; }
@@ -80,6 +83,8 @@ class SequenceViewer {
     const std::vector<std::int32_t>& pixelOrder() const { return pixelOrder_; }
     const GreyLevels& greyLevels() const { return greyLevels_; }
     const std::string& statusLine() const { return statusLine_; }
+    // One line for each annotation or static element prepareData left out, saying why.
+    const std::vector<std::string>& leftOutOverlays() const { return leftOutOverlays_; }
     bool hasCommentary() const { return hasCommentary_; }
     const CommentaryLines& commentaryLines() const { return commentaryLines_; }
 
@@ -117,6 +122,7 @@ class SequenceViewer {
     std::int32_t currentPair_ = 0;
     bool constantPixelsOn_ = true;
     std::string statusLine_ = "Sequence Map";
+    std::vector<std::string> leftOutOverlays_;
     bool hasCommentary_ = false;
     CommentaryLines commentaryLines_;
 };

@@ -217,20 +217,6 @@ TEST_F(SequenceViewerTest, StopsOnFaultsOfTheDataAndTheBitmaps) {
         {"map 0 unreadable",
          [](SequenceViewerTest& t) { testing_support::writeBytes(t.files_.mapPaths[0], {'B'}); },
          "cannot be read!"},
-        {"annotation of another height",
-         [](SequenceViewerTest& t) {
-             t.annotate(2, 0, 0);
-             testing_support::writeBmp(t.files_.annotationPaths[2],
-                                       testing_support::mapFromText({"wwww", "wwww"}));
-         },
-         "Annotation"},
-        {"static element of another size",
-         [](SequenceViewerTest& t) {
-             t.files_.staticElementFound = true;
-             testing_support::writeBmp(t.files_.staticElementPath,
-                                       testing_support::mapFromText({"w"}));
-         },
-         "Static element"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,6 +231,29 @@ TEST_F(SequenceViewerTest, StopsOnFaultsOfTheDataAndTheBitmaps) {
         EXPECT_NE(viewer.showPair(0), "");
         EXPECT_NE(viewer.setConstantPixels(false), "");
     }
+}
+
+// An overlay that cannot be shown is left out with a line naming it and why; the viewer shows
+// the rest, as tally reports it.
+TEST_F(SequenceViewerTest, LeavesOutOverlaysOfAnotherSizeOrUnreadableAndSaysSo) {
+    SequenceViewer plain;
+    ASSERT_EQ(plain.prepareData(files_), "");
+    ASSERT_EQ(plain.showPair(1), "");
+    annotate(2, 0, 0);
+    testing_support::writeBmp(files_.annotationPaths[2],
+                              testing_support::mapFromText({"wwww", "wwww"}));
+    files_.staticElementFound = true;
+    testing_support::writeBytes(files_.staticElementPath, {'B', 'M'});
+    SequenceViewer viewer;
+    ASSERT_EQ(viewer.prepareData(files_), "");
+    EXPECT_EQ(
+        viewer.leftOutOverlays(),
+        (std::vector<std::string>{"The annotation \"" + files_.annotationPaths[2] +
+                                      "\" is left out: it is 4 x 2 pixels, but the maps are 4 x 3.",
+                                  "The static element \"" + files_.staticElementPath +
+                                      "\" is left out: it cannot be read."}));
+    ASSERT_EQ(viewer.showPair(1), "");
+    EXPECT_EQ(viewer.composedImage().bytes, plain.composedImage().bytes);
 }
 
 TEST_F(SequenceViewerTest, AnnotationOfTheFirstMapIsNotChecked) {

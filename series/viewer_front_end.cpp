@@ -9,13 +9,12 @@
 #include "platform/tick_counter.h"
 #include "series/annotation_pairing.h"
 #include "series/commentary_reader.h"
+#include "series/overlay_check.h"
 
 namespace series {
 namespace {
 
 using common::printLine;
-
-constexpr const char* kStaticElementFileName = "StaticElement.bmp";
 
 // The maps with their annotations, paired by the text after each prefix.
 void findAnnotations(const std::string& directory, const common::MapFileList& maps,
@@ -72,6 +71,9 @@ bool prepareViewer(SequenceViewer& viewer, ViewerFiles files) {
         printLine(problem);
         printLine("Run \"tally\" in this folder to see the details.");
         return false;
+    }
+    for (const auto& line : viewer.leftOutOverlays()) {
+        printLine(line);
     }
     common::printCostLine(start, platform::readTickCounter(), 2);
     return true;

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/map_file_list.h"
-#include "common/raster_image.h"
+#include "series/overlay_check.h"
 
 namespace tally {
 namespace {
@@ -14,17 +14,13 @@ std::string_view remainderAfter(std::string_view name, std::string_view prefix) 
     return name.substr(std::min(prefix.size(), name.size()));
 }
 
-bool loadsWithSize(const std::string& path, std::int32_t width, std::int32_t height) {
-    common::RasterImage bitmap;
-    return bitmap.load(path) && bitmap.width() == width && bitmap.height() == height;
-}
-
 }  // namespace
 
 std::vector<std::string> findValidAnnotations(const std::string& directory,
                                               const std::vector<std::string>& mapNames,
                                               const std::vector<std::string>& annotationNames,
-                                              std::int32_t width, std::int32_t height) {
+                                              std::int32_t width, std::int32_t height,
+                                              std::vector<std::string>* leftOut) {
     std::vector<std::string> valid(mapNames.size());
     for (std::size_t i = 0; i < mapNames.size(); ++i) {
         const auto mapRemainder = remainderAfter(mapNames[i], common::kMapPrefix);
@@ -32,8 +28,15 @@ std::vector<std::string> findValidAnnotations(const std::string& directory,
             annotationNames.begin(), annotationNames.end(), [&](const std::string& name) {
                 return remainderAfter(name, common::kAnnotationPrefix) == mapRemainder;
             });
-        if (match != annotationNames.end() && loadsWithSize(directory + *match, width, height)) {
+        if (match == annotationNames.end()) {
+            continue;
+        }
+        auto overlay =
+            series::loadOverlay(series::kAnnotationKind, directory + *match, width, height);
+        if (overlay) {
             valid[i] = *match;
+        } else if (leftOut != nullptr) {
+            leftOut->push_back(overlay.reason());
         }
     }
     return valid;

@@ -1,13 +1,16 @@
 #include "tally/checker_driver.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "common/console_report.h"
 #include "common/map_file_list.h"
 #include "common/raster_image.h"
 #include "common/sequence_file.h"
+#include "platform/result.h"
 #include "platform/tick_counter.h"
+#include "series/overlay_check.h"
 #include "tally/annotation_check.h"
 #include "tally/sequence_validation.h"
 
@@ -16,9 +19,7 @@ namespace {
 
 using common::printLine;
 
-std::string quoted(const std::string& name) {
-    return "\"" + name + "\"";
-}
+using common::quoted;
 
 int stop(const std::string& message) {
     printLine(message);
@@ -26,41 +27,40 @@ int stop(const std::string& message) {
     return common::kExitStopped;
 }
 
-// The size every map shares, or the message that stops the run.
-struct MapCheck {
-    std::string failure;
+// The size every map shares.
+struct MapSize {
     std::int32_t width = 0;
     std::int32_t height = 0;
 };
 
 // Reads the headers of every map and compares its size with the first map's, not with its
-// predecessor's. The pixels are decoded once, by the check of the sequence data, which reports a
-// map whose pixels cannot be read.
-MapCheck checkMaps(const std::string& directory, const std::vector<std::string>& names) {
-    MapCheck check;
+// predecessor's; the failure is the message that stops the run. The pixels are decoded once,
+// by the check of the sequence data, which reports a map whose pixels cannot be read.
+platform::Result<MapSize> checkMaps(const std::string& directory,
+                                    const std::vector<std::string>& names) {
+    MapSize size;
     for (std::size_t i = 0; i < names.size(); ++i) {
         auto map = common::readBmpSize(directory + names[i]);
         if (!map) {
-            check.failure = "Source Map " + quoted(names[i]) + " Error!";
-            return check;
+            return platform::Failure{"Source Map " + common::quoted(names[i]) + " Error!"};
         }
         if (i == 0) {
-            check.width = map->width;
-            check.height = map->height;
-        } else if (map->width != check.width || map->height != check.height) {
-            check.failure = "Two maps " + quoted(names[0]) + " & " + quoted(names[i]) +
-                            " have different sizes!";
-            return check;
+            size = {map->width, map->height};
+        } else if (map->width != size.width || map->height != size.height) {
+            return platform::Failure{"Two maps " + common::quoted(names[0]) + " & " +
+                                     common::quoted(names[i]) + " have different sizes!"};
         }
     }
-    return check;
+    return size;
 }
 
-// A fault of the data is followed by the verdict on the file; a map that no longer loads is
-// not the file's fault.
-std::string sequenceFailure(const SequenceCheck& check) {
+// A fault of the data is followed by where it lies and the verdict on the file; a map that no
+// longer loads is not the file's fault.
+std::string sequenceFailure(const SequenceCheck& check, const MapSize& size,
+                            const std::vector<std::string>& mapNames) {
     std::string message = faultMessage(check);
     if (check.fault != SequenceFault::kMapUnreadable) {
+        message.append("\n").append(faultPlace(check, size.width, size.height, mapNames));
         message += "\nSequence map data " + quoted(common::kSequenceFileName) + " Error!";
     }
     return message;
@@ -82,6 +82,20 @@ void reportAnnotations(const std::vector<std::string>& validNames) {
     printLine("");
 }
 
+// lens leaves out a "StaticElement.bmp" that it cannot lay over the maps; say so here too.
+void checkStaticElement(const std::string& directory, std::int32_t width, std::int32_t height,
+                        std::vector<std::string>& leftOut) {
+    const std::string path = directory + series::kStaticElementFileName;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return;
+    }
+    auto overlay = series::loadOverlay(series::kStaticElementKind, path, width, height);
+    if (!overlay) {
+        leftOut.push_back(overlay.reason());
+    }
+}
+
 void checkAnnotations(const std::string& directory, const std::vector<std::string>& mapNames,
                       std::int32_t width, std::int32_t height) {
     printLine("Checking bmp annotations...");
@@ -89,7 +103,13 @@ void checkAnnotations(const std::string& directory, const std::vector<std::strin
     common::MapFileList annotations;
     annotations.setPrefix(common::kAnnotationPrefix);
     annotations.search(directory);
-    auto validNames = findValidAnnotations(directory, mapNames, annotations.names(), width, height);
+    std::vector<std::string> leftOut;
+    auto validNames =
+        findValidAnnotations(directory, mapNames, annotations.names(), width, height, &leftOut);
+    checkStaticElement(directory, width, height, leftOut);
+    for (const auto& line : leftOut) {
+        printLine(line);
+    }
     common::printCostLine(start, platform::readTickCounter(), 1);
     reportAnnotations(validNames);
 }
@@ -111,10 +131,11 @@ int runChecker(const std::string& directory) {
 
     printLine("Checking bmp maps...");
     std::uint32_t start = platform::readTickCounter();
-    const MapCheck size = checkMaps(directory, maps.names());
-    if (!size.failure.empty()) {
-        return stop(size.failure);
+    const platform::Result<MapSize> checked = checkMaps(directory, maps.names());
+    if (!checked) {
+        return stop(checked.reason());
     }
+    const MapSize size = *checked;
     common::printCostLine(start, platform::readTickCounter(), 1);
 
     printLine("Checking sequence map(s)...");
@@ -122,7 +143,7 @@ int runChecker(const std::string& directory) {
     const SequenceCheck sequence = validateSequenceData(
         directory + common::kSequenceFileName, size.width, size.height, maps.count() - 1, mapPaths);
     if (!sequence.passed()) {
-        return stop(sequenceFailure(sequence));
+        return stop(sequenceFailure(sequence, size, maps.names()));
     }
     common::printCostLine(start, platform::readTickCounter(), 1);
 

@@ -86,7 +86,13 @@ TEST(Checker, ListsTheValidAnnotationsInMapOrder) {
     testing_support::writeBytes(folder.file("StaticElement.bmp"), {'B', 'M'});
     const CheckerRun run = runInFolder(folder);
     EXPECT_EQ(run.exitStatus, common::kExitComplete);
-    EXPECT_NE(run.output.find("Checking bmp annotations...\n<cost>\n   There are 2 valid "
+    // The two that lens leaves out are named with the folder they were found in.
+    EXPECT_NE(run.output.find("Checking bmp annotations...\nThe annotation \"" +
+                              folder.file("[annotation]2.bmp") +
+                              "\" is left out: it is 2 x 2 pixels, but the maps are 3 x 2.\n"
+                              "The static element \"" +
+                              folder.file("StaticElement.bmp") +
+                              "\" is left out: it cannot be read.\n<cost>\n   There are 2 valid "
                               "annotation file(s) with the prefix \"[annotation]\" and the suffix "
                               "\".bmp\" in the current path.\n[ANNOTATION]1.bmp\n"
                               "[annotation]3.bmp\n\nReleasing memory\n"),
@@ -175,9 +181,22 @@ TEST(Checker, SequenceDataFaultsStopTheRun) {
     };
     const std::string verdict = "\nSequence map data \"SequenceMap.dat\" Error!";
     const Case cases[] = {
-        {"no file", {}, "Sequence Data Error0!" + verdict},
-        {"an unchanged pixel listed", {2, 2, 0, 2, 0, 1, 0}, "Sequence Data Error4!" + verdict},
-        {"cut short in record 1", {2, 2, 0, 1, 0}, "Sequence Data Error1!" + verdict},
+        {"no file",
+         {},
+         "Sequence Data Error0!\n"
+         "   The file is missing, cannot be read or is shorter than its header." +
+             verdict},
+        {"an unchanged pixel listed",
+         {2, 2, 0, 2, 0, 1, 0},
+         "Sequence Data Error4!\n"
+         "   In the pair \"[map]1.bmp\" & \"[map]2.bmp\": pixel (column 1, row 0 from the bottom) "
+         "is listed with order value 1 but does not change." +
+             verdict},
+        {"cut short in record 1",
+         {2, 2, 0, 1, 0},
+         "Sequence Data Error1!\n"
+         "   In the pair \"[map]2.bmp\" & \"[map]3.bmp\": the file ends inside the order count." +
+             verdict},
     };
     for (const auto& c : cases) {
         TemporaryDirectory folder;
@@ -269,7 +288,10 @@ TEST(TallyProgram, ExitStatusIsOneAfterAWarningOrAFailedCheck) {
     writeData(folder, {2, 0, 0});
     const auto run = testing_support::runProgram(kTally, folder.path());
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.output.find("Sequence Data Error4!\nSequence map data"), std::string::npos)
+    EXPECT_NE(run.output.find("Sequence Data Error4!\n   In the pair \"[map]2000.bmp\" & "
+                              "\"[map]2005.bmp\": pixel (column 2, row 0 from the bottom) changes "
+                              "but is not listed.\nSequence map data"),
+              std::string::npos)
         << run.output;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/console_report.h"
 #include "common/raster_image.h"
 #include "common/sequence_file.h"
 #include "platform/large_memory.h"
@@ -13,6 +14,27 @@ namespace tally {
 namespace {
 
 using common::RasterImage;
+
+// The check that a fault of the file's reading fails: each field has its own message.
+SequenceCheck checkOf(const common::SequenceReadFault& read) {
+    SequenceCheck check{
+        .fileEnds = read.fileEnds, .value = read.value, .orderValue = read.orderValue};
+    switch (read.field) {
+        case common::SequenceField::kHeader:
+            check.fault = SequenceFault::kHeader;
+            break;
+        case common::SequenceField::kOrderCount:
+            check.fault = SequenceFault::kOrderCount;
+            break;
+        case common::SequenceField::kOrderSize:
+            check.fault = SequenceFault::kOrderSize;
+            break;
+        case common::SequenceField::kPixelIndex:
+            check.fault = SequenceFault::kPixelIndex;
+            break;
+    }
+    return check;
+}
 
 // One pass over the file. `listed_` holds one byte per pixel in the file's numbering
 // (column + width x row, rows from the bottom): 1 when the current record lists the pixel.
@@ -31,10 +53,10 @@ class SequenceValidator {
     SequenceCheck run(const std::string& dataPath, std::int32_t pairCount);
 
   private:
-    SequenceFault readHeader(const std::string& dataPath, std::int32_t pairCount);
-    SequenceFault markRecord();
-    bool orderSizesFit() const;
-    SequenceFault markLists();
+    SequenceCheck readHeader(const std::string& dataPath, std::int32_t pairCount);
+    SequenceCheck markRecord();
+    SequenceCheck firstChangeMismatch();
+    std::int32_t orderValueOf(std::int32_t index);
     // Empty on success, otherwise the path of the map that failed.
     std::optional<std::string> loadPair(std::int32_t pair);
     bool loadMap(const std::string& path, RasterImage& map) const;
@@ -45,6 +67,7 @@ class SequenceValidator {
     const std::int64_t pixelCount_;
     const std::vector<std::string>& mapPaths_;
     common::SequenceFileReader file_;
+    std::uint64_t recordStart_ = 0;
     std::vector<std::uint8_t, platform::LargeMemoryAllocator<std::uint8_t>> listed_;
     std::vector<std::int32_t> orderSizes_;
     std::vector<std::int32_t> indices_;
@@ -53,65 +76,97 @@ class SequenceValidator {
 };
 
 SequenceCheck SequenceValidator::run(const std::string& dataPath, std::int32_t pairCount) {
-    if (SequenceFault fault = readHeader(dataPath, pairCount); fault != SequenceFault::kNone) {
-        return {.fault = fault};
+    if (SequenceCheck header = readHeader(dataPath, pairCount); !header.passed()) {
+        return header;
     }
     for (std::int32_t pair = 0; pair < pairCount; ++pair) {
-        if (SequenceFault fault = markRecord(); fault != SequenceFault::kNone) {
-            return {.fault = fault, .pair = pair};
+        SequenceCheck check = markRecord();
+        if (check.passed()) {
+            if (auto failedMap = loadPair(pair)) {
+                check = {.fault = SequenceFault::kMapUnreadable, .mapPath = *failedMap};
+            } else if (!listedMatchesChanges()) {
+                check = firstChangeMismatch();
+            }
         }
-        if (auto failedMap = loadPair(pair)) {
-            return {SequenceFault::kMapUnreadable, pair, *failedMap};
-        }
-        if (!listedMatchesChanges()) {
-            return {.fault = SequenceFault::kChangedPixels, .pair = pair};
+        if (!check.passed()) {
+            check.pair = pair;
+            return check;
         }
         std::fill(listed_.begin(), listed_.end(), 0);
     }
     return {};
 }
 
-SequenceFault SequenceValidator::readHeader(const std::string& dataPath, std::int32_t pairCount) {
+SequenceCheck SequenceValidator::readHeader(const std::string& dataPath, std::int32_t pairCount) {
+    if (!file_.open(dataPath)) {
+        return {.fault = SequenceFault::kHeader, .fileEnds = true};
+    }
     std::int32_t announced = 0;
-    if (!file_.open(dataPath) || !file_.readInt(announced) || announced != pairCount) {
-        return SequenceFault::kHeader;
+    const common::SequenceRead header = file_.readHeader(announced);
+    if (!header) {
+        return checkOf(header.fault());
     }
-    return SequenceFault::kNone;
+    if (announced != pairCount) {
+        return {.fault = SequenceFault::kHeader, .value = announced};
+    }
+    return {};
 }
 
-// Reads the order count, the order sizes and the pixel lists of one record.
-SequenceFault SequenceValidator::markRecord() {
-    std::int32_t orderCount = 0;
-    if (!file_.readInt(orderCount) || orderCount < 0 || orderCount > pixelCount_) {
-        return SequenceFault::kOrderCount;
+// Reads the head and the pixel lists of one record, one list at a time, and marks every pixel
+// listed.
+SequenceCheck SequenceValidator::markRecord() {
+    recordStart_ = file_.position();
+    const common::SequenceRead head = file_.readRecordHead(pixelCount_, orderSizes_);
+    if (!head) {
+        return checkOf(head.fault());
     }
-    if (!file_.readInts(static_cast<std::uint64_t>(orderCount), orderSizes_) || !orderSizesFit()) {
-        return SequenceFault::kOrderSize;
-    }
-    return markLists();
-}
-
-// A size may equal the pixel count: every pixel of the map can switch at one order value.
-bool SequenceValidator::orderSizesFit() const {
-    return std::all_of(orderSizes_.begin(), orderSizes_.end(),
-                       [this](std::int32_t size) { return size >= 0 && size <= pixelCount_; });
-}
-
-// Each list is read as one block whose length the file must hold; an index is tested before
-// its pixel is marked.
-SequenceFault SequenceValidator::markLists() {
-    for (std::int32_t size : orderSizes_) {
-        if (!file_.readInts(static_cast<std::uint64_t>(size), indices_)) {
-            return SequenceFault::kPixelIndex;
+    for (std::size_t k = 0; k < orderSizes_.size(); ++k) {
+        const common::SequenceRead list = file_.readPixelList(
+            static_cast<std::int32_t>(k), orderSizes_[k], pixelCount_, indices_);
+        if (!list) {
+            return checkOf(list.fault());
         }
         for (std::int32_t index : indices_) {
-            if (index < 0 || index >= pixelCount_) {
-                return SequenceFault::kPixelIndex;
-            }
             listed_[static_cast<std::size_t>(index)] = 1;
         }
     }
-    return SequenceFault::kNone;
+    return {};
+}
+
+// Only after a mismatch: the pixel of lowest index (bottom row first) that is listed without
+// changing or changes without being listed, with the order value it is listed with.
+SequenceCheck SequenceValidator::firstChangeMismatch() {
+    const auto width = static_cast<std::size_t>(width_);
+    for (std::size_t index = 0; index < listed_.size(); ++index) {
+        const auto column = static_cast<std::int32_t>(index % width);
+        const auto row = static_cast<std::int32_t>(index / width);
+        const bool changed = !(source_.pixel(column, row) == target_.pixel(column, row));
+        if (changed != (listed_[index] != 0)) {
+            const auto pixel = static_cast<std::int32_t>(index);
+            return {.fault = SequenceFault::kChangedPixels,
+                    .value = pixel,
+                    .orderValue = changed ? -1 : orderValueOf(pixel)};
+        }
+    }
+    return {.fault = SequenceFault::kChangedPixels};
+}
+
+// Reads the current record again from its start, which has passed every test of the reader,
+// up to the first list that holds `index`.
+std::int32_t SequenceValidator::orderValueOf(std::int32_t index) {
+    if (!file_.seek(recordStart_) || !file_.readRecordHead(pixelCount_, orderSizes_)) {
+        return -1;
+    }
+    for (std::size_t k = 0; k < orderSizes_.size(); ++k) {
+        const auto orderValue = static_cast<std::int32_t>(k);
+        if (!file_.readPixelList(orderValue, orderSizes_[k], pixelCount_, indices_)) {
+            return -1;
+        }
+        if (std::find(indices_.begin(), indices_.end(), index) != indices_.end()) {
+            return orderValue;
+        }
+    }
+    return -1;
 }
 
 std::optional<std::string> SequenceValidator::loadPair(std::int32_t pair) {
@@ -164,6 +219,66 @@ SequenceCheck validateSequenceData(const std::string& dataPath, std::int32_t wid
                                    const std::vector<std::string>& mapPaths) {
     SequenceValidator validator(width, height, mapPaths);
     return validator.run(dataPath, pairCount);
+}
+
+namespace {
+
+// "(column c, row r from the bottom)" for pixel index `index` of a map `width` pixels wide,
+// with the file's own arithmetic, so an index outside the map shows where it points.
+std::string pixelPlace(std::int32_t index, std::int32_t width) {
+    return "(column " + std::to_string(index % width) + ", row " + std::to_string(index / width) +
+           " from the bottom)";
+}
+
+std::string recordFault(const SequenceCheck& check, std::int32_t width, std::int64_t pixelCount) {
+    const std::string bounds = " lies outside 0 ... " + std::to_string(pixelCount);
+    const std::string orderValue = std::to_string(check.orderValue);
+    switch (check.fault) {
+        case SequenceFault::kOrderCount:
+            return check.fileEnds ? "the file ends inside the order count"
+                                  : "the order count " + std::to_string(check.value) + bounds;
+        case SequenceFault::kOrderSize:
+            return check.fileEnds ? "the file ends inside the order sizes"
+                                  : "the size " + std::to_string(check.value) + " of order value " +
+                                        orderValue + bounds;
+        case SequenceFault::kPixelIndex:
+            return check.fileEnds
+                       ? "the file ends inside the pixel list of order value " + orderValue
+                       : "pixel index " + std::to_string(check.value) + " " +
+                             pixelPlace(check.value, width) + " of order value " + orderValue +
+                             " lies outside the map";
+        default:
+            break;
+    }
+    if (check.orderValue < 0) {
+        return "pixel " + pixelPlace(check.value, width) + " changes but is not listed";
+    }
+    return "pixel " + pixelPlace(check.value, width) + " is listed with order value " + orderValue +
+           " but does not change";
+}
+
+std::string headerFault(const SequenceCheck& check, std::size_t mapCount) {
+    if (check.fileEnds) {
+        return "   The file is missing, cannot be read or is shorter than its header.";
+    }
+    return "   Its header announces " + std::to_string(check.value) + " map pair(s); the " +
+           std::to_string(mapCount) + " maps form " + std::to_string(mapCount - 1) + ".";
+}
+
+}  // namespace
+
+std::string faultPlace(const SequenceCheck& check, std::int32_t width, std::int32_t height,
+                       const std::vector<std::string>& mapNames) {
+    if (check.fault == SequenceFault::kNone || check.fault == SequenceFault::kMapUnreadable) {
+        return "";
+    }
+    if (check.fault == SequenceFault::kHeader) {
+        return headerFault(check, mapNames.size());
+    }
+    const auto pair = static_cast<std::size_t>(check.pair);
+    return "   In the pair " + common::quoted(mapNames[pair]) + " & " +
+           common::quoted(mapNames[pair + 1]) + ": " +
+           recordFault(check, width, std::int64_t{width} * height) + ".";
 }
 
 std::string faultMessage(const SequenceCheck& check) {

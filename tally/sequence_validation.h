@@ -25,6 +25,15 @@ struct SequenceCheck {
     SequenceFault fault = SequenceFault::kNone;
     std::int32_t pair = -1;    // the record at fault; -1 for none or the header
     std::string mapPath = {};  // the map at fault, for kMapUnreadable
+    // Where the data fault lies. `fileEnds`: the file ends inside the field at fault (for the
+    // header also: the file cannot be opened). Otherwise `value` is what the field holds: the
+    // pair count the header announces, the order count, the order size, or the pixel index
+    // (for kChangedPixels the first pixel, by index, that is listed without changing or changes
+    // without being listed). `orderValue` is the order value whose size or list is at fault;
+    // for kChangedPixels the one the pixel is listed with, -1 when it is not listed.
+    bool fileEnds = false;
+    std::int32_t value = 0;
+    std::int32_t orderValue = -1;
 
     bool passed() const { return fault == SequenceFault::kNone; }
 };
@@ -37,6 +46,13 @@ struct SequenceCheck {
 SequenceCheck validateSequenceData(const std::string& dataPath, std::int32_t width,
                                    std::int32_t height, std::int32_t pairCount,
                                    const std::vector<std::string>& mapPaths);
+
+// The line that follows the message of a data fault and says where it lies: the pair by its
+// two map names (`mapNames` as listed), the value at fault and, for a pixel, its column and row
+// in a map of `width` x `height` pixels, rows counted from the bottom as the file counts them.
+// Empty for a passed check and for kMapUnreadable, whose message names the map.
+std::string faultPlace(const SequenceCheck& check, std::int32_t width, std::int32_t height,
+                       const std::vector<std::string>& mapNames);
 
 // The console message of a failed check: "Sequence Data Error<n>!" for the data faults,
 // "Source Map "<name>" Error!" with the file name of the map for kMapUnreadable.

@@ -200,6 +200,47 @@ TEST_F(SequenceValidation, ComparesOnlyBlueGreenAndRed) {
     EXPECT_TRUE(check({1, 0}).passed());
 }
 
+// The line after the message names the pair, the value at fault and, for a pixel, its column,
+// row (counted from the bottom, as the file counts) and order value.
+TEST_F(SequenceValidation, ThePlaceOfAFaultNamesThePairThePixelAndItsOrderValue) {
+    // Width 3, height 2. Pair 0 changes only the middle pixel of the top row: index 4. Pair 1
+    // changes nothing.
+    writeMaps(
+        {mapFromText({"aba", "aaa"}), mapFromText({"aaa", "aaa"}), mapFromText({"aaa", "aaa"})});
+    const std::vector<std::string> names = {"[map]0.bmp", "[map]1.bmp", "[map]2.bmp"};
+    const std::string pair0 = "   In the pair \"[map]0.bmp\" & \"[map]1.bmp\": ";
+    const std::string pair1 = "   In the pair \"[map]1.bmp\" & \"[map]2.bmp\": ";
+    struct Case {
+        std::vector<std::int32_t> data;
+        std::string place;
+    };
+    const Case cases[] = {
+        {{3, 0, 0}, "   Its header announces 3 map pair(s); the 3 maps form 2."},
+        {{2}, pair0 + "the file ends inside the order count."},
+        {{2, 1, 1, 4, 7}, pair1 + "the order count 7 lies outside 0 ... 6."},
+        {{2, 1, 1, 4, 2, 0}, pair1 + "the file ends inside the order sizes."},
+        {{2, 2, 0, -3}, pair0 + "the size -3 of order value 1 lies outside 0 ... 6."},
+        {{2, 2, 0, 2, 4}, pair0 + "the file ends inside the pixel list of order value 1."},
+        {{2, 2, 0, 2, 4, 7, 0},
+         pair0 + "pixel index 7 (column 1, row 2 from the bottom) of order value 1 lies outside "
+                 "the map."},
+        {{2, 2, 1, 1, 4, 0, 0},
+         pair0 + "pixel (column 0, row 0 from the bottom) is listed with order value 1 but does "
+                 "not change."},
+        {{2, 1, 0, 0},
+         pair0 + "pixel (column 1, row 1 from the bottom) changes but is not listed."},
+        {{2, 1, 1, 4, 2, 0, 1, 5},
+         pair1 + "pixel (column 2, row 1 from the bottom) is listed with order value 1 but does "
+                 "not change."},
+    };
+    for (const auto& c : cases) {
+        const SequenceCheck result = check(c.data);
+        EXPECT_EQ(faultPlace(result, width_, height_, names), c.place)
+            << ::testing::PrintToString(c.data);
+    }
+    EXPECT_EQ(faultPlace(check({2, 1, 1, 4, 0}), width_, height_, names), "");
+}
+
 TEST(FaultMessage, NamesEachFault) {
     const std::pair<SequenceFault, const char*> cases[] = {
         {SequenceFault::kHeader, "Sequence Data Error0!"},

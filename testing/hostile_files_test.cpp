@@ -321,10 +321,9 @@ std::string pairName(std::int32_t pair) {
     return "the maps \"" + kMapNames[p] + "\" and \"" + kMapNames[p + 1] + "\"";
 }
 
-constexpr const char* kTallyDataError = "Sequence map data \"SequenceMap.dat\" Error!";
-
+// The data fault's message and the start of the line under it that says where the fault lies.
 std::string tallySays(int errorNumber) {
-    return "Sequence Data Error" + std::to_string(errorNumber) + "!\n" + kTallyDataError;
+    return "Sequence Data Error" + std::to_string(errorNumber) + "!\n   ";
 }
 
 std::string lensDamaged(std::int32_t pair) {
@@ -483,14 +482,13 @@ TEST_F(HostileFilesTest, BytesAfterTheLastRecordAreNotRead) {
 
 // ---- "Commentary.txt", "StaticElement.bmp" and annotations -------------------------------
 
-// lens's console phase with a hostile overlay or commentary file: `lensSays`, and either the
-// stop or, with `stops` false, the same end as the untouched series.
+// lens's console phase with a hostile overlay or commentary file: `lensSays`, and the same end
+// as the untouched series (an overlay lens cannot use is left out, never a reason to stop).
 struct OverlayCase {
     const char* what;
     const char* fileName;
     Bytes bytes;
     const char* lensSays;
-    bool stops;
 };
 
 std::vector<OverlayCase> overlayCases() {
@@ -501,31 +499,30 @@ std::vector<OverlayCase> overlayCases() {
         {"commentary in Latin-1 and broken UTF-8", "Commentary.txt",
          textBytes("[2]Fl\xe4"
                    "che \xc3\x28 \xf0\x28\x8c\xbc \xff\xfe <RGB(1,2,3)\xe9>\n"),
-         kCommentaryFound, false},
+         kCommentaryFound},
         {"commentary in UTF-16 with a byte-order mark",
          "Commentary.txt",
          {0xFF, 0xFE, '[', 0, '2', 0, ']', 0, 'x', 0, '\n', 0},
-         kCommentaryFound,
-         false},
+         kCommentaryFound},
         {"commentary line of 8 MiB without a line end", "Commentary.txt", textBytes(longLine),
-         kCommentaryFound, false},
+         kCommentaryFound},
         {"commentary without brackets or colour ends", "Commentary.txt",
          textBytes("(2 no bracket\n[3 <RGB(255,0,0 red\n<RGB(>\n]]]\n[99999999999999999999]x\n"),
-         kCommentaryFound, false},
+         kCommentaryFound},
         {"commentary with zero bytes and carriage returns only",
          "Commentary.txt",
          {'[', '2', ']', 0, 0, '\r', '[', '3', ']', 0, '\r'},
-         kCommentaryFound,
-         false},
-        {"empty commentary", "Commentary.txt", {}, "No Commentary file!", false},
-        {"static element cut short", "StaticElement.bmp", lastMapCut(60), "No StaticElement file!",
-         false},
+         kCommentaryFound},
+        {"empty commentary", "Commentary.txt", {}, "No Commentary file!"},
+        {"static element cut short", "StaticElement.bmp", lastMapCut(60), "No StaticElement file!"},
         {"static element of another size", "StaticElement.bmp", smallBitmap,
-         "Static element \"StaticElement.bmp\" is 2 x 2 pixels, but the maps are 6 x 4!", true},
+         "The static element \"StaticElement.bmp\" is left out: it is 2 x 2 pixels, but the maps "
+         "are 6 x 4."},
         {"annotation cut short", "[annotation]2000.bmp", lastMapCut(60),
-         "Annotation \"[annotation]2000.bmp\" cannot be read!", true},
+         "The annotation \"[annotation]2000.bmp\" is left out: it cannot be read."},
         {"annotation of another size", "[annotation]2000.bmp", smallBitmap,
-         "Annotation \"[annotation]2000.bmp\" is 2 x 2 pixels, but the maps are 6 x 4!", true},
+         "The annotation \"[annotation]2000.bmp\" is left out: it is 2 x 2 pixels, but the maps "
+         "are 6 x 4."},
     };
 }
 
@@ -534,8 +531,7 @@ TEST_F(HostileFilesTest, LensNamesAFaultyOverlayAndReadsAnyCommentary) {
     for (const OverlayCase& overlay : overlayCases()) {
         SCOPED_TRACE(overlay.what);
         writeFile(overlay.fileName, overlay.bytes);
-        expectOrderlyEnd(LENS_EXECUTABLE, overlay.lensSays,
-                         overlay.stops ? kStop : reference.exitStatus, lensOptions());
+        expectOrderlyEnd(LENS_EXECUTABLE, overlay.lensSays, reference.exitStatus, lensOptions());
         // tally counts only annotations it can read at the maps' size, and never stops on one.
         expectOrderlyEnd(TALLY_EXECUTABLE, "There are 0 valid annotation file(s)", kComplete);
         std::filesystem::remove(folder_.file(overlay.fileName));

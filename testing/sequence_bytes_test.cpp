@@ -1,7 +1,8 @@
 // The exact bytes weaver writes for a table of series under every combination of its options.
 // The digests were recorded from a weaver known to be right; any change of the engine, the
 // orderings, the skeleton extraction or the writer that moves a single order value fails here
-// and names the series and the options.
+// and names the series and the options. Every case runs on one thread and on several, which
+// must not change a byte.
 //
 // The series are drawn from fixed seeds with a generator of our own (never a library
 // distribution, whose results the standard leaves open): growth of existing patches, new
@@ -291,7 +292,14 @@ TEST(SequenceBytesTest, EverySeriesUnderEveryOptionSetGivesTheRecordedBytes) {
             continue;
         }
         for (std::size_t set = 0; set < 4; ++set) {
-            expectBytes(series, set, kOptionSets[set], folder);
+            // One thread per core, one thread, and more threads than cores: the same bytes.
+            for (const char* threads : {"", "1", "3"}) {
+                std::vector<std::string> options = kOptionSets[set];
+                if (*threads != '\0') {
+                    options.insert(options.end(), {"--threads", threads});
+                }
+                expectBytes(series, set, options, folder);
+            }
         }
     }
 }

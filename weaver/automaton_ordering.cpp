@@ -6,16 +6,16 @@ namespace {
 // One call of the automaton: the steps below in the order they run.
 class Automaton {
   public:
-    Automaton(const RegionToOrder& region, RegionGrids grids, const AutomatonConstants& constants,
+    Automaton(RegionWindow& window, const AutomatonConstants& constants,
               AutomatonWorkspace& workspace)
-        : region_(region),
-          grids_(grids),
+        : window_(window),
+          nodes_(window.nodes.data()),
+          receivers_(window.receivers.data()),
           constants_(constants),
           sources_(workspace.sources),
           frontier_(workspace.frontier),
           touchedList_(workspace.touchedList),
-          mark_(region.mark),
-          remaining_(region.cells.size()) {}
+          remaining_(static_cast<std::size_t>(window.cellCount)) {}
 
     std::int32_t run() {
         start();
@@ -41,50 +41,52 @@ class Automaton {
 
   private:
     void start() {
-        sources_.assign(region_.seeds.begin(), region_.seeds.end());
+        sources_.clear();
+        for (NodeNumber seed = window_.cellCount; seed < window_.cellCount + window_.seedCount;
+             ++seed) {
+            sources_.push_back(seed);
+        }
         frontier_.clear();
         touchedList_.clear();
-        touchedList_.reserve(region_.cells.size());
-        startFlow(region_, grids_);
+        touchedList_.reserve(static_cast<std::size_t>(window_.cellCount));
     }
 
-    bool mayGive(const FlowCell& giver, const FlowCell& receiver) const {
-        return receiver.regionMark >= mark_ && giver.potential > receiver.potential;
+    static bool mayGive(const FlowNode& giver, const FlowNode& receiver) {
+        return receiver.state != FlowState::kSource && giver.potential > receiver.potential;
     }
 
-    static double difference(const FlowCell& giver, const FlowCell& receiver) {
+    static double difference(const FlowNode& giver, const FlowNode& receiver) {
         return static_cast<double>(giver.potential) - static_cast<double>(receiver.potential);
     }
 
-    void receive(const FlowCell& giver, CellIndex receiverIndex) {
-        FlowCell& receiver = grids_.cells[receiverIndex];
+    // `gift` is the giver's potential minus the receiver's, in double precision.
+    void receive(double gift, NodeNumber receiverNumber) {
+        FlowNode& receiver = nodes_[receiverNumber];
         if (!receiver.touched) {
             receiver.touched = true;
-            touchedList_.push_back(receiverIndex);
+            touchedList_.push_back(receiverNumber);
         }
-        receiver.inflow =
-            static_cast<float>(difference(giver, receiver) + static_cast<double>(receiver.inflow));
-        if (receiver.regionMark == mark_ &&
+        receiver.inflow = static_cast<float>(gift + static_cast<double>(receiver.inflow));
+        if (receiver.state == FlowState::kUnreached &&
             static_cast<double>(receiver.potential) + static_cast<double>(receiver.inflow) >
                 constants_.reachThreshold) {
-            frontier_.push_back(receiverIndex);
-            receiver.regionMark = mark_ + 1;
+            frontier_.push_back(receiverNumber);
+            receiver.state = FlowState::kReached;
         }
     }
 
     // Frontier cells pass on what they give. Cells reached during this phase wait for the
     // next step.
     void runFrontierPhase() {
-        std::size_t frontierLength = frontier_.size();
+        const std::size_t frontierLength = frontier_.size();
         for (std::size_t i = 0; i < frontierLength; ++i) {
-            CellIndex giverIndex = frontier_[i];
-            FlowCell& giver = grids_.cells[giverIndex];
-            for (std::ptrdiff_t step : grids_.steps) {
-                CellIndex receiver = giverIndex + static_cast<CellIndex>(step);
-                if (mayGive(giver, grids_.cells[receiver])) {
-                    giver.inflow = static_cast<float>(static_cast<double>(giver.inflow) -
-                                                      difference(giver, grids_.cells[receiver]));
-                    receive(giver, receiver);
+            const NodeNumber giverNumber = frontier_[i];
+            FlowNode& giver = nodes_[giverNumber];
+            for (NodeNumber receiver : receivers_[giverNumber]) {
+                if (receiver != kNoReceiver && mayGive(giver, nodes_[receiver])) {
+                    const double gift = difference(giver, nodes_[receiver]);
+                    giver.inflow = static_cast<float>(static_cast<double>(giver.inflow) - gift);
+                    receive(gift, receiver);
                 }
             }
         }
@@ -93,13 +95,12 @@ class Automaton {
     // Sources lose nothing; a source that gave nothing in this step drops out for good.
     void runSourcePhase() {
         std::size_t kept = 0;
-        for (CellIndex source : sources_) {
-            const FlowCell& giver = grids_.cells[source];
+        for (NodeNumber source : sources_) {
+            const FlowNode& giver = nodes_[source];
             bool gave = false;
-            for (std::ptrdiff_t step : grids_.steps) {
-                CellIndex receiver = source + static_cast<CellIndex>(step);
-                if (mayGive(giver, grids_.cells[receiver])) {
-                    receive(giver, receiver);
+            for (NodeNumber receiver : receivers_[source]) {
+                if (receiver != kNoReceiver && mayGive(giver, nodes_[receiver])) {
+                    receive(difference(giver, nodes_[receiver]), receiver);
                     gave = true;
                 }
             }
@@ -110,19 +111,20 @@ class Automaton {
         sources_.resize(kept);
     }
 
-    // Returns the number of cells that switched in this step.
+    // Returns the number of cells that switched in this step. A cell below the switched state
+    // moves one state on when its potential passes the threshold; only a reached cell can.
     std::size_t runApplyPhase() {
         std::size_t switched = 0;
-        double rate = static_cast<double>(constants_.diffusionRate);
-        for (CellIndex index : touchedList_) {
-            FlowCell& cell = grids_.cells[index];
+        const double rate = static_cast<double>(constants_.diffusionRate);
+        for (NodeNumber number : touchedList_) {
+            FlowNode& cell = nodes_[number];
             cell.touched = false;
             cell.potential = static_cast<float>(rate * static_cast<double>(cell.inflow) +
                                                 static_cast<double>(cell.potential));
             cell.inflow = 0.0f;
-            if (cell.regionMark < mark_ + 2 && cell.potential > constants_.switchThreshold) {
-                ++cell.regionMark;
-                grids_.orders[index] = currentOrder_;
+            if (cell.state < FlowState::kSwitched && cell.potential > constants_.switchThreshold) {
+                cell.state = static_cast<FlowState>(static_cast<std::uint8_t>(cell.state) + 1);
+                window_.orders[static_cast<std::size_t>(number)] = currentOrder_;
                 --remaining_;
                 ++switched;
             }
@@ -134,15 +136,15 @@ class Automaton {
     // Switched cells that are well filled leave the frontier and become sources.
     void promoteFilledCells() {
         std::size_t kept = 0;
-        for (CellIndex index : frontier_) {
-            FlowCell& cell = grids_.cells[index];
-            if (cell.regionMark == mark_ + 2 &&
+        for (NodeNumber number : frontier_) {
+            FlowNode& cell = nodes_[number];
+            if (cell.state == FlowState::kSwitched &&
                 static_cast<double>(cell.potential) > constants_.promotionThreshold) {
-                cell.regionMark = mark_ - 1;
+                cell.state = FlowState::kSource;
                 cell.potential = 1.0f;
-                sources_.push_back(index);
+                sources_.push_back(number);
             } else {
-                frontier_[kept++] = index;
+                frontier_[kept++] = number;
             }
         }
         frontier_.resize(kept);
@@ -151,23 +153,23 @@ class Automaton {
     // A region the flow can no longer enter: its unswitched cells switch together now, so every
     // cell still ends with exactly one order value.
     void switchTheRestNow() {
-        for (CellIndex cell : region_.cells) {
-            if (grids_.orders[cell] < 0) {
-                grids_.cells[cell].regionMark = mark_ + 2;
-                grids_.orders[cell] = currentOrder_;
+        for (std::size_t cell = 0; cell < window_.orders.size(); ++cell) {
+            if (window_.orders[cell] < 0) {
+                nodes_[cell].state = FlowState::kSwitched;
+                window_.orders[cell] = currentOrder_;
             }
         }
         remaining_ = 0;
         ++currentOrder_;
     }
 
-    const RegionToOrder& region_;
-    RegionGrids grids_;
+    RegionWindow& window_;
+    FlowNode* nodes_;
+    const ReceiverList* receivers_;
     const AutomatonConstants& constants_;
-    CellList& sources_;
-    CellList& frontier_;
-    CellList& touchedList_;
-    const std::int32_t mark_;
+    std::vector<NodeNumber>& sources_;
+    std::vector<NodeNumber>& frontier_;
+    std::vector<NodeNumber>& touchedList_;
     std::size_t remaining_;
     std::int32_t currentOrder_ = 1;
     std::int32_t productiveSteps_ = 0;
@@ -175,9 +177,9 @@ class Automaton {
 
 }  // namespace
 
-std::int32_t orderByAutomaton(const RegionToOrder& region, RegionGrids grids,
-                              const AutomatonConstants& constants, AutomatonWorkspace& workspace) {
-    return Automaton(region, grids, constants, workspace).run();
+std::int32_t orderByAutomaton(RegionWindow& window, const AutomatonConstants& constants,
+                              AutomatonWorkspace& workspace) {
+    return Automaton(window, constants, workspace).run();
 }
 
 }  // namespace weaver

@@ -1,9 +1,9 @@
 // The cellular-automaton ordering: a potential flows from the seeds (held at 1.0) into the
-// region, always from a cell to an 8-neighbour of lower potential; a cell that has received
-// enough is reached, and it switches, taking the current step as its order value, once its
-// potential exceeds the switch threshold. Every few productive steps well-filled switched
-// cells become sources themselves. Deterministic: the outcome depends only on the region, the
-// seeds and their list orders.
+// region, always from a node to a neighbouring cell of lower potential; a cell that has
+// received enough is reached, and it switches, taking the current step as its order value,
+// once its potential exceeds the switch threshold. Every few productive steps well-filled
+// switched cells become sources themselves. Deterministic: the outcome depends only on the
+// region, the seeds and their list orders.
 //
 // Each step visits only the frontier, the live sources and the cells touched in that step.
 #pragma once
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "weaver/region_grids.h"
+#include "weaver/region_window.h"
 
 namespace weaver {
 
@@ -25,15 +25,14 @@ struct AutomatonConstants {
 
 // Working lists kept between regions, so a pair with many small regions allocates them once.
 struct AutomatonWorkspace {
-    CellList sources;
-    CellList frontier;
-    CellList touchedList;
+    std::vector<NodeNumber> sources;
+    std::vector<NodeNumber> frontier;
+    std::vector<NodeNumber> touchedList;
 };
 
-// Gives every cell of the region an order value of 1 or more (consecutive from 1, steps in
-// which nothing switches use none), skeleton seeds the order value 0, and returns one more
-// than the highest order value given.
-std::int32_t orderByAutomaton(const RegionToOrder& region, RegionGrids grids,
-                              const AutomatonConstants& constants, AutomatonWorkspace& workspace);
+// Gives every cell of the window an order value of 1 or more (consecutive from 1, steps in
+// which nothing switches use none) and returns one more than the highest order value given.
+std::int32_t orderByAutomaton(RegionWindow& window, const AutomatonConstants& constants,
+                              AutomatonWorkspace& workspace);
 
 }  // namespace weaver

@@ -3,15 +3,17 @@
 namespace weaver {
 namespace {
 
+// Cells are unreached until they switch; every cell of the window receives, seeds never do.
 class DirectDiffusion {
   public:
-    DirectDiffusion(const RegionToOrder& region, RegionGrids grids,
-                    const DirectConstants& constants)
-        : region_(region), grids_(grids), constants_(constants), mark_(region.mark) {}
+    DirectDiffusion(RegionWindow& window, const DirectConstants& constants)
+        : window_(window),
+          nodes_(window.nodes.data()),
+          receivers_(window.receivers.data()),
+          constants_(constants) {}
 
     std::int32_t run() {
-        startFlow(region_, grids_);
-        std::size_t remaining = region_.cells.size();
+        std::size_t remaining = static_cast<std::size_t>(window_.cellCount);
         while (remaining > 0) {
             giveFromSeeds();
             giveWithinRegion();
@@ -29,28 +31,30 @@ class DirectDiffusion {
     }
 
   private:
-    // The gift from `giver` to `receiver`, or 0 when it may not give: only to cells of the
-    // region of lower potential.
-    double giftTo(const FlowCell& giver, const FlowCell& receiver) const {
-        if (receiver.regionMark < mark_ || !(giver.potential > receiver.potential)) {
+    // The gift from `giver` to `receiver`, or 0 when it may not give: only to lower cells.
+    static double giftTo(const FlowNode& giver, const FlowNode& receiver) {
+        if (!(giver.potential > receiver.potential)) {
             return 0.0;
         }
         return static_cast<double>(giver.potential) - static_cast<double>(receiver.potential);
     }
 
-    static void addInflow(FlowCell& cell, double amount) {
-        cell.inflow = static_cast<float>(amount + static_cast<double>(cell.inflow));
+    static void addInflow(FlowNode& node, double amount) {
+        node.inflow = static_cast<float>(amount + static_cast<double>(node.inflow));
     }
 
     void giveFromSeeds() {
         anythingFlows_ = false;
-        for (CellIndex seed : region_.seeds) {
-            const FlowCell& giver = grids_.cells[seed];
-            for (std::ptrdiff_t step : grids_.steps) {
-                FlowCell& receiver = grids_.cells[seed + static_cast<CellIndex>(step)];
-                double gift = giftTo(giver, receiver);
+        for (NodeNumber seed = window_.cellCount; seed < window_.cellCount + window_.seedCount;
+             ++seed) {
+            const FlowNode& giver = nodes_[seed];
+            for (NodeNumber receiver : receivers_[seed]) {
+                if (receiver == kNoReceiver) {
+                    continue;
+                }
+                double gift = giftTo(giver, nodes_[receiver]);
                 if (gift > 0.0) {
-                    addInflow(receiver, gift);
+                    addInflow(nodes_[receiver], gift);
                     anythingFlows_ = true;
                 }
             }
@@ -60,14 +64,16 @@ class DirectDiffusion {
     // Potentials do not change in this phase, so every gift is computed from the potentials at
     // the start of the step.
     void giveWithinRegion() {
-        for (CellIndex giverIndex : region_.cells) {
-            FlowCell& giver = grids_.cells[giverIndex];
-            for (std::ptrdiff_t step : grids_.steps) {
-                FlowCell& receiver = grids_.cells[giverIndex + static_cast<CellIndex>(step)];
-                double gift = giftTo(giver, receiver);
+        for (NodeNumber giverNumber = 0; giverNumber < window_.cellCount; ++giverNumber) {
+            FlowNode& giver = nodes_[giverNumber];
+            for (NodeNumber receiver : receivers_[giverNumber]) {
+                if (receiver == kNoReceiver) {
+                    continue;
+                }
+                double gift = giftTo(giver, nodes_[receiver]);
                 if (gift > 0.0) {
                     giver.inflow = static_cast<float>(static_cast<double>(giver.inflow) - gift);
-                    addInflow(receiver, gift);
+                    addInflow(nodes_[receiver], gift);
                     anythingFlows_ = true;
                 }
             }
@@ -76,15 +82,16 @@ class DirectDiffusion {
 
     std::size_t applyStep() {
         std::size_t switched = 0;
-        double rate = static_cast<double>(constants_.diffusionRate);
-        for (CellIndex index : region_.cells) {
-            FlowCell& cell = grids_.cells[index];
+        const double rate = static_cast<double>(constants_.diffusionRate);
+        for (NodeNumber number = 0; number < window_.cellCount; ++number) {
+            FlowNode& cell = nodes_[number];
             cell.potential = static_cast<float>(rate * static_cast<double>(cell.inflow) +
                                                 static_cast<double>(cell.potential));
             cell.inflow = 0.0f;
-            if (cell.regionMark == mark_ && cell.potential > constants_.switchThreshold) {
-                cell.regionMark = mark_ + 1;
-                grids_.orders[index] = currentOrder_;
+            if (cell.state == FlowState::kUnreached &&
+                cell.potential > constants_.switchThreshold) {
+                cell.state = FlowState::kSwitched;
+                window_.orders[static_cast<std::size_t>(number)] = currentOrder_;
                 ++switched;
             }
         }
@@ -92,28 +99,27 @@ class DirectDiffusion {
     }
 
     void switchTheRestNow() {
-        for (CellIndex cell : region_.cells) {
-            if (grids_.cells[cell].regionMark == mark_) {
-                grids_.cells[cell].regionMark = mark_ + 1;
-                grids_.orders[cell] = currentOrder_;
+        for (NodeNumber number = 0; number < window_.cellCount; ++number) {
+            if (nodes_[number].state == FlowState::kUnreached) {
+                nodes_[number].state = FlowState::kSwitched;
+                window_.orders[static_cast<std::size_t>(number)] = currentOrder_;
             }
         }
         ++currentOrder_;
     }
 
-    const RegionToOrder& region_;
-    RegionGrids grids_;
+    RegionWindow& window_;
+    FlowNode* nodes_;
+    const ReceiverList* receivers_;
     const DirectConstants& constants_;
-    const std::int32_t mark_;
     std::int32_t currentOrder_ = 1;
     bool anythingFlows_ = false;
 };
 
 }  // namespace
 
-std::int32_t orderDirectly(const RegionToOrder& region, RegionGrids grids,
-                           const DirectConstants& constants) {
-    return DirectDiffusion(region, grids, constants).run();
+std::int32_t orderDirectly(RegionWindow& window, const DirectConstants& constants) {
+    return DirectDiffusion(window, constants).run();
 }
 
 }  // namespace weaver

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "weaver/region_grids.h"
+#include "weaver/region_window.h"
 
 namespace weaver {
 
@@ -16,9 +16,8 @@ struct DirectConstants {
     float switchThreshold = 0.01f;
 };
 
-// Gives every cell of the region an order value of 1 or more (consecutive from 1), skeleton
-// seeds the order value 0, and returns one more than the highest order value given.
-std::int32_t orderDirectly(const RegionToOrder& region, RegionGrids grids,
-                           const DirectConstants& constants);
+// Gives every cell of the window an order value of 1 or more (consecutive from 1) and returns
+// one more than the highest order value given.
+std::int32_t orderDirectly(RegionWindow& window, const DirectConstants& constants);
 
 }  // namespace weaver

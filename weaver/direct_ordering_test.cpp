@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "weaver/engine_fixture.h"
+#include "testing/engine_fixture.h"
 
 namespace weaver {
 namespace {

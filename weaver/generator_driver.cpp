@@ -8,19 +8,17 @@
 #include "common/raster_image.h"
 #include "common/sequence_file.h"
 #include "platform/tick_counter.h"
+#include "weaver/map_queue.h"
 
 namespace weaver {
 namespace {
 
 using common::printLine;
 
-// Engine grids have (width + 2) x (height + 2) cells and every change region uses three marks,
-// so larger maps could overflow the 32-bit marks and pixel indices of "SequenceMap.dat".
-constexpr std::int64_t kMaxGridCells = 700'000'000;
+// "SequenceMap.dat" numbers a pixel column + width * row in a signed 32-bit integer.
+constexpr std::int64_t kMaxPixels = std::int64_t{1} << 31;
 
-std::string quoted(const std::string& name) {
-    return "\"" + name + "\"";
-}
+using common::quoted;
 
 // A fixed message, then on its own line the reason the system gave, as a sentence.
 std::string withReason(const std::string& message, std::string reason) {
@@ -36,54 +34,54 @@ int stop(const std::string& message) {
     return common::kExitStopped;
 }
 
-bool fitsEngine(const common::RasterImage& image) {
-    return (std::int64_t{image.width()} + 2) * (std::int64_t{image.height()} + 2) <= kMaxGridCells;
-}
+// The maps of one run, each loaded once: the target of a pair is the source of the next.
+struct PairMaps {
+    MapQueue queue;
+    ClassRaster source;
+    ClassRaster target;
+};
 
-// Loads and checks pair (source, target) and sets the engine up with it; returns the message
-// that stops the run, or the empty text. The images are released on return: the engine keeps
-// only its class grids, which keeps the peak memory of a pair lower.
-std::string setUpPair(const std::string& directory, const std::string& sourceName,
-                      const std::string& targetName, EngineOptions options, MorphEngine& engine,
-                      bool& empty) {
-    common::RasterImage source;
-    if (!source.load(directory + sourceName)) {
-        return "Source Map " + quoted(sourceName) + " Error!";
+// Takes pair i's maps (only the target after the first pair) and checks them; returns the
+// message that stops the run, or the empty text.
+std::string loadPair(const std::vector<std::string>& names, std::size_t i, PairMaps& maps) {
+    if (i == 0 && !maps.queue.take(i, maps.source)) {
+        return "Source Map " + quoted(names[i]) + " Error!";
     }
-    common::RasterImage target;
-    if (!target.load(directory + targetName)) {
-        return "Target Map " + quoted(targetName) + " Error!";
+    if (!maps.queue.take(i + 1, maps.target)) {
+        return "Target Map " + quoted(names[i + 1]) + " Error!";
     }
-    if (source.width() != target.width() || source.height() != target.height()) {
-        return "Source Map " + quoted(sourceName) + " and Target Map " + quoted(targetName) +
+    if (maps.source.width() != maps.target.width() ||
+        maps.source.height() != maps.target.height()) {
+        return "Source Map " + quoted(names[i]) + " and Target Map " + quoted(names[i + 1]) +
                " have different sizes!";
     }
-    if (!fitsEngine(source)) {
-        return "Source Map " + quoted(sourceName) + " is too large: at most " +
-               std::to_string(kMaxGridCells) + " pixels are supported!";
-    }
-    // A picture without pixels has nothing that could change, however long its other side: its
-    // record is the empty one, and no grid is built for it.
-    empty = source.width() == 0 || source.height() == 0;
-    if (!empty) {
-        engine.setUp(source, target, options);
+    if (std::int64_t{maps.source.width()} * maps.source.height() > kMaxPixels) {
+        return "Source Map " + quoted(names[i]) + " is too large: at most " +
+               std::to_string(kMaxPixels) + " pixels are supported!";
     }
     return "";
 }
 
-// Orders one pair and appends its record; returns the message that stops the run, or the empty
-// text.
-std::string generatePair(const std::string& directory, const std::string& sourceName,
-                         const std::string& targetName, EngineOptions options,
+// Orders pair i and appends its record; returns the message that stops the run, or the empty
+// text. A picture without pixels has nothing that could change, however long its other side:
+// its record is the empty one.
+std::string generatePair(const std::vector<std::string>& names, std::size_t i,
+                         EngineOptions options, PairMaps& maps,
                          common::SequenceFileWriter& writer) {
-    MorphEngine engine;
-    bool empty = false;
-    std::string failure = setUpPair(directory, sourceName, targetName, options, engine, empty);
+    std::string failure = loadPair(names, i, maps);
     if (!failure.empty()) {
         return failure;
     }
-    platform::Status written = writer.append(empty ? common::SequenceRecord{} : engine.generate());
-    if (!written) {
+    common::SequenceRecord record;
+    if (!maps.source.empty()) {
+        MorphEngine engine;
+        engine.setUp(maps.source, maps.target, options);
+        maps.source = std::move(maps.target);
+        record = engine.generate();
+    } else {
+        maps.source = std::move(maps.target);
+    }
+    if (platform::Status written = writer.append(record); !written) {
         return withReason("The file " + quoted(common::kSequenceFileName) + " cannot be written!",
                           written.reason());
     }
@@ -108,10 +106,11 @@ int runGenerator(const std::string& directory, EngineOptions options) {
     }
     const std::uint32_t start = platform::readTickCounter();
     const auto& names = maps.names();
+    PairMaps pairMaps{MapQueue(directory, names, options.threads), {}, {}};
     for (std::size_t i = 0; i + 1 < names.size(); ++i) {
         printLine("Generating the sequence map between " + quoted(names[i]) + " and " +
                   quoted(names[i + 1]) + " ...");
-        std::string failure = generatePair(directory, names[i], names[i + 1], options, writer);
+        std::string failure = generatePair(names, i, options, pairMaps, writer);
         if (!failure.empty()) {
             return stop(failure);
         }

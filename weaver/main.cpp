@@ -1,7 +1,11 @@
 // weaver: computes, for every changing pixel of every consecutive pair of maps in a folder, the
 // step at which it switches, and writes "SequenceMap.dat".
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <new>
+#include <optional>
+#include <thread>
 
 #include "common/command_line.h"
 #include "common/console_report.h"
@@ -10,10 +14,29 @@
 
 namespace {
 
-constexpr std::array<common::CommandLineOption, 2> kOptions = {{
+constexpr std::array<common::CommandLineOption, 3> kOptions = {{
     {"--direct-ordering", "order each region by plain synchronous diffusion from its seeds"},
     {"--burn-skeleton", "grow new patches from their burn skeleton, not the medial one"},
+    {"--threads", "order change regions on N threads (default: one per core); same result", "N"},
 }};
+
+constexpr std::int32_t kMostThreads = 256;
+
+// The value of --threads, every core when it is not given; nothing when it is no whole number
+// from 1 to kMostThreads.
+std::optional<std::int32_t> threadCount(const common::CommandLine& line) {
+    const std::optional<std::string> text = line.value("--threads");
+    if (!text) {
+        return static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    }
+    std::int32_t count = 0;
+    auto [end, failure] = std::from_chars(text->data(), text->data() + text->size(), count);
+    if (failure != std::errc{} || end != text->data() + text->size() || count < 1 ||
+        count > kMostThreads) {
+        return std::nullopt;
+    }
+    return count;
+}
 
 constexpr common::ProgramDescription kProgram = {
     "weaver",
@@ -31,6 +54,13 @@ int main(int argc, char** argv) {
     weaver::EngineOptions options;
     options.useDirectOrdering = start.line.has("--direct-ordering");
     options.useMedialSkeleton = !start.line.has("--burn-skeleton");
+    const std::optional<std::int32_t> threads = threadCount(start.line);
+    if (!threads) {
+        common::printLine("weaver: --threads wants a whole number from 1 to " +
+                          std::to_string(kMostThreads) + ": " + *start.line.value("--threads"));
+        return common::kExitStopped;
+    }
+    options.threads = *threads;
     int status = common::kExitStopped;
     try {
         status = weaver::runGenerator(start.directory, options);

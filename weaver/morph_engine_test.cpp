@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "weaver/engine_fixture.h"
+#include "testing/engine_fixture.h"
 #include "weaver/skeleton/skeleton_extractor.h"
 
 namespace weaver {

@@ -19,10 +19,6 @@ struct PixelNode {
 };
 using PixelList = std::vector<PixelNode>;
 
-// The engine's lists hold flat cell indices of its column-major grids (see common/grid.h).
-using CellIndex = std::size_t;
-using CellList = std::vector<CellIndex>;
-
 // The engine's neighbour order, as (column step, row step). Every neighbour walk of the engine
 // and its orderings takes them in this order, which decides list orders and hence results.
 inline constexpr std::array<PixelNode, 8> kNeighbourOffsets = {{
@@ -36,15 +32,12 @@ inline constexpr std::array<PixelNode, 8> kNeighbourOffsets = {{
     {0, -1},
 }};
 
-// The same steps as flat index differences in a grid of `rowCount` rows.
+// Flat cell indices of a column-major grid (see common/grid.h), as the skeleton extractor
+// addresses its working grids.
+using CellIndex = std::size_t;
+using CellList = std::vector<CellIndex>;
+
+// Neighbour steps as flat index differences in a column-major grid.
 using NeighbourSteps = std::array<std::ptrdiff_t, 8>;
-inline NeighbourSteps neighbourStepsFor(std::int32_t rowCount) {
-    NeighbourSteps steps{};
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        steps[i] = static_cast<std::ptrdiff_t>(kNeighbourOffsets[i].column) * rowCount +
-                   kNeighbourOffsets[i].row;
-    }
-    return steps;
-}
 
 }  // namespace weaver

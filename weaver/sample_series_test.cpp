@@ -83,21 +83,17 @@ PixelSet skeletonPixels(const MapPair& maps, bool medial) {
 }
 
 void checkRecord(common::SequenceFileReader& reader, const MapPair& maps, bool medial) {
-    std::int32_t orderCount = 0;
-    ASSERT_TRUE(reader.readInt(orderCount));
-    std::vector<std::int32_t> sizes;
-    ASSERT_TRUE(reader.readInts(static_cast<std::uint64_t>(orderCount), sizes));
+    const std::int32_t width = maps.source.width();
+    common::SequenceRecord record;
+    ASSERT_TRUE(reader.readRecord(std::int64_t{width} * maps.source.height(), record));
     PixelSet listed;
     PixelSet orderZero;
-    const std::int32_t width = maps.source.width();
-    for (std::int32_t k = 0; k < orderCount; ++k) {
-        std::vector<std::int32_t> indices;
-        ASSERT_TRUE(reader.readInts(static_cast<std::uint64_t>(sizes[static_cast<std::size_t>(k)]),
-                                    indices));
-        for (std::int32_t index : indices) {
-            std::pair<std::int32_t, std::int32_t> pixel{index % width, index / width};
-            EXPECT_TRUE(listed.insert(pixel).second) << "listed twice: " << index;
-            EXPECT_TRUE(maps.changes(pixel.first, pixel.second)) << "unchanged: " << index;
+    auto index = record.pixelIndices.begin();
+    for (std::size_t k = 0; k < record.orderSizes.size(); ++k) {
+        for (const auto end = index + record.orderSizes[k]; index != end; ++index) {
+            std::pair<std::int32_t, std::int32_t> pixel{*index % width, *index / width};
+            EXPECT_TRUE(listed.insert(pixel).second) << "listed twice: " << *index;
+            EXPECT_TRUE(maps.changes(pixel.first, pixel.second)) << "unchanged: " << *index;
             if (k == 0) {
                 orderZero.insert(pixel);
             }
@@ -134,7 +130,7 @@ TEST(SampleSeries, EveryOptionListsEveryChangedPixelOnceAndStartsNewPatchesFromT
         common::SequenceFileReader reader;
         ASSERT_TRUE(reader.open(folder.file(common::kSequenceFileName)));
         std::int32_t pairCount = 0;
-        ASSERT_TRUE(reader.readInt(pairCount));
+        ASSERT_TRUE(reader.readHeader(pairCount));
         ASSERT_EQ(pairCount, maps.count() - 1);
         bool sawNewPatch = false;
         for (std::int32_t p = 0; p < pairCount; ++p) {

@@ -8,11 +8,6 @@ namespace weaver {
 
 namespace {
 
-constexpr std::int32_t kUntouched = -1;
-constexpr std::int32_t kBurnt = -2;
-constexpr std::int32_t kReached = -3;  // in the current step, not yet classified
-constexpr std::int32_t kSkeleton = 0;
-
 // One step of the fire, on the positions it has just reached (`front`, in order).
 class BurnStep {
   public:
@@ -22,10 +17,10 @@ class BurnStep {
     // Fronts from opposite sides meet at q: burnt cells on both sides of one of the four axes.
     void meetAcross(const CellList& front) {
         for (const Cell q : front) {
-            if (mark_[q] == kReached &&
+            if (mark_[q] == kFireFrontMark &&
                 (burntOnBothSides(q, column_) || burntOnBothSides(q, 1) ||
                  burntOnBothSides(q, column_ + 1) || burntOnBothSides(q, column_ - 1))) {
-                mark_[q] = kSkeleton;
+                mark_[q] = kSkeletonMark;
             }
         }
     }
@@ -35,9 +30,9 @@ class BurnStep {
         for (const Cell q : front) {
             for (const std::ptrdiff_t step :
                  {column_, -column_, std::ptrdiff_t{1}, std::ptrdiff_t{-1}}) {
-                if (mark_[q] == kReached && mark_[q + step] == kBurnt &&
-                    mark_[q - step] == kReached && mark_[q - 2 * step] == kBurnt) {
-                    mark_[q] = kSkeleton;
+                if (mark_[q] == kFireFrontMark && mark_[q + step] == kBurntMark &&
+                    mark_[q - step] == kFireFrontMark && mark_[q - 2 * step] == kBurntMark) {
+                    mark_[q] = kSkeletonMark;
                 }
             }
         }
@@ -47,8 +42,8 @@ class BurnStep {
     std::int32_t classify(const CellList& front) {
         std::int32_t count = 0;
         for (const Cell q : front) {
-            if (mark_[q] == kReached) {
-                mark_[q] = kBurnt;
+            if (mark_[q] == kFireFrontMark) {
+                mark_[q] = kBurntMark;
             } else {
                 ++count;
             }
@@ -58,7 +53,7 @@ class BurnStep {
 
   private:
     bool burntOnBothSides(Cell q, std::ptrdiff_t step) const {
-        return mark_[q + step] == kBurnt && mark_[q - step] == kBurnt;
+        return mark_[q + step] == kBurntMark && mark_[q - step] == kBurntMark;
     }
 
     common::Grid<std::int32_t>& mark_;
@@ -72,7 +67,7 @@ std::int32_t burnSkeleton(SkeletonWorkspace& workspace) {
     auto& mark = w.markGrid;
     w.currentFront.assign(w.contourList.begin(), w.contourList.end());
     for (const Cell cell : w.contourList) {
-        mark[cell] = kBurnt;
+        mark[cell] = kBurntMark;
     }
     BurnStep step(mark, w.rowCount);
     std::int32_t count = 0;
@@ -81,8 +76,8 @@ std::int32_t burnSkeleton(SkeletonWorkspace& workspace) {
         for (const Cell cell : w.currentFront) {
             for (std::size_t i = 0; i < 4; ++i) {  // the edge steps only
                 const Cell q = cell + w.steps[i];
-                if (w.distanceGrid[q] >= 0 && mark[q] == kUntouched) {
-                    mark[q] = kReached;
+                if (w.distanceGrid[q] >= 0 && mark[q] == kUnmarked) {
+                    mark[q] = kFireFrontMark;
                     w.nextFront.push_back(q);
                 }
             }
@@ -93,8 +88,8 @@ std::int32_t burnSkeleton(SkeletonWorkspace& workspace) {
         std::swap(w.currentFront, w.nextFront);
     }
     w.forEachBoxCell([&](Cell cell) {
-        if (w.distanceGrid[cell] >= 0 && mark[cell] != kSkeleton) {
-            mark[cell] = kUntouched;
+        if (w.distanceGrid[cell] >= 0 && mark[cell] != kSkeletonMark) {
+            mark[cell] = kUnmarked;
         }
     });
     return count;
@@ -102,9 +97,9 @@ std::int32_t burnSkeleton(SkeletonWorkspace& workspace) {
 
 void refineSkeletonDistances(SkeletonWorkspace& workspace) {
     auto& distance = workspace.distanceGrid;
-    const common::Grid<std::int32_t> squared = squaredDistancesToSites(distance, -2);
+    const common::Grid<std::int32_t> squared = squaredDistancesToSites(distance, kContourCell);
     workspace.forEachFramedCell([&](Cell cell) {
-        if (workspace.markGrid[cell] == kSkeleton) {
+        if (workspace.markGrid[cell] == kSkeletonMark) {
             distance[cell] = squared[cell];
         }
     });

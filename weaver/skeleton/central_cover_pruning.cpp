@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 
 #include "weaver/skeleton/coverage_pruning.h"
 
@@ -42,13 +43,13 @@ void selectCentralCover(SkeletonWorkspace& workspace, SegmentTouches& touches) {
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::int32_t a, std::int32_t b) { return means[a] < means[b]; });
-    w.forEachFramedCell([&](Cell cell) { w.markGrid[cell] = -1; });
+    w.forEachFramedCell([&](Cell cell) { w.markGrid[cell] = kUnmarked; });
     std::int32_t remaining = w.contourCount();
     for (const std::int32_t k : order) {
         w.segmentStates[k] = kSegmentSelected;
         for (const Cell cell : touches.of(k)) {
-            if (w.markGrid[cell] == -1) {
-                w.markGrid[cell] = -2;
+            if (w.markGrid[cell] == kUnmarked) {
+                w.markGrid[cell] = kCoveredMark;
                 --remaining;
             }
         }
@@ -91,12 +92,12 @@ void growKeptRuns(SkeletonWorkspace& w, SegmentTouches& touches,
         while (current >= 0) {
             w.segmentStates[current] = kSegmentKept;
             for (const Cell cell : touches.of(current)) {
-                if (w.markGrid[cell] == -2) {
-                    w.markGrid[cell] = -3;
+                if (w.markGrid[cell] == kCoveredMark) {
+                    w.markGrid[cell] = kKeptCoverMark;
                     --remaining;
                 }
             }
-            const std::vector<std::int32_t> neighbours(
+            const std::span<const std::int32_t> neighbours(
                 w.segmentNeighbourList.begin() + w.neighbourStart[current],
                 w.segmentNeighbourList.begin() + w.neighbourStart[current + 1]);
             current = thickestSelected(w, thickness, neighbours);
@@ -117,21 +118,6 @@ void countKeptCoverage(SkeletonWorkspace& w, SegmentTouches& touches) {
     }
 }
 
-// The test of a kept segment held at exactly one end: pruned back to state 1 when no pixel it
-// touches has coverage 1.
-bool pruneWhenCovered(SkeletonWorkspace& w, const CellList& touched, std::int32_t k) {
-    for (const Cell cell : touched) {
-        if (w.markGrid[cell] == 1) {
-            return false;
-        }
-    }
-    w.segmentStates[k] = kSegmentSelected;
-    for (const Cell cell : touched) {
-        --w.markGrid[cell];
-    }
-    return true;
-}
-
 }  // namespace
 
 void pruneByThickCover(SkeletonWorkspace& workspace, SegmentTouches& touches) {
@@ -147,7 +133,8 @@ void pruneByThickCover(SkeletonWorkspace& workspace, SegmentTouches& touches) {
             }
             const bool heldFirst = isHeldAt(w, k, w.firstNodeOf(k));
             const bool heldLast = isHeldAt(w, k, w.lastNodeOf(k));
-            if (heldFirst != heldLast && pruneWhenCovered(w, touches.of(k), k)) {
+            // A pruned segment goes back to the selection, not out of it.
+            if (heldFirst != heldLast && removeWhenCovered(w, touches.of(k), k, kSegmentSelected)) {
                 pruned = true;
             }
         }

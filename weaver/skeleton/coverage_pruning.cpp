@@ -16,6 +16,21 @@ bool isHeldAt(const SkeletonWorkspace& workspace, std::int32_t segment, std::int
     return false;
 }
 
+bool removeWhenCovered(SkeletonWorkspace& workspace, const CellList& touched, std::int32_t segment,
+                       std::int32_t removedState) {
+    SkeletonWorkspace& w = workspace;
+    for (const Cell cell : touched) {
+        if (w.markGrid[cell] == 1) {
+            return false;
+        }
+    }
+    w.segmentStates[segment] = removedState;
+    for (const Cell cell : touched) {
+        --w.markGrid[cell];
+    }
+    return true;
+}
+
 namespace {
 
 bool isHeldAtBothEnds(const SkeletonWorkspace& w, std::int32_t segment) {
@@ -34,25 +49,11 @@ void countCoverage(SkeletonWorkspace& w, SegmentTouches& touches) {
     }
 }
 
-// The removal test of segment k: it fails at the first touched pixel that k alone reaches.
-bool removeWhenCovered(SkeletonWorkspace& w, const CellList& touched, std::int32_t k) {
-    for (const Cell cell : touched) {
-        if (w.markGrid[cell] == 1) {
-            return false;
-        }
-    }
-    w.segmentStates[k] = kSegmentUnselected;
-    for (const Cell cell : touched) {
-        --w.markGrid[cell];
-    }
-    return true;
-}
-
 }  // namespace
 
 void pruneByCoverage(SkeletonWorkspace& workspace) {
     SkeletonWorkspace& w = workspace;
-    w.forEachBoxCell([&](Cell cell) { w.markGrid[cell] = -1; });
+    w.forEachBoxCell([&](Cell cell) { w.markGrid[cell] = kUnmarked; });
     for (const Cell cell : w.contourList) {
         w.markGrid[cell] = 0;
     }
@@ -62,7 +63,7 @@ void pruneByCoverage(SkeletonWorkspace& workspace) {
         removed = false;
         for (std::int32_t k = 0; k < w.segmentCount(); ++k) {
             if (w.segmentStates[k] == kSegmentKept && !isHeldAtBothEnds(w, k) &&
-                removeWhenCovered(w, touches.of(k), k)) {
+                removeWhenCovered(w, touches.of(k), k, kSegmentUnselected)) {
                 removed = true;
             }
         }

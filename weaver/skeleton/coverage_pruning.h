@@ -12,6 +12,13 @@ namespace weaver {
 // segment's two end nodes) as its own first or last node.
 bool isHeldAt(const SkeletonWorkspace& workspace, std::int32_t segment, std::int32_t node);
 
+// The removal test of both prunings, over the coverage counts in markGrid at the contour
+// pixels that `segment`'s wave touched (`touched`): it fails at the first such pixel that the
+// segment alone reaches. Otherwise the segment gets `removedState` and its touches are taken
+// off the counts.
+bool removeWhenCovered(SkeletonWorkspace& workspace, const CellList& touched, std::int32_t segment,
+                       std::int32_t removedState);
+
 // Sets every segment's state to 2 (kept) or 0 (pruned): a segment not held at both ends by kept
 // segments is pruned when every contour pixel its wave touches is also touched by another kept
 // segment; passes in index order repeat until one prunes nothing. Expects the segments and

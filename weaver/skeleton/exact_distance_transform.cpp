@@ -110,25 +110,4 @@ common::Grid<std::int32_t> squaredDistancesToSites(const common::Grid<std::int32
     return out;
 }
 
-std::int32_t ringSearchSquaredDistance(const common::Grid<std::int32_t>& grid, std::int32_t column,
-                                       std::int32_t row) {
-    const std::int32_t level = grid.at(column, row);
-    std::int32_t best = 2 * level * level;
-    for (std::int32_t r = level; r < 2 * level && r * r < best; ++r) {
-        for (std::int32_t s = -r; s < r; ++s) {
-            const bool found =
-                grid.at(column + r, row + s) == -2 || grid.at(column - r, row - s) == -2 ||
-                grid.at(column - s, row + r) == -2 || grid.at(column + s, row - r) == -2;
-            if (!found) {
-                continue;
-            }
-            if (s == 0) {
-                return r * r;
-            }
-            best = std::min(best, r * r + s * s);
-        }
-    }
-    return best;
-}
-
 }  // namespace weaver

@@ -16,10 +16,4 @@ namespace weaver {
 common::Grid<std::int32_t> squaredDistancesToSites(const common::Grid<std::int32_t>& grid,
                                                    std::int32_t siteValue);
 
-// The reference: the ring search of the medial method for the pixel at (column, row) whose value in
-// `grid` is its chessboard level v >= 1 to the nearest cell holding -2 (a contour pixel). Costs
-// about v * v; kept for tests that check squaredDistancesToSites against it.
-std::int32_t ringSearchSquaredDistance(const common::Grid<std::int32_t>& grid, std::int32_t column,
-                                       std::int32_t row);
-
 }  // namespace weaver

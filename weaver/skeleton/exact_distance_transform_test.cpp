@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "weaver/skeleton/medial_skeleton.h"
@@ -11,13 +12,37 @@
 namespace weaver {
 namespace {
 
+// The reference: the ring search of the medial method for the pixel at (column, row) whose
+// value in `grid` is its chessboard level v >= 1 to the nearest contour cell. Costs about v * v.
+std::int32_t ringSearchSquaredDistance(const common::Grid<std::int32_t>& grid, std::int32_t column,
+                                       std::int32_t row) {
+    const std::int32_t level = grid.at(column, row);
+    std::int32_t best = 2 * level * level;
+    for (std::int32_t r = level; r < 2 * level && r * r < best; ++r) {
+        for (std::int32_t s = -r; s < r; ++s) {
+            const bool found = grid.at(column + r, row + s) == kContourCell ||
+                               grid.at(column - r, row - s) == kContourCell ||
+                               grid.at(column - s, row + r) == kContourCell ||
+                               grid.at(column + s, row - r) == kContourCell;
+            if (!found) {
+                continue;
+            }
+            if (s == 0) {
+                return r * r;
+            }
+            best = std::min(best, r * r + s * s);
+        }
+    }
+    return best;
+}
+
 // Compares the linear transform with the ring search at every region pixel of `region`.
 void expectSameAsRingSearch(const PixelList& region) {
     SkeletonWorkspace w;
     prepareWorkspace(w, region);
     collectContour(w);
     propagateLevels(w);
-    const common::Grid<std::int32_t> fast = squaredDistancesToSites(w.distanceGrid, -2);
+    const common::Grid<std::int32_t> fast = squaredDistancesToSites(w.distanceGrid, kContourCell);
     std::int32_t mismatches = 0;
     w.forEachBoxCell([&](Cell cell) {
         if (w.distanceGrid[cell] > 0) {

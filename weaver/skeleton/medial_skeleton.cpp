@@ -11,13 +11,13 @@ void collectContour(SkeletonWorkspace& workspace) {
     auto& distance = w.distanceGrid;
     w.contourList.clear();
     w.forEachBoxCell([&](Cell cell) {
-        if (distance[cell] != 0) {
+        if (distance[cell] != kRegionCell) {
             return;
         }
         for (const std::ptrdiff_t step : w.steps) {
             const Cell neighbour = cell + step;
-            if (distance[neighbour] == -1) {
-                distance[neighbour] = -2;
+            if (distance[neighbour] == kOutsideCell) {
+                distance[neighbour] = kContourCell;
                 w.contourList.push_back(neighbour);
             }
         }
@@ -35,7 +35,7 @@ std::int32_t propagateLevels(SkeletonWorkspace& workspace) {
         for (const Cell cell : w.currentFront) {
             for (const std::ptrdiff_t step : w.steps) {
                 const Cell neighbour = cell + step;
-                if (distance[neighbour] == 0) {
+                if (distance[neighbour] == kRegionCell) {
                     distance[neighbour] = level;
                     w.nextFront.push_back(neighbour);
                 }
@@ -50,7 +50,7 @@ std::int32_t propagateLevels(SkeletonWorkspace& workspace) {
 
 void refineDistances(SkeletonWorkspace& workspace) {
     auto& distance = workspace.distanceGrid;
-    const common::Grid<std::int32_t> squared = squaredDistancesToSites(distance, -2);
+    const common::Grid<std::int32_t> squared = squaredDistancesToSites(distance, kContourCell);
     workspace.forEachBoxCell([&](Cell cell) {
         if (distance[cell] > 0) {
             distance[cell] = squared[cell];
@@ -87,14 +87,14 @@ class RidgeMarker {
     // The five tests of detectRidges at one pixel, in order, each independent of the others.
     void examine(Cell cell) {
         const std::int32_t d = distance_[cell];
-        if (d <= 0 || mark_[cell] != -1) {
+        if (d <= 0 || mark_[cell] != kUnmarked) {
             return;
         }
         const std::ptrdiff_t column = rows_;
         const std::ptrdiff_t row = 1;
         if (strictMaximum(cell, d, column) || strictMaximum(cell, d, row) ||
             strictMaximum(cell, d, column + row) || strictMaximum(cell, d, column - row)) {
-            mark_[cell] = 0;
+            mark_[cell] = kSkeletonMark;
             ++count_;
         }
         markPlateauMidpoint(cell, d, column, false);
@@ -119,8 +119,8 @@ class RidgeMarker {
             return;
         }
         const Cell midpoint = cell + (length / 2) * step;
-        if (mark_[midpoint] == -1) {
-            mark_[midpoint] = 0;
+        if (mark_[midpoint] == kUnmarked) {
+            mark_[midpoint] = kSkeletonMark;
             ++count_;
         }
     }

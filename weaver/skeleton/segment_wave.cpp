@@ -8,6 +8,9 @@ namespace weaver {
 namespace {
 
 constexpr std::int32_t kNeverEntered = std::numeric_limits<std::int32_t>::max();
+// The stamp of a contour pixel that no wave has touched; wave n stamps its contour pixels with
+// kUntouchedContour - n, so every contour stamp stays below every visit stamp (0 and above).
+constexpr std::int32_t kUntouchedContour = -2;
 
 }  // namespace
 
@@ -22,7 +25,7 @@ SegmentTouches::SegmentTouches(SkeletonWorkspace& workspace)
         }
     });
     for (const Cell cell : workspace.contourList) {
-        stamps_[cell] = -2;
+        stamps_[cell] = kUntouchedContour;
     }
 }
 
@@ -39,7 +42,7 @@ void SegmentTouches::runWave(std::int32_t segment, CellList& touched) {
     SkeletonWorkspace& w = workspace_;
     ++waveCount_;
     const std::int32_t visitStamp = waveCount_;
-    const std::int32_t contourStamp = -2 - waveCount_;
+    const std::int32_t contourStamp = kUntouchedContour - waveCount_;
     w.currentFront.clear();
     const SegmentBounds bounds = w.segmentBounds[static_cast<std::size_t>(segment)];
     for (std::int32_t i = bounds.first; i <= bounds.last; ++i) {

@@ -23,10 +23,10 @@ void prepareWorkspace(SkeletonWorkspace& workspace, const PixelList& regionList)
     }
     w.columnCount = w.maxColumn - w.minColumn + 5;
     w.rowCount = w.maxRow - w.minRow + 5;
-    w.distanceGrid = common::Grid<std::int32_t>(w.columnCount, w.rowCount, -1);
-    w.markGrid = common::Grid<std::int32_t>(w.columnCount, w.rowCount, -1);
+    w.distanceGrid = common::Grid<std::int32_t>(w.columnCount, w.rowCount, kOutsideCell);
+    w.markGrid = common::Grid<std::int32_t>(w.columnCount, w.rowCount, kUnmarked);
     for (const PixelNode& pixel : regionList) {
-        w.distanceGrid.at(pixel.column - w.minColumn + 2, pixel.row - w.minRow + 2) = 0;
+        w.distanceGrid.at(pixel.column - w.minColumn + 2, pixel.row - w.minRow + 2) = kRegionCell;
     }
     w.steps = extractorStepsFor(w.rowCount);
 }
@@ -43,8 +43,10 @@ void collectKeptSeeds(SkeletonWorkspace& workspace, PixelList& seedList) {
             const SkeletonNode& node = w.skeletonNodes[static_cast<std::size_t>(
                 w.segmentPath[static_cast<std::size_t>(i)])];
             std::int32_t& mark = w.markGrid.at(node.column, node.row);
-            if (mark > -2) {
-                mark = -2;
+            // A node shared by two kept segments is handed back once; every state a node's cell
+            // holds before lies above kHandedBackMark.
+            if (mark > kHandedBackMark) {
+                mark = kHandedBackMark;
                 seedList.push_back({node.column + w.minColumn - 2, node.row + w.minRow - 2});
             }
         }

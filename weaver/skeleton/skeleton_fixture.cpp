@@ -71,7 +71,7 @@ std::vector<std::string> skeletonPicture(const SkeletonWorkspace& workspace) {
             } else if (distance >= 0) {
                 line += '#';
             } else {
-                line += distance < -1 ? 'o' : '.';
+                line += distance <= weaver::kContourCell ? 'o' : '.';
             }
         }
         rows.push_back(line);

@@ -49,19 +49,19 @@ std::int32_t thinSkeleton(SkeletonWorkspace& workspace) {
     auto& mark = w.markGrid;
     std::int32_t count = w.skeletonCount;
     w.forEachBoxCell([&](Cell cell) {
-        if (mark[cell] != 0) {
+        if (mark[cell] != kSkeletonMark) {
             return;
         }
         unsigned mask = 0;
         int marked = 0;
         for (unsigned i = 0; i < 8; ++i) {
-            if (mark[cell + w.steps[i]] == 0) {
+            if (mark[cell + w.steps[i]] == kSkeletonMark) {
                 mask |= 1U << i;
                 ++marked;
             }
         }
         if (marked >= 2 && neighboursFormOneGroup(mask)) {
-            mark[cell] = -1;
+            mark[cell] = kUnmarked;
             --count;
         }
     });
@@ -72,7 +72,7 @@ void listSkeletonPixels(SkeletonWorkspace& workspace) {
     SkeletonWorkspace& w = workspace;
     w.skeletonList.clear();
     w.forEachBoxCell([&](Cell cell) {
-        if (w.markGrid[cell] == 0) {
+        if (w.markGrid[cell] == kSkeletonMark) {
             w.skeletonList.push_back(cell);
         }
     });
@@ -88,7 +88,7 @@ std::int32_t createNode(SkeletonWorkspace& w, Cell cell, std::int32_t parent) {
     node.parent = parent;
     node.visitFlag = 1;
     node.index = static_cast<std::int32_t>(w.skeletonNodes.size());
-    w.markGrid[cell] = -1;
+    w.markGrid[cell] = kUnmarked;
     w.skeletonNodes.push_back(node);
     return node.index;
 }
@@ -101,7 +101,7 @@ void growTree(SkeletonWorkspace& w, Cell root) {
         const Cell cell = w.nodeCell(static_cast<std::int32_t>(expanded));
         const auto firstChild = static_cast<std::int32_t>(w.skeletonNodes.size());
         for (const std::ptrdiff_t step : w.steps) {
-            if (w.markGrid[cell + step] == 0) {
+            if (w.markGrid[cell + step] == kSkeletonMark) {
                 createNode(w, cell + step, static_cast<std::int32_t>(expanded));
             }
         }
@@ -289,11 +289,10 @@ std::int32_t splitIntoSegments(SkeletonWorkspace& workspace) {
 
 std::int32_t measureReachDepth(SkeletonWorkspace& workspace) {
     SkeletonWorkspace& w = workspace;
-    constexpr std::int32_t kQueued = -4;
     auto& mark = w.markGrid;
-    mark.fill(-1);
+    mark.fill(kUnmarked);
     for (const Cell cell : w.contourList) {
-        mark[cell] = -2;
+        mark[cell] = kContourMark;
     }
     std::int32_t remaining = w.contourCount();
     // A breadth-first queue: the skeleton pixels are layer 1, and layer n + 1 is what the
@@ -301,7 +300,7 @@ std::int32_t measureReachDepth(SkeletonWorkspace& workspace) {
     CellList& queue = w.currentFront;
     queue.assign(w.skeletonList.begin(), w.skeletonList.end());
     for (const Cell cell : queue) {
-        mark[cell] = kQueued;
+        mark[cell] = kQueuedMark;
     }
     std::int32_t layer = 1;
     std::size_t layerEnd = queue.size();
@@ -313,18 +312,18 @@ std::int32_t measureReachDepth(SkeletonWorkspace& workspace) {
         }
         for (const std::ptrdiff_t step : w.steps) {
             const Cell neighbour = queue[head] + step;
-            if (mark[neighbour] == -1) {
-                mark[neighbour] = kQueued;
+            if (mark[neighbour] == kUnmarked) {
+                mark[neighbour] = kQueuedMark;
                 queue.push_back(neighbour);
                 layers = layer + 1;
-            } else if (mark[neighbour] == -2) {
-                mark[neighbour] = -3;
+            } else if (mark[neighbour] == kContourMark) {
+                mark[neighbour] = kReachedMark;
                 --remaining;
             }
         }
     }
     for (const Cell cell : queue) {
-        mark[cell] = -1;
+        mark[cell] = kUnmarked;
     }
     return std::max(layers, w.reachDepth);
 }

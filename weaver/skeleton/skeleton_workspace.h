@@ -63,6 +63,26 @@ struct SegmentBounds {
     std::int32_t last = 0;
 };
 
+// The named states of the two working grids; every other value in them is a number (a level,
+// a squared distance, a coverage count). markGrid serves the steps in turn, so one value has a
+// name for each use; the values themselves are part of the steps' contracts.
+//
+// distanceGrid:
+inline constexpr std::int32_t kRegionCell = 0;    // a region pixel that has no level yet
+inline constexpr std::int32_t kOutsideCell = -1;  // neither in the region nor on its contour
+inline constexpr std::int32_t kContourCell = -2;  // on the contour: the distance transform's sites
+// markGrid:
+inline constexpr std::int32_t kUnmarked = -1;
+inline constexpr std::int32_t kSkeletonMark = 0;     // a skeleton pixel
+inline constexpr std::int32_t kContourMark = -2;     // a contour pixel still to be reached
+inline constexpr std::int32_t kReachedMark = -3;     // a contour pixel reached
+inline constexpr std::int32_t kQueuedMark = -4;      // in the queue of the reach-depth walk
+inline constexpr std::int32_t kCoveredMark = -2;     // reached by a selected segment's wave
+inline constexpr std::int32_t kKeptCoverMark = -3;   // reached by a kept segment's wave
+inline constexpr std::int32_t kBurntMark = -2;       // burnt by the fire (the contour at first)
+inline constexpr std::int32_t kFireFrontMark = -3;   // reached by the fire in this step
+inline constexpr std::int32_t kHandedBackMark = -2;  // a seed already handed back
+
 // Segment states of the two prunings.
 inline constexpr std::int32_t kSegmentUnselected = 0;  // also "pruned" by coverage pruning
 inline constexpr std::int32_t kSegmentSelected = 1;

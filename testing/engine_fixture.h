@@ -20,6 +20,23 @@ struct EngineRun {
     bool ordered = false;
 };
 
+// The picture of a record: every listed pixel gets the order value of its list.
+inline OrderPicture pictureOf(const common::SequenceRecord& record, std::int32_t width,
+                              std::int32_t height) {
+    OrderPicture picture(static_cast<std::size_t>(height),
+                         std::string(static_cast<std::size_t>(width), '.'));
+    std::size_t next = 0;
+    for (std::size_t order = 0; order < record.orderSizes.size(); ++order) {
+        for (std::int32_t i = 0; i < record.orderSizes[order]; ++i, ++next) {
+            const std::int32_t pixel = record.pixelIndices[next];
+            const auto rowFromTop = static_cast<std::size_t>(height - 1 - pixel / width);
+            picture[rowFromTop][static_cast<std::size_t>(pixel % width)] =
+                "0123456789abcdefghijklmnopqrstuvwxyz"[order % 36];
+        }
+    }
+    return picture;
+}
+
 inline EngineRun runEngine(const std::vector<std::string>& sourceRows,
                            const std::vector<std::string>& targetRows, EngineOptions options = {}) {
     testing_support::TemporaryDirectory folder;
@@ -31,18 +48,12 @@ inline EngineRun runEngine(const std::vector<std::string>& sourceRows,
     if (!source.load(folder.file("source.bmp")) || !target.load(folder.file("target.bmp"))) {
         return run;
     }
+    ClassPalette palette;
     MorphEngine engine;
-    engine.setUp(source, target, options);
+    engine.setUp(ClassRaster(source, palette), ClassRaster(target, palette), options);
     run.record = engine.generate();
     run.ordered = true;
-    for (std::int32_t r = source.height() - 1; r >= 0; --r) {
-        std::string line;
-        for (std::int32_t c = 0; c < source.width(); ++c) {
-            std::int32_t order = engine.orderAt(c, r);
-            line += order < 0 ? '.' : "0123456789abcdefghijklmnopqrstuvwxyz"[order % 36];
-        }
-        run.orders.push_back(line);
-    }
+    run.orders = pictureOf(run.record, source.width(), source.height());
     return run;
 }
 

@@ -1,0 +1,56 @@
+// What a film shows over its maps: the years in a corner, the commentary line of the pair as a
+// band along the top, and a thin progress bar along the bottom; each may be off. The texts are
+// drawn once per pair into small pictures with the project's font, so a frame costs a few small
+// blits.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/canvas.h"
+#include "platform/font.h"
+#include "platform/pixel_buffer.h"
+#include "platform/result.h"
+#include "reel/film_options.h"
+#include "series/commentary_lines.h"
+
+namespace reel {
+
+// The years a map name stands for: the text between "[map]" and ".bmp", so "[map]1990.bmp"
+// is "1990"; a path before the name is left out.
+std::string yearOfMap(const std::string& mapPath);
+
+inline constexpr platform::Colour kProgressColour{50, 50, 50};
+
+class FilmDecor {
+  public:
+    // Opens the font when the label or the caption is on; fails when no font can be found.
+    static platform::Result<FilmDecor> create(FilmSize size, const FilmOptions& options);
+
+    bool isEmpty() const { return !label_ && !caption_ && !progressBar_; }
+    // The width of a text in the caption font, for reading the commentary.
+    std::int32_t measure(std::string_view text) const;
+
+    // Draws the label and the caption of what the frames show next; `caption` may be null.
+    void setTexts(const std::string& label, const series::CommentaryLine* caption);
+
+    // Draws the decorations over `frame` (of the film's size); `progress` from 0 (first frame)
+    // to 1 (last). Everything drawn lies inside the areas the last setTexts and the bar cover.
+    void drawOver(platform::PixelBuffer& frame, double progress) const;
+
+  private:
+    FilmDecor(FilmSize size, const FilmOptions& options, std::unique_ptr<platform::Font> font);
+    void drawCaption(const series::CommentaryLine& line);
+
+    FilmSize size_;
+    bool label_;
+    bool caption_;
+    bool progressBar_;
+    std::shared_ptr<platform::Font> font_;  // shared: the decor is returned by value
+    std::optional<platform::Canvas> labelPicture_;
+    std::optional<platform::Canvas> captionPicture_;
+};
+
+}  // namespace reel

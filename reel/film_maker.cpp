@@ -1,0 +1,244 @@
+#include "reel/film_maker.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "common/console_report.h"
+#include "platform/console.h"
+#include "platform/interruption.h"
+#include "platform/staged_output.h"
+#include "platform/tick_counter.h"
+#include "reel/film_decor.h"
+#include "reel/film_plan.h"
+#include "reel/film_progress.h"
+#include "reel/film_sink.h"
+#include "reel/frame_composer.h"
+#include "reel/gif_film.h"
+
+namespace reel {
+namespace {
+
+using common::printLine;
+using platform::Failure;
+using platform::Status;
+
+const char* formatName(FilmFormat format) {
+    switch (format) {
+        case FilmFormat::kGif:
+            return "GIF";
+        case FilmFormat::kMp4:
+            return "MP4";
+        case FilmFormat::kPngFrames:
+            return "PNG frames";
+    }
+    return "";
+}
+
+class FilmRun {
+  public:
+    FilmRun(series::SequenceViewer& viewer, const FilmOptions& options, FilmDecor decor)
+        : viewer_(viewer),
+          options_(options),
+          mapSize_{viewer.width(), viewer.height()},
+          size_(filmSize(mapSize_, options)),
+          plan_(viewer.mapCount() - 1, options),
+          composer_(mapSize_, size_, std::move(decor)),
+          progress_(plan_.frameCount(), platform::consoleIsTerminal()) {}
+
+    Status run();
+
+  private:
+    Status openOutput();
+    platform::Result<std::vector<platform::Colour>> gifPalette();
+    Status filmPair(std::int32_t pair);
+    Status filmLastHold();
+    void setTexts(std::int32_t pair, bool growing);
+    Status emit(const series::GrowthFrame& growth, bool whole);
+
+    series::SequenceViewer& viewer_;
+    const FilmOptions& options_;
+    FilmSize mapSize_;
+    FilmSize size_;
+    FilmPlan plan_;
+    FrameComposer composer_;
+    FilmProgress progress_;
+    std::optional<platform::StagedOutput> output_;
+    std::unique_ptr<FilmSink> sink_;
+    series::GrowthFrame lastGrowth_;  // the pair filmed last, kept for the final hold
+    std::int32_t framesOut_ = 0;
+};
+
+Status FilmRun::run() {
+    printLine(std::string("Making ") + formatName(options_.format) + " \"" + options_.output +
+              "\": " + std::to_string(size_.width) + " x " + std::to_string(size_.height) +
+              " pixels, " + std::to_string(plan_.frameCount()) + " frames at " +
+              std::to_string(options_.framesPerSecond) + " frames per second...");
+    if (Status opened = openOutput(); !opened) {
+        return opened;
+    }
+    for (std::int32_t pair = 0; pair + 1 < viewer_.mapCount(); ++pair) {
+        if (Status filmed = filmPair(pair); !filmed) {
+            return filmed;
+        }
+    }
+    if (Status held = filmLastHold(); !held) {
+        return held;
+    }
+    progress_.finish();
+    if (Status finished = sink_->finish(); !finished) {
+        return finished;
+    }
+    sink_.reset();
+    return output_->commit();
+}
+
+Status FilmRun::openOutput() {
+    const bool folder = options_.format == FilmFormat::kPngFrames;
+    auto output = platform::StagedOutput::begin(
+        options_.output,
+        folder ? platform::StagedOutput::Kind::kFolder : platform::StagedOutput::Kind::kFile);
+    if (!output) {
+        return Failure{output.reason()};
+    }
+    output_.emplace(std::move(*output));
+    const std::string path = output_->workPath();
+    platform::Result<std::unique_ptr<FilmSink>> sink = Failure{""};
+    if (options_.format == FilmFormat::kPngFrames) {
+        sink = pngFramesSink(path, plan_.frameCount());
+    } else if (options_.format == FilmFormat::kMp4) {
+        sink = mp4Sink(path, size_, options_);
+    } else {
+        auto palette = gifPalette();
+        if (!palette) {
+            return Failure{palette.reason()};
+        }
+        sink = gifSink(path, size_, options_.framesPerSecond, std::move(*palette));
+    }
+    if (!sink) {
+        return Failure{sink.reason()};
+    }
+    sink_ = std::move(*sink);
+    return {};
+}
+
+// Every colour of every map as the film shows it (each pair's first and last picture, overlays
+// included) and the decorations' plain colours; the smoothed edges of text and of scaled maps
+// take the nearest of these.
+platform::Result<std::vector<platform::Colour>> FilmRun::gifPalette() {
+    GifColours colours;
+    for (std::int32_t pair = 0; pair + 1 < viewer_.mapCount(); ++pair) {
+        auto growth = viewer_.growthFrame(pair);
+        if (!growth) {
+            return Failure{growth.reason()};
+        }
+        colours.addPicture(growth->pixels());
+        growth->stepTo(growth->stepCount());
+        colours.addPicture(growth->pixels());
+    }
+    for (platform::Colour plain : {platform::kWhite, platform::kBlack, kProgressColour}) {
+        colours.add(plain);
+    }
+    if (options_.caption) {
+        for (const auto& line : viewer_.commentaryLines()) {
+            for (const auto& segment : line.value_or(series::CommentaryLine{})) {
+                colours.add({segment.colour.red, segment.colour.green, segment.colour.blue});
+            }
+        }
+    }
+    return colours.palette(options_.quantise);
+}
+
+// The earlier map held, then the pair's growth with its steps sampled evenly over its frames.
+Status FilmRun::filmPair(std::int32_t pair) {
+    auto growth = viewer_.growthFrame(pair);
+    if (!growth) {
+        return Failure{growth.reason()};
+    }
+    setTexts(pair, false);
+    bool whole = true;  // a new pair's first frame is scaled whole
+    for (std::int32_t frame = 0; frame < plan_.holdFrames(); ++frame) {
+        if (Status out = emit(*growth, whole); !out) {
+            return out;
+        }
+        whole = false;
+    }
+    setTexts(pair, true);
+    for (std::int32_t frame = 0; frame < plan_.growthFrames(); ++frame) {
+        growth->stepTo(plan_.growthStep(frame, growth->stepCount()));
+        if (Status out = emit(*growth, whole); !out) {
+            return out;
+        }
+        whole = false;
+    }
+    lastGrowth_ = std::move(*growth);
+    return {};
+}
+
+// The last pair's picture grown to the end, which is the last map with its overlays.
+Status FilmRun::filmLastHold() {
+    lastGrowth_.stepTo(lastGrowth_.stepCount());
+    setTexts(viewer_.mapCount() - 1, false);
+    for (std::int32_t frame = 0; frame < plan_.holdFrames(); ++frame) {
+        if (Status out = emit(lastGrowth_, frame == 0); !out) {
+            return out;
+        }
+    }
+    return {};
+}
+
+// While map `map` stands still the label is its year; while it grows into the next one, both.
+// The caption is the commentary of the pair's later map, as the viewer shows it.
+void FilmRun::setTexts(std::int32_t map, bool growing) {
+    const auto& paths = viewer_.files().mapPaths;
+    const auto index = static_cast<std::size_t>(map);
+    std::string label = yearOfMap(paths[index]);
+    if (growing) {
+        label += " \u2192 " + yearOfMap(paths[index + 1]);
+    }
+    const auto& lines = viewer_.commentaryLines();
+    const std::size_t captionMap = std::min(index + (growing ? 1 : 0), lines.size() - 1);
+    const bool hasCaption = captionMap < lines.size() && lines[captionMap].has_value();
+    composer_.setTexts(label, hasCaption ? &*lines[captionMap] : nullptr);
+}
+
+Status FilmRun::emit(const series::GrowthFrame& growth, bool whole) {
+    if (platform::interruptionRequested()) {
+        return Failure{"Interrupted: no film was written."};
+    }
+    const double progress = double(framesOut_) / std::max(plan_.frameCount() - 1, 1);
+    const platform::PixelBuffer& frame = composer_.compose(growth, whole, progress);
+    ++framesOut_;
+    progress_.frameDone();
+    return sink_->addFrame(frame);
+}
+
+}  // namespace
+
+bool makeFilm(series::SequenceViewer& viewer, const FilmOptions& options) {
+    const std::uint32_t start = platform::readTickCounter();
+    auto decor = FilmDecor::create(filmSize({viewer.width(), viewer.height()}, options), options);
+    if (!decor) {
+        printLine(decor.reason());
+        return false;
+    }
+    if (options.caption) {
+        viewer.readCommentary([&](std::string_view text) { return decor->measure(text); });
+    }
+    FilmRun run(viewer, options, std::move(*decor));
+    if (Status made = run.run(); !made) {
+        printLine("");
+        printLine(made.reason());
+        return false;
+    }
+    common::printCostLine(start, platform::readTickCounter(), 1);
+    std::error_code error;
+    const auto bytes = std::filesystem::is_regular_file(options.output, error)
+                           ? std::filesystem::file_size(options.output, error)
+                           : 0;
+    printLine("The film \"" + options.output + "\" is ready" +
+              (bytes > 0 ? " (" + std::to_string(bytes) + " bytes)." : "."));
+    return true;
+}
+
+}  // namespace reel

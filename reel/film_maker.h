@@ -1,0 +1,16 @@
+// The making of a film from a prepared series: every map held, every pair grown frame by frame
+// (each frame updated from the one before by the pixels that switch), scaled, decorated and
+// handed to the GIF, MP4 or PNG writer; the output is put in place only when complete.
+#pragma once
+
+#include "reel/film_options.h"
+#include "series/sequence_viewer.h"
+
+namespace reel {
+
+// Makes the film `options` ask for and reports on the console; false after printing why it
+// stopped (a fault of a file, an output that cannot be written, Ctrl-C), in which case no film
+// and no temporary file is left.
+bool makeFilm(series::SequenceViewer& viewer, const FilmOptions& options);
+
+}  // namespace reel

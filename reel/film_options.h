@@ -1,0 +1,52 @@
+// What reel is asked to make: the output and its format (chosen by the output's ending), the
+// timing, the size and the decorations, read from the command line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "common/command_line.h"
+#include "platform/result.h"
+
+namespace reel {
+
+enum class FilmFormat { kGif, kMp4, kPngFrames };
+
+struct FilmOptions {
+    std::string output;  // as given: "film.gif", "film.mp4" or a folder "frames/"
+    FilmFormat format = FilmFormat::kGif;
+    double secondsPerPair = 2.0;  // the growth of one pair, whatever its number of steps
+    double holdSeconds = 1.0;     // each map shown still before its growth, and the last at the end
+    std::int32_t framesPerSecond = 15;
+    std::int32_t width = 0;     // 0: the maps' own width
+    std::int32_t quality = 23;  // MP4: the encoder's constant rate factor, 0 (best) to 51
+    bool quantise = false;      // GIF: reduce more than 255 colours instead of refusing
+    bool label = true;
+    bool caption = true;
+    bool progressBar = true;
+};
+
+extern const std::array<common::CommandLineOption, 10> kFilmOptionList;
+
+// The format an output name asks for: ".gif" and ".mp4" in any case, or a folder (a name ending
+// in "/", or an existing folder) for PNG frames.
+platform::Result<FilmFormat> formatOfOutput(const std::string& output);
+
+// Reads the output word and the options of a parsed line; a value out of its range or an
+// output of no known kind is a failure naming it.
+platform::Result<FilmOptions> readFilmOptions(const common::CommandLine& line);
+
+struct FilmSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    friend bool operator==(const FilmSize&, const FilmSize&) = default;
+};
+
+// The size of the film's frames for maps of `mapSize`: the maps' size, or the asked width (never
+// wider than the maps) with the height that keeps the aspect, at least 1. A scaled MP4 gets
+// even sides, as yuv420p needs; at full size an MP4 keeps the maps' size and its writer pads an
+// odd side.
+FilmSize filmSize(FilmSize mapSize, const FilmOptions& options);
+
+}  // namespace reel

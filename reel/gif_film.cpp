@@ -1,0 +1,227 @@
+#include "reel/gif_film.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/gif_file.h"
+
+namespace reel {
+namespace {
+
+std::uint32_t packedAt(const std::uint8_t* pixel) {
+    return std::uint32_t{pixel[2]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[0];
+}
+
+platform::Colour unpacked(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value)};
+}
+
+// Finds palette indices for colours, exact ones first and the nearest (in RGB distance) for
+// any other, remembering every answer.
+class ColourIndex {
+  public:
+    explicit ColourIndex(const std::vector<platform::Colour>& palette) : palette_(palette) {
+        for (std::size_t i = 0; i < palette.size(); ++i) {
+            const auto& c = palette[i];
+            known_.emplace(std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue,
+                           static_cast<std::uint8_t>(i));
+        }
+    }
+
+    std::uint8_t indexOf(std::uint32_t colour) {
+        auto found = known_.find(colour);
+        if (found != known_.end()) {
+            return found->second;
+        }
+        const std::uint8_t nearest = nearestTo(unpacked(colour));
+        known_.emplace(colour, nearest);
+        return nearest;
+    }
+
+  private:
+    std::uint8_t nearestTo(platform::Colour colour) const {
+        std::size_t best = 0;
+        std::int64_t bestDistance = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t i = 0; i < palette_.size(); ++i) {
+            const std::int64_t red = palette_[i].red - colour.red;
+            const std::int64_t green = palette_[i].green - colour.green;
+            const std::int64_t blue = palette_[i].blue - colour.blue;
+            const std::int64_t distance = red * red + green * green + blue * blue;
+            if (distance < bestDistance) {
+                best = i;
+                bestDistance = distance;
+            }
+        }
+        return static_cast<std::uint8_t>(best);
+    }
+
+    std::vector<platform::Colour> palette_;
+    std::unordered_map<std::uint32_t, std::uint8_t> known_;
+};
+
+// The smallest rectangle holding every pixel in which `a` and `b` differ; empty when none.
+platform::Rect changedArea(const platform::PixelBuffer& a, const platform::PixelBuffer& b) {
+    std::int32_t top = a.height;
+    std::int32_t bottom = -1;
+    std::int32_t left = a.width;
+    std::int32_t right = -1;
+    const auto rowBytes = static_cast<std::size_t>(a.width) * 4;
+    for (std::int32_t row = 0; row < a.height; ++row) {
+        const std::uint8_t* x = &a.bytes[row * rowBytes];
+        const std::uint8_t* y = &b.bytes[row * rowBytes];
+        if (std::memcmp(x, y, rowBytes) == 0) {
+            continue;
+        }
+        for (std::int32_t column = 0; column < a.width; ++column) {
+            if (packedAt(x + column * 4) != packedAt(y + column * 4)) {
+                top = std::min(top, row);
+                bottom = row;
+                left = std::min(left, column);
+                right = std::max(right, column);
+            }
+        }
+    }
+    if (bottom < 0) {
+        return {};
+    }
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+class GifFilm : public FilmSink {
+  public:
+    GifFilm(std::unique_ptr<platform::GifFile> file, std::int32_t framesPerSecond,
+            const std::vector<platform::Colour>& palette)
+        : file_(std::move(file)), framesPerSecond_(framesPerSecond), index_(palette) {}
+
+    platform::Status addFrame(const platform::PixelBuffer& frame) override {
+        const platform::Rect area = framesSeen_ == 0
+                                        ? platform::Rect{0, 0, frame.width, frame.height}
+                                        : changedArea(previous_, frame);
+        ++framesSeen_;
+        if (area.width == 0) {
+            return {};  // the frame before simply lasts longer
+        }
+        platform::Status flushed = flush(framesSeen_ - 1);
+        if (!flushed) {
+            return flushed;
+        }
+        takeArea(frame, area);
+        pendingStart_ = framesSeen_ - 1;
+        return {};
+    }
+
+    platform::Status finish() override {
+        platform::Status flushed = flush(framesSeen_);
+        return flushed ? file_->finish() : flushed;
+    }
+
+  private:
+    // Hundredths of a second from the film's start to the start of frame `frame`.
+    std::int32_t startOf(std::int64_t frame) const {
+        return static_cast<std::int32_t>(std::llround(frame * 100.0 / framesPerSecond_));
+    }
+
+    // The indices of `area`, transparent where the pixel is as before; `frame` becomes the
+    // frame before.
+    void takeArea(const platform::PixelBuffer& frame, platform::Rect area) {
+        const bool first = previous_.bytes.empty();
+        pendingArea_ = area;
+        pendingIndices_.resize(static_cast<std::size_t>(area.width) * area.height);
+        std::size_t at = 0;
+        for (std::int32_t row = area.y; row < area.y + area.height; ++row) {
+            for (std::int32_t column = area.x; column < area.x + area.width; ++column) {
+                const std::size_t byte = (static_cast<std::size_t>(row) * frame.width + column) * 4;
+                const std::uint32_t now = packedAt(&frame.bytes[byte]);
+                const bool same = !first && packedAt(&previous_.bytes[byte]) == now;
+                pendingIndices_[at++] = same ? kGifColours : index_.indexOf(now);
+            }
+        }
+        previous_ = frame;
+    }
+
+    // Writes the frame waiting for its delay, which lasts until frame `endFrame` starts.
+    platform::Status flush(std::int64_t endFrame) {
+        if (pendingIndices_.empty()) {
+            return {};
+        }
+        const std::int32_t delay = startOf(endFrame) - startOf(pendingStart_);
+        platform::Status written = file_->addFrame(pendingArea_, pendingIndices_, delay);
+        pendingIndices_.clear();
+        return written;
+    }
+
+    std::unique_ptr<platform::GifFile> file_;
+    std::int32_t framesPerSecond_;
+    ColourIndex index_;
+    platform::PixelBuffer previous_;
+    platform::Rect pendingArea_;
+    std::vector<std::uint8_t> pendingIndices_;
+    std::int64_t pendingStart_ = 0;
+    std::int64_t framesSeen_ = 0;
+};
+
+}  // namespace
+
+void GifColours::addPicture(const platform::PixelBuffer& picture) {
+    std::uint32_t run = 0;
+    std::uint64_t length = 0;
+    for (std::size_t at = 0; at < picture.bytes.size(); at += 4) {
+        const std::uint32_t colour = packedAt(&picture.bytes[at]);
+        if (length > 0 && colour != run) {
+            counts_[run] += length;
+            length = 0;
+        }
+        run = colour;
+        ++length;
+    }
+    if (length > 0) {
+        counts_[run] += length;
+    }
+}
+
+void GifColours::add(platform::Colour colour, std::uint64_t pixels) {
+    counts_[std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue] +=
+        pixels;
+}
+
+platform::Result<std::vector<platform::Colour>> GifColours::palette(bool quantise) const {
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byCount;
+    for (const auto& [colour, count] : counts_) {
+        byCount.emplace_back(count, colour);
+    }
+    if (byCount.size() > kGifColours && !quantise) {
+        return platform::Failure{
+            "The pictures have " + std::to_string(byCount.size()) +
+            " colours, more than the 255 a GIF can show; add --quantise to keep the commonest "
+            "255, or make an MP4 or PNG frames."};
+    }
+    // Commonest first; equal counts by colour, so the palette does not depend on hashing.
+    std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    byCount.resize(std::min(byCount.size(), kGifColours));
+    std::vector<platform::Colour> colours;
+    for (const auto& entry : byCount) {
+        colours.push_back(unpacked(entry.second));
+    }
+    return colours;
+}
+
+platform::Result<std::unique_ptr<FilmSink>> gifSink(const std::string& path, FilmSize size,
+                                                    std::int32_t framesPerSecond,
+                                                    std::vector<platform::Colour> palette) {
+    std::vector<platform::Colour> table = palette;
+    table.resize(kGifColours + 1, platform::Colour{255, 0, 255});  // the last: "unchanged"
+    auto file = platform::GifFile::create(path, size.width, size.height, table,
+                                          static_cast<std::int32_t>(kGifColours));
+    if (!file) {
+        return platform::Failure{file.reason()};
+    }
+    return std::unique_ptr<FilmSink>(
+        std::make_unique<GifFilm>(std::move(*file), framesPerSecond, palette));
+}
+
+}  // namespace reel

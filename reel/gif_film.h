@@ -1,0 +1,43 @@
+// Animated GIF films. The palette is the pictures' own colours: categorical maps rarely have
+// more than a few dozen, and a GIF holds 255 and one index that means "unchanged". Each frame
+// stores only the rectangle that changed since the frame before, with the unchanged pixels in
+// it transparent, and a frame equal to the one before only lengthens that one's delay; a film
+// of growing patches thus costs little more than its switching pixels.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/pixel_buffer.h"
+#include "platform/result.h"
+#include "reel/film_sink.h"
+
+namespace reel {
+
+inline constexpr std::size_t kGifColours = 255;  // the 256th index is "unchanged"
+
+// The colours a film shows, with how many pixels show each.
+class GifColours {
+  public:
+    void addPicture(const platform::PixelBuffer& picture);
+    void add(platform::Colour colour, std::uint64_t pixels = 1);
+
+    // The colours, when there are at most 255; otherwise a failure that says so, or with
+    // `quantise` the 255 commonest (the others are then shown in the nearest of those).
+    platform::Result<std::vector<platform::Colour>> palette(bool quantise) const;
+
+  private:
+    std::unordered_map<std::uint32_t, std::uint64_t> counts_;  // 0xRRGGBB -> pixels
+};
+
+// A GIF film at `path` that shows each frame for 1 / framesPerSecond (rounded to the GIF's
+// hundredths of a second so that the film keeps time). A colour not in `palette` (the edges
+// of scaled maps, smoothed text) is shown in the nearest palette colour.
+platform::Result<std::unique_ptr<FilmSink>> gifSink(const std::string& path, FilmSize size,
+                                                    std::int32_t framesPerSecond,
+                                                    std::vector<platform::Colour> palette);
+
+}  // namespace reel

@@ -1,0 +1,258 @@
+// reel run as a program on a small series, its films decoded again by the libraries that read
+// GIF, PNG and MP4: frame count, frame size, and chosen pixels before and after their order
+// value.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/sequence_file.h"
+#include "platform/canvas.h"
+#include "platform/film_reading.h"
+#include "testing/test_support.h"
+
+namespace reel {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Colour;
+using testing_support::TemporaryDirectory;
+
+constexpr std::int32_t kWidth = 48;
+constexpr std::int32_t kHeight = 32;
+const std::map<char, common::ColorPixel> kPalette = {
+    {'a', {200, 220, 230}}, {'b', {40, 40, 200}}, {'c', {200, 40, 40}}, {'d', {40, 160, 40}}};
+constexpr Colour kA{230, 220, 200};
+constexpr Colour kB{200, 40, 40};
+constexpr Colour kC{40, 40, 200};
+constexpr Colour kD{40, 160, 40};
+
+// Map 0 is all a. Map 1 turns the top-left 16 x 16 block into b (order 0) and the block below
+// its right neighbour into c (order 1). Map 2 turns the right third into d (one order).
+std::vector<std::string> mapRows(int map) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < kHeight; ++row) {
+        std::string text;
+        for (int column = 0; column < kWidth; ++column) {
+            char c = 'a';
+            if (map >= 1 && column < 16 && row < 16) {
+                c = 'b';
+            } else if (map >= 1 && column >= 16 && column < 32 && row >= 16) {
+                c = 'c';
+            }
+            if (map == 2 && column >= 32) {
+                c = 'd';
+            }
+            text += c;
+        }
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+// The pixel indices (rows counted from the bottom) of a block, given rows from the top.
+std::vector<std::int32_t> block(int left, int right, int top, int bottom) {
+    std::vector<std::int32_t> indices;
+    for (int row = top; row < bottom; ++row) {
+        for (int column = left; column < right; ++column) {
+            indices.push_back(column + kWidth * (kHeight - 1 - row));
+        }
+    }
+    return indices;
+}
+
+void writeSeries(const TemporaryDirectory& folder) {
+    for (int map = 0; map < 3; ++map) {
+        testing_support::writeBmp(folder.file("[map]" + std::to_string(1990 + 10 * map) + ".bmp"),
+                                  testing_support::mapFromText(mapRows(map), kPalette));
+    }
+    const auto first = block(0, 16, 0, 16);
+    const auto second = block(16, 32, 16, 32);
+    const auto third = block(32, 48, 0, 32);
+    std::vector<std::int32_t> ints = {2, 2, 256, 256};
+    ints.insert(ints.end(), first.begin(), first.end());
+    ints.insert(ints.end(), second.begin(), second.end());
+    ints.insert(ints.end(), {1, 512});
+    ints.insert(ints.end(), third.begin(), third.end());
+    testing_support::writeBytes(folder.file(common::kSequenceFileName),
+                                testing_support::intBytes(ints));
+}
+
+// At 10 frames per second, a hold of 0.2 s and 0.4 s per pair: map 0 held (frames 0, 1); pair
+// 0 grows over frames 2 to 5 showing steps -1, 0, 0, 1; map 1 held (6, 7); pair 1 grows over
+// 8 to 11 showing steps -1, -1, -1, 0; map 2 held (12, 13).
+const std::vector<std::string> kTiming = {
+    "--fps", "10", "--hold", "0.2", "--seconds-per-pair", "0.4", "--frames-only"};
+constexpr std::size_t kFrames = 14;
+
+struct Probe {
+    std::size_t frame;
+    int column;
+    int row;  // from the top
+    Colour colour;
+};
+
+// Each block's centre just before and just after its order value.
+const Probe kProbes[] = {
+    {1, 8, 8, kA},    {2, 8, 8, kA},    {3, 8, 8, kB},   {4, 24, 24, kA},
+    {5, 24, 24, kC},  {5, 40, 8, kA},   {10, 40, 8, kA}, {11, 40, 8, kD},
+    {11, 24, 24, kC}, {13, 40, 30, kD}, {0, 2, 30, kA},  {13, 8, 8, kB},
+};
+
+Colour colourAt(const platform::PixelBuffer& picture, int column, int row) {
+    const std::uint8_t* pixel = &picture.bytes[(row * picture.width + column) * 4];
+    return {pixel[2], pixel[1], pixel[0]};
+}
+
+testing_support::ProgramRun runReel(const TemporaryDirectory& folder,
+                                    std::vector<std::string> arguments) {
+    return testing_support::runProgram(REEL_EXECUTABLE, folder.path(), arguments);
+}
+
+std::vector<std::string> withTiming(const std::string& output) {
+    std::vector<std::string> arguments = kTiming;
+    arguments.insert(arguments.begin(), output);
+    return arguments;
+}
+
+TEST(ReelProgram, GifFramesShowEachPixelSwitchAtItsOrderValue) {
+    TemporaryDirectory folder;
+    writeSeries(folder);
+    const auto run = runReel(folder, withTiming("film.gif"));
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    auto film = platform::readGif(folder.file("film.gif"));
+    ASSERT_TRUE(film.ok()) << film.reason();
+    EXPECT_EQ(film->width, kWidth);
+    EXPECT_EQ(film->height, kHeight);
+    // Equal frames are merged into one longer frame: the 14 frames last 140 hundredths.
+    std::int32_t total = 0;
+    for (std::int32_t delay : film->delaysCentiseconds) {
+        total += delay;
+    }
+    EXPECT_EQ(total, 140);
+    // Expand the merged frames back to one per tenth of a second.
+    std::vector<platform::PixelBuffer> frames;
+    for (std::size_t i = 0; i < film->frames.size(); ++i) {
+        frames.insert(frames.end(), static_cast<std::size_t>(film->delaysCentiseconds[i] / 10),
+                      film->frames[i]);
+    }
+    ASSERT_EQ(frames.size(), kFrames);
+    for (const auto& probe : kProbes) {
+        EXPECT_EQ(colourAt(frames[probe.frame], probe.column, probe.row), probe.colour)
+            << "frame " << probe.frame << " at " << probe.column << "," << probe.row;
+    }
+}
+
+TEST(ReelProgram, PngFramesAreNumberedAndExact) {
+    TemporaryDirectory folder;
+    writeSeries(folder);
+    const auto run = runReel(folder, withTiming("frames/"));
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.file("frames"))) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), kFrames);
+    EXPECT_EQ(names.front(), "frame00001.png");
+    EXPECT_EQ(names.back(), "frame00014.png");
+    for (const auto& probe : kProbes) {
+        auto picture = platform::readPng(folder.file("frames/" + names[probe.frame]));
+        ASSERT_TRUE(picture.ok()) << picture.reason();
+        EXPECT_EQ(picture->width, kWidth);
+        EXPECT_EQ(colourAt(*picture, probe.column, probe.row), probe.colour)
+            << "frame " << probe.frame << " at " << probe.column << "," << probe.row;
+    }
+    EXPECT_FALSE(fs::exists(folder.file("frames.tmp")));
+}
+
+TEST(ReelProgram, Mp4FramesComeCloseToTheColours) {
+    TemporaryDirectory folder;
+    writeSeries(folder);
+    std::vector<std::string> arguments = withTiming("film.mp4");
+    arguments.insert(arguments.end(), {"--quality", "10"});
+    const auto run = runReel(folder, arguments);
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    auto film = platform::readVideo(folder.file("film.mp4"));
+    ASSERT_TRUE(film.ok()) << film.reason();
+    EXPECT_EQ(film->codecName, "h264");
+    EXPECT_EQ(film->width, kWidth);
+    EXPECT_EQ(film->height, kHeight);
+    ASSERT_EQ(film->frames.size(), kFrames);
+    for (const auto& probe : kProbes) {
+        const Colour got = colourAt(film->frames[probe.frame], probe.column, probe.row);
+        const Colour want = probe.colour;
+        EXPECT_NEAR(got.red, want.red, 24) << "frame " << probe.frame;
+        EXPECT_NEAR(got.green, want.green, 24) << "frame " << probe.frame;
+        EXPECT_NEAR(got.blue, want.blue, 24) << "frame " << probe.frame;
+    }
+}
+
+TEST(ReelProgram, ScalesToTheAskedWidthAndDecorates) {
+    TemporaryDirectory folder;
+    writeSeries(folder);
+    const auto run = runReel(folder, {"small.gif", "--width", "24", "--fps", "5"});
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    auto film = platform::readGif(folder.file("small.gif"));
+    ASSERT_TRUE(film.ok()) << film.reason();
+    EXPECT_EQ(film->width, 24);
+    EXPECT_EQ(film->height, 16);
+    // The progress bar runs along the bottom row and is full at the end.
+    EXPECT_EQ(colourAt(film->frames.back(), 23, 15), (Colour{50, 50, 50}));
+    EXPECT_NE(colourAt(film->frames.front(), 23, 15), (Colour{50, 50, 50}));
+}
+
+TEST(ReelProgram, RefusesDataOfOtherMapsAsTheViewerDoesAndLeavesNoFilm) {
+    TemporaryDirectory folder;
+    writeSeries(folder);
+    testing_support::writeBytes(folder.file(common::kSequenceFileName),
+                                testing_support::intBytes({3, 0, 0, 0}));
+    const auto run = runReel(folder, {"film.gif"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.output.find("\"SequenceMap.dat\" describes 3 map pairs, but the 3 maps form 2!"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Run \"tally\" in this folder to see the details."),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(folder.file("film.gif")));
+    EXPECT_FALSE(fs::exists(folder.file("film.gif.tmp")));
+}
+
+TEST(ReelProgram, RefusesOutputsAndValuesItCannotUse) {
+    TemporaryDirectory folder;
+    writeSeries(folder);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{}, "reel: the output is missing"},
+        {{"film.avi"}, "cannot tell which film to make of \"film.avi\""},
+        {{"film.gif", "--fps", "0"}, "the option \"--fps\" needs a number from 1 to 100"},
+        {{"film.gif", "--width", "wide"}, "\"--width\" needs a number"},
+    };
+    for (const auto& c : cases) {
+        const auto run = runReel(folder, c.arguments);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+}
+
+TEST(ReelProgram, AnInterruptedRunLeavesNoHalfWrittenFilm) {
+    TemporaryDirectory folder;
+    writeSeries(folder);
+    testing_support::RunOptions options;
+    options.arguments = {"frames/", "--seconds-per-pair", "3000", "--fps", "100"};
+    options.signalAfterOutput = "Frame 1 of";
+    options.signal = SIGINT;
+    const auto run = testing_support::runProgramWith(REEL_EXECUTABLE, folder.path(), options);
+    EXPECT_EQ(run.exitStatus, 1) << run.output;
+    EXPECT_NE(run.output.find("Interrupted: no film was written."), std::string::npos)
+        << run.output;
+    EXPECT_FALSE(fs::exists(folder.file("frames")));
+    EXPECT_FALSE(fs::exists(folder.file("frames.tmp")));
+}
+
+}  // namespace
+}  // namespace reel

@@ -1,0 +1,70 @@
+// The part of a map pair the engine works on: every pixel that changes class and every pixel
+// next to one (8-neighbours), and nothing else.
+//
+// Its cells are numbered in column-major scan order (columns ascending, rows ascending within
+// a column), the order in which the engine scans for change regions and lists pixels in
+// "SequenceMap.dat". The 8 neighbours of a cell are found as cell numbers, in the engine's
+// neighbour order, among a few cells of its own and its two side columns; a changing cell
+// keeps where its side columns start near its row. Regions, seeds and orderings never address
+// the full map. Built in time and memory proportional to the changed pixels (plus one counter
+// per map column), by one streaming compare of the two maps: 16 bytes per cell and 12 more per
+// changing cell.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "weaver/class_raster.h"
+
+namespace weaver {
+
+// A cell number of a ChangeNeighbourhood.
+using CellNumber = std::int32_t;
+// No cell: outside the map, or a pixel that neither changes nor touches a change.
+inline constexpr CellNumber kNoCell = -1;
+inline constexpr std::int32_t kUnchanged = -1;
+using CellNeighbours = std::array<CellNumber, 8>;
+
+struct ChangeNeighbourhood {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    // Cells of column c are columnStart[c] to columnStart[c + 1] - 1, rows ascending.
+    std::vector<CellNumber> columnStart;
+    std::vector<std::int32_t> rows;
+    std::vector<ClassNumber> sourceClasses;
+    std::vector<ClassNumber> targetClasses;
+    // Per cell: its number among the changing cells, in cell order, or kUnchanged. Per-pixel
+    // results of the changing cells are kept by this number.
+    std::vector<std::int32_t> changeNumbers;
+    // By change number: the cell's column, and the first cell of the column to its left and to
+    // its right whose row is at least one below its own (kNoCell without such a column).
+    struct SideStarts {
+        std::int32_t column = 0;
+        CellNumber left = kNoCell;
+        CellNumber right = kNoCell;
+    };
+    std::vector<SideStarts> sides;
+
+    std::size_t size() const { return rows.size(); }
+    std::size_t changedCount() const { return sides.size(); }
+    std::int32_t changeNumber(CellNumber cell) const {
+        return changeNumbers[static_cast<std::size_t>(cell)];
+    }
+    bool changes(CellNumber cell) const {
+        return sourceClasses[static_cast<std::size_t>(cell)] !=
+               targetClasses[static_cast<std::size_t>(cell)];
+    }
+    std::int32_t columnOf(CellNumber cell) const;
+    // The cell at (column, row), or kNoCell.
+    CellNumber cellAt(std::int32_t column, std::int32_t row) const;
+    // The 8 neighbours of `cell` in the engine's order, kNoCell where there is none.
+    CellNeighbours neighboursOf(CellNumber cell) const;
+    // The first cell of `column` whose row is at least `row`, or the column's end.
+    CellNumber cellAtOrAbove(std::int32_t column, std::int32_t row) const;
+};
+
+// The rasters must have the same size, at most 2^31 - 1 pixels.
+ChangeNeighbourhood buildChangeNeighbourhood(const ClassRaster& source, const ClassRaster& target);
+
+}  // namespace weaver

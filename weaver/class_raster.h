@@ -1,0 +1,64 @@
+// A map reduced to what the engine compares: one class number per pixel, the same number for
+// the same colour in every map of the run.
+//
+// A series of land-cover maps has a handful of colours, so the numbers fit one byte and a map
+// takes 1 byte per pixel instead of the 3 of its colours; a map with more than 256 colours
+// takes 4. Rows are kept as the BMP file holds them (row 0 at the bottom).
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "common/raster_image.h"
+
+namespace weaver {
+
+using ClassNumber = std::uint32_t;
+
+// The class of a pixel is its exact colour, coded red * 1 000 000 + green * 1 000 + blue.
+inline std::int32_t classCode(const common::ColorPixel& pixel) {
+    return pixel.red * 1000000 + pixel.green * 1000 + pixel.blue;
+}
+
+// The class numbers of a whole run: the n-th distinct colour met gets the number n - 1. Maps
+// numbered with one palette can be compared number for number; maps loaded at the same time
+// may share it.
+class ClassPalette {
+  public:
+    ClassNumber numberOf(const common::ColorPixel& colour);
+
+  private:
+    std::mutex lock_;
+    std::unordered_map<std::int32_t, ClassNumber> numbers_;
+};
+
+class ClassRaster {
+  public:
+    ClassRaster() = default;
+    // Numbers every pixel of `image` with `palette`, which may grow.
+    ClassRaster(const common::RasterImage& image, ClassPalette& palette);
+
+    std::int32_t width() const { return width_; }
+    std::int32_t height() const { return height_; }
+    bool empty() const { return width_ == 0 || height_ == 0; }
+
+    ClassNumber at(std::int32_t column, std::int32_t row) const {
+        std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
+                        static_cast<std::size_t>(column);
+        return wide_.empty() ? narrow_[i] : wide_[i];
+    }
+
+    // Appends to `changed` the position (column + width * row) of every pixel whose class
+    // differs in `other`, in row order, as a streaming compare of the two rasters.
+    void appendChanges(const ClassRaster& other, std::vector<std::uint32_t>& changed) const;
+
+  private:
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::vector<std::uint8_t> narrow_;  // used while every number fits a byte
+    std::vector<ClassNumber> wide_;
+};
+
+}  // namespace weaver

@@ -1,0 +1,57 @@
+#include "weaver/region_ordering.h"
+
+#include <algorithm>
+
+#include "weaver/direct_ordering.h"
+#include "weaver/skeleton/skeleton_extractor.h"
+
+namespace weaver {
+
+std::int32_t RegionOrderer::order(std::size_t index, std::vector<std::int32_t>& orders) {
+    const ChangeRegion& region = table_.regions[index];
+    auto firstCell = table_.cells.begin() + region.firstCell;
+    cells_.assign(firstCell, firstCell + region.cellCount);
+    auto firstSeed = table_.seeds.begin() + region.firstSeed;
+    seeds_.assign(firstSeed, firstSeed + region.seedCount);
+    if (seeds_.empty()) {
+        seedFromSkeleton();
+        for (CellNumber seed : seeds_) {
+            orders[static_cast<std::size_t>(area_.changeNumber(seed))] = 0;
+        }
+        if (cells_.empty()) {
+            // Every cell of the region is a skeleton cell: they all switch first.
+            return 1;
+        }
+    }
+    builder_.build(cells_, seeds_, window_);
+    const std::int32_t orderCount =
+        useDirectOrdering_ ? orderDirectly(window_, DirectConstants{})
+                           : orderByAutomaton(window_, AutomatonConstants{}, automatonWorkspace_);
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        orders[static_cast<std::size_t>(area_.changeNumber(cells_[i]))] = window_.orders[i];
+    }
+    return orderCount;
+}
+
+// The skeleton cells become the region's seeds and leave its cell list, which keeps the order
+// of the remaining cells. The extractor works in the engine's framed grid coordinates, where
+// pixel (c, r) is (c + 1, r + 1).
+void RegionOrderer::seedFromSkeleton() {
+    PixelList region;
+    region.reserve(cells_.size());
+    for (CellNumber cell : cells_) {
+        region.push_back(
+            {area_.columnOf(cell) + 1, area_.rows[static_cast<std::size_t>(cell)] + 1});
+    }
+    seeds_.clear();
+    for (const PixelNode& seed : extractSkeletonSeeds(region, useMedialSkeleton_)) {
+        seeds_.push_back(area_.cellAt(seed.column - 1, seed.row - 1));
+    }
+    std::vector<CellNumber> sorted = seeds_;
+    std::sort(sorted.begin(), sorted.end());
+    std::erase_if(cells_, [&](CellNumber cell) {
+        return std::binary_search(sorted.begin(), sorted.end(), cell);
+    });
+}
+
+}  // namespace weaver
