@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "common/map_file_list.h"
-#include "platform/bitmap_loader.h"
 #include "platform/png_file.h"
 #include "reel/film_decor.h"
 #include "reel/film_options.h"
 #include "reel/film_plan.h"
 #include "reel/frame_composer.h"
+#include "series/picture_reader.h"
 #include "series/viewer_front_end.h"
 #include "testing/test_support.h"
 
@@ -37,10 +37,12 @@ std::uintmax_t mapsAsPngBytes(const fs::path& folder, const fs::path& scratch) {
     common::MapFileList maps;
     maps.search(folder.string() + "/");
     std::uintmax_t total = 0;
+    series::PictureReader pictures;
+    platform::PixelBuffer picture;
     for (const auto& name : maps.names()) {
-        auto picture = platform::loadBitmap((folder / name).string());
+        const bool read = static_cast<bool>(pictures.read((folder / name).string(), picture));
         const fs::path png = scratch / "map.png";
-        if (picture && platform::writePng(png.string(), *picture)) {
+        if (read && platform::writePng(png.string(), picture)) {
             total += fs::file_size(png);
         }
     }

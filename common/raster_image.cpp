@@ -1,152 +1,166 @@
 #include "common/raster_image.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <optional>
+#include <new>
+#include <vector>
 
-#include "common/byte_reader.h"
-#include "common/file_handle.h"
+#include "common/bmp_decoder.h"
+#include "platform/regular_file.h"
 
 namespace common {
 namespace {
 
-static_assert(sizeof(ColorPixel) == 3, "a row of 24-bit pixel data is copied into ColorPixel");
+using platform::Failure;
+using platform::Status;
 
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::size_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kUncompressed = 0;
+// The file is read through a buffer of about this size, so its bytes and the decoded picture
+// are never in memory together; the buffer stays in the processor's cache.
+constexpr std::size_t kReadBufferBytes = std::size_t{256} << 10;
+// The first read; it holds the headers and palette of every ordinary file.
+constexpr std::size_t kFirstReadBytes = std::size_t{4} << 10;
 
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
-    FileHandle file = openRegularFile(path);
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) {
-        return std::nullopt;
+Status sized(RasterImage& image, const BmpLayout& layout) {
+    try {
+        image.resize(layout.width, layout.height);
+    } catch (const std::bad_alloc&) {
+        return Failure{"there is not enough memory for a picture of " +
+                       std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+                       " pixels"};
     }
-    long size = std::ftell(file.get());
-    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-        return std::nullopt;
-    }
-    return bytes;
+    return {};
 }
 
-// What the headers say about the pixel data, checked against the file's length.
-struct BmpLayout {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int32_t bitCount = 0;
-    std::size_t rowStride = 0;
-    std::size_t pixelDataOffset = 0;
-    std::size_t paletteOffset = 0;
-    std::size_t paletteEntries = 0;
+bool runLength(const BmpLayout& layout) {
+    return layout.encoding == BmpEncoding::kRunLength8 ||
+           layout.encoding == BmpEncoding::kRunLength4;
+}
+
+platform::Result<BmpLayout> readHeader(const platform::ReadableFile& file) {
+    std::vector<std::uint8_t> start(std::min<std::uint64_t>(file.size(), kFirstReadBytes));
+    if (Status read = file.readAt(0, start); !read) {
+        return Failure{read.reason()};
+    }
+    const std::uint64_t needed = bmpHeaderLength(start, file.size());
+    if (needed > start.size()) {
+        start.resize(needed);
+        if (Status read = file.readAt(0, start); !read) {
+            return Failure{read.reason()};
+        }
+    }
+    return decodeBmpHeader(start, file.size());
+}
+
+// Rows stored bottom-up as 24-bit pixels without padding are the picture's own bytes: they
+// are read straight into it.
+bool storedAsPicture(const BmpLayout& layout) {
+    return layout.encoding == BmpEncoding::kBlueGreenRed && !layout.topDown &&
+           layout.rowStride == 3 * static_cast<std::size_t>(layout.width);
+}
+
+Status readRows(const platform::ReadableFile& file, const BmpLayout& layout, RasterImage& image) {
+    if (storedAsPicture(layout)) {
+        auto* pixels = reinterpret_cast<std::uint8_t*>(image.row(0));
+        return file.readAt(layout.pixelDataOffset,
+                           {pixels, static_cast<std::size_t>(layout.pixelDataSize)});
+    }
+    const std::size_t rowsPerRead = std::max<std::size_t>(1, kReadBufferBytes / layout.rowStride);
+    std::vector<std::uint8_t> buffer(rowsPerRead * layout.rowStride);
+    for (std::int32_t first = 0; first < layout.height;) {
+        const auto rows = std::min<std::size_t>(rowsPerRead, layout.height - first);
+        const std::span<std::uint8_t> bytes(buffer.data(), rows * layout.rowStride);
+        Status read = file.readAt(layout.pixelDataOffset + first * layout.rowStride, bytes);
+        if (!read) {
+            return read;
+        }
+        if (Status decoded = decodeBmpRows(layout, bytes, first, image); !decoded) {
+            return decoded;
+        }
+        first += static_cast<std::int32_t>(rows);
+    }
+    return {};
+}
+
+Status readRunLength(const platform::ReadableFile& file, const BmpLayout& layout,
+                     RasterImage& image) {
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(layout.pixelDataSize));
+    if (Status read = file.readAt(layout.pixelDataOffset, data); !read) {
+        return read;
+    }
+    return decodeBmpRunLength(layout, data, image);
+}
+
+// A BMP file, open, with what its headers say.
+struct OpenBmp {
+    platform::ReadableFile file;
+    BmpLayout layout;
 };
 
-std::optional<BmpLayout> decodeHeaders(const ByteReader& file) {
-    if (!file.fits(0, kFileHeaderSize + kInfoHeaderSize)) {
-        return std::nullopt;
+platform::Result<OpenBmp> openBmp(const std::string& path) {
+    auto file = platform::ReadableFile::open(path);
+    if (!file) {
+        return Failure{file.reason()};
     }
-    auto pixelDataOffset = file.u32(10);
-    auto infoHeaderSize = file.u32(14);
-    auto width = file.i32(18);
-    auto height = file.i32(22);
-    auto bitCount = file.u16(28);
-    auto compression = file.u32(30);
-    auto coloursUsed = file.u32(46);
-    if (*infoHeaderSize < kInfoHeaderSize || *compression != kUncompressed || *width < 0 ||
-        *height < 0) {
-        return std::nullopt;
+    auto layout = readHeader(*file);
+    if (!layout) {
+        return Failure{layout.reason()};
     }
-    BmpLayout layout;
-    layout.width = *width;
-    layout.height = *height;
-    layout.bitCount = *bitCount;
-    layout.pixelDataOffset = *pixelDataOffset;
-    layout.paletteOffset = kFileHeaderSize + *infoHeaderSize;
-    if (layout.bitCount != 8 && layout.bitCount != 24 && layout.bitCount != 32) {
-        return std::nullopt;
-    }
-    std::uint64_t rowBits = static_cast<std::uint64_t>(layout.width) * layout.bitCount;
-    layout.rowStride = static_cast<std::size_t>((rowBits + 31) / 32 * 4);
-    if (layout.bitCount == 8) {
-        layout.paletteEntries = *coloursUsed == 0 ? 256 : *coloursUsed;
-        if (layout.paletteEntries > 256 ||
-            !file.fits(layout.paletteOffset, 4 * layout.paletteEntries)) {
-            return std::nullopt;
-        }
-    }
-    std::uint64_t pixelBytes = static_cast<std::uint64_t>(layout.rowStride) * layout.height;
-    if (layout.pixelDataOffset < layout.paletteOffset || pixelBytes > SIZE_MAX ||
-        !file.fits(layout.pixelDataOffset, static_cast<std::size_t>(pixelBytes))) {
-        return std::nullopt;
-    }
-    return layout;
+    return OpenBmp{std::move(*file), std::move(*layout)};
 }
 
-// Decodes one row of file bytes into `out`; false when a palette index has no entry.
-bool decodeRow(const BmpLayout& layout, const std::uint8_t* fileBytes, const std::uint8_t* row,
-               ColorPixel* out) {
-    auto width = static_cast<std::size_t>(layout.width);
-    if (layout.bitCount == 24) {
-        std::memcpy(out, row, 3 * width);
-        return true;
+Status readBmpFile(const std::string& path, RasterImage& image) {
+    auto bmp = openBmp(path);
+    if (!bmp) {
+        return Failure{bmp.reason()};
     }
-    if (layout.bitCount == 32) {
-        for (std::size_t c = 0; c < width; ++c) {
-            out[c] = {row[4 * c], row[4 * c + 1], row[4 * c + 2]};
-        }
-        return true;
+    if (Status made = sized(image, bmp->layout); !made) {
+        return made;
     }
-    const std::uint8_t* palette = fileBytes + layout.paletteOffset;
-    for (std::size_t c = 0; c < width; ++c) {
-        std::size_t index = row[c];
-        if (index >= layout.paletteEntries) {
-            return false;
-        }
-        out[c] = {palette[4 * index], palette[4 * index + 1], palette[4 * index + 2]};
-    }
-    return true;
+    return runLength(bmp->layout) ? readRunLength(bmp->file, bmp->layout, image)
+                                  : readRows(bmp->file, bmp->layout, image);
 }
 
 }  // namespace
 
-void RasterImage::clear() {
-    loaded_ = false;
-    width_ = height_ = bitCount_ = rowStride_ = 0;
-    pixels_ = {};
+void RasterImage::resize(std::int32_t width, std::int32_t height) {
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (pixels > pixels_.size()) {
+        // The earlier picture is released first, so the two are never held together.
+        pixels_ = {};
+        pixels_.resize(pixels);
+    }
+    width_ = width;
+    height_ = height;
 }
 
-bool RasterImage::load(const std::string& path) {
-    clear();
-    fileName_ = path;
-    auto bytes = readWholeFile(path);
-    if (!bytes) {
-        return false;
+platform::Result<PictureSize> readBmpSize(const std::string& path) {
+    auto bmp = openBmp(path);
+    if (!bmp) {
+        return Failure{bmp.reason()};
     }
-    ByteReader file(*bytes);
-    auto layout = decodeHeaders(file);
-    if (!layout) {
-        return false;
+    return PictureSize{bmp->layout.width, bmp->layout.height};
+}
+
+platform::Status RasterImage::load(const std::string& path) {
+    Status status = readBmpFile(path, *this);
+    if (!status) {
+        clear();
     }
-    auto width = static_cast<std::size_t>(layout->width);
-    std::vector<ColorPixel> pixels(width * static_cast<std::size_t>(layout->height));
-    for (std::size_t r = 0; width > 0 && r < static_cast<std::size_t>(layout->height); ++r) {
-        const std::uint8_t* row = bytes->data() + layout->pixelDataOffset + r * layout->rowStride;
-        if (!decodeRow(*layout, bytes->data(), row, pixels.data() + r * width)) {
-            return false;
-        }
+    return status;
+}
+
+platform::Status decodeBmp(std::span<const std::uint8_t> file, RasterImage& image) {
+    auto layout = decodeBmpHeader(file, file.size());
+    Status status = layout ? sized(image, *layout) : Failure{layout.reason()};
+    if (status) {
+        const auto data = file.subspan(static_cast<std::size_t>(layout->pixelDataOffset),
+                                       static_cast<std::size_t>(layout->pixelDataSize));
+        status = runLength(*layout) ? decodeBmpRunLength(*layout, data, image)
+                                    : decodeBmpRows(*layout, data, 0, image);
     }
-    width_ = layout->width;
-    height_ = layout->height;
-    bitCount_ = layout->bitCount;
-    rowStride_ = static_cast<std::int32_t>(
-        std::min<std::size_t>(layout->rowStride, static_cast<std::size_t>(INT32_MAX)));
-    pixels_ = std::move(pixels);
-    loaded_ = true;
-    return true;
+    if (!status) {
+        image.clear();
+    }
+    return status;
 }
 
 }  // namespace common

@@ -1,55 +1,87 @@
-// One categorical map read from an uncompressed bottom-up 24-bit BMP file.
+// One categorical map in memory: width x height pixels of three bytes, blue, green and red,
+// every exact colour one class.
 //
-// Rows are kept in file order: row 0 is the bottom row of the picture. "SequenceMap.dat"
-// numbers pixels the same way. Failure is a plain `false`; a failed load leaves the image
-// empty. The reader never reads past the file and never allocates more than the file holds.
+// Rows run from the bottom of the picture: row 0 is the bottom row, as "SequenceMap.dat"
+// numbers pixels, whatever order the file stored them in. The pixels lie in one block, row
+// after row, without padding: 3 bytes a pixel, and nothing else of the file is kept.
+//
+//     common::RasterImage map;
+//     if (platform::Status read = map.load(path); !read) report(read.reason());
+//
+// load() reads any BMP a GIS or paint program writes (see common/bmp_decoder.h for the
+// variants and the refusals) and reuses the image's memory when the new picture fits in it,
+// so a program that reads a series map after map allocates and touches its pictures once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/large_memory.h"
+#include "platform/result.h"
+
 namespace common {
 
+// One pixel; the first byte is blue, as in the pixel data of a 24-bit BMP file.
 struct ColorPixel {
-    std::uint8_t blue = 0;
-    std::uint8_t green = 0;
-    std::uint8_t red = 0;
+    std::uint8_t blue;
+    std::uint8_t green;
+    std::uint8_t red;
 
     friend bool operator==(const ColorPixel&, const ColorPixel&) = default;
 };
 
 class RasterImage {
   public:
-    // Reads the BMP at `path`. Refuses (returns false): a missing or short file, a
-    // compression other than none, a depth other than 24 bits, a negative width or height
-    // (a top-down file), pixel data that the file does not hold.
-    bool load(const std::string& path);
+    RasterImage() = default;
+    RasterImage(RasterImage&&) noexcept = default;
+    RasterImage& operator=(RasterImage&&) noexcept = default;
 
-    const std::string& fileName() const { return fileName_; }
-    bool loaded() const { return loaded_; }
+    // Reads the BMP file at `path`. On failure the image is empty (0 x 0) and the reason says
+    // what is wrong with the file.
+    platform::Status load(const std::string& path);
+
     std::int32_t width() const { return width_; }
     std::int32_t height() const { return height_; }
-    std::int32_t bitCount() const { return bitCount_; }
-    // Bytes of one row of pixel data in the file, padded to a multiple of 4.
-    std::int32_t rowStride() const { return rowStride_; }
 
     // Pixel (column, row), row counted from the bottom of the picture.
     const ColorPixel& pixel(std::int32_t column, std::int32_t row) const {
         return pixels_[static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
                        static_cast<std::size_t>(column)];
     }
+    // The `width()` pixels of row `row`, counted from the bottom.
+    const ColorPixel* row(std::int32_t row) const { return pixels_.data() + rowStart(row); }
+    ColorPixel* row(std::int32_t row) { return pixels_.data() + rowStart(row); }
+
+    // Makes the image width x height pixels whose colours are not set yet, keeping its memory
+    // when the new picture fits in it. For the decoder, which then writes every pixel.
+    void resize(std::int32_t width, std::int32_t height);
+    // Makes the image empty, keeping its memory for the next picture.
+    void clear() { width_ = height_ = 0; }
 
   private:
-    void clear();
+    std::size_t rowStart(std::int32_t row) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
+    }
 
-    std::string fileName_;
-    bool loaded_ = false;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    std::int32_t bitCount_ = 0;
-    std::int32_t rowStride_ = 0;
-    std::vector<ColorPixel> pixels_;  // rows in file order, `width_` pixels each
+    // At least width_ x height_ pixels; more when a larger picture was held before.
+    std::vector<ColorPixel, platform::LargeMemoryAllocator<ColorPixel>> pixels_;
 };
+
+// The width and height of a picture.
+struct PictureSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+
+    friend bool operator==(const PictureSize&, const PictureSize&) = default;
+};
+
+// The size of the BMP picture at `path`, read from its headers only: every check of load()
+// except those of the pixel values themselves (palette indices, runs), at the cost of reading
+// the headers. For a program that needs the sizes of a series before it decodes any map.
+platform::Result<PictureSize> readBmpSize(const std::string& path);
 
 }  // namespace common

@@ -3,33 +3,34 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "common/bmp_decoder.h"
 #include "testing/test_support.h"
 
 namespace common {
 namespace {
 
 using testing_support::BmpOptions;
+using testing_support::BmpStorage;
 using testing_support::TemporaryDirectory;
 using testing_support::TestMap;
 
-constexpr ColorPixel kRed{0, 0, 255};
-constexpr ColorPixel kBlue{255, 0, 0};
-
-// A red "F" on blue: no symmetry, so a flipped row order or swapped colour bytes show at once.
-TestMap letterF() {
-    return testing_support::mapFromText(
-        {
-            "......",
-            ".FFFF.",
-            ".F....",
-            ".FFF..",
-            ".F....",
-        },
-        {{'F', kRed}, {'.', kBlue}});
+// A picture larger than the read buffer, whose rows differ from their neighbours, in 8 x
+// `shades` colours.
+TestMap stripedMap(std::int32_t width, std::int32_t height, int shades) {
+    TestMap map{width, height, {}};
+    map.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (std::int32_t r = 0; r < height; ++r) {
+        for (std::int32_t c = 0; c < width; ++c) {
+            const int shade = (c / 7 + 3 * r) % shades;
+            map.at(c, r) = {static_cast<std::uint8_t>(40 * shade),
+                            static_cast<std::uint8_t>(r % 8 * 30),
+                            static_cast<std::uint8_t>(255 - 40 * shade)};
+        }
+    }
+    return map;
 }
 
 void expectSameMap(const RasterImage& image, const TestMap& map) {
-    ASSERT_TRUE(image.loaded());
     ASSERT_EQ(image.width(), map.width);
     ASSERT_EQ(image.height(), map.height);
     for (std::int32_t r = 0; r < map.height; ++r) {
@@ -40,160 +41,83 @@ void expectSameMap(const RasterImage& image, const TestMap& map) {
     }
 }
 
-TEST(RasterImage, RowZeroIsTheBottomRowAndBytesAreBlueGreenRed) {
-    TemporaryDirectory folder;
-    TestMap map = letterF();
-    testing_support::writeBmp(folder.file("f.bmp"), map);
-    RasterImage image;
-    ASSERT_TRUE(image.load(folder.file("f.bmp")));
-    expectSameMap(image, map);
-    EXPECT_EQ(image.pixel(1, 0), kRed);  // the stem's foot, bottom-left
-    EXPECT_EQ(image.pixel(4, 3), kRed);  // the top bar's end
-    EXPECT_EQ(image.pixel(4, 1), kBlue);
-    EXPECT_EQ(image.bitCount(), 24);
-    EXPECT_EQ(image.rowStride(), 20);
-}
-
-TEST(RasterImage, ReadsTheExactBytesOfAPixel) {
-    TemporaryDirectory folder;
-    TestMap map{1, 1, {ColorPixel{0x10, 0x20, 0x30}}};
-    testing_support::writeBmp(folder.file("one.bmp"), map);
-    RasterImage image;
-    ASSERT_TRUE(image.load(folder.file("one.bmp")));
-    EXPECT_EQ(image.pixel(0, 0).blue, 0x10);
-    EXPECT_EQ(image.pixel(0, 0).green, 0x20);
-    EXPECT_EQ(image.pixel(0, 0).red, 0x30);
-}
-
-TEST(RasterImage, RowStrideIsPaddedToFourBytes) {
-    struct Case {
-        std::int32_t width;
-        std::int32_t stride;
-    };
-    for (Case c : {Case{1, 4}, Case{3, 12}, Case{4, 12}, Case{5, 16}}) {
-        TemporaryDirectory folder;
-        TestMap map{c.width, 2, std::vector<ColorPixel>(static_cast<std::size_t>(2 * c.width))};
-        for (std::int32_t i = 0; i < 2 * c.width; ++i) {
-            map.pixels[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), 7, 9};
-        }
-        testing_support::writeBmp(folder.file("m.bmp"), map);
-        RasterImage image;
-        ASSERT_TRUE(image.load(folder.file("m.bmp")));
-        EXPECT_EQ(image.rowStride(), c.stride) << "width " << c.width;
-        expectSameMap(image, map);
-    }
-}
-
-// Image editors write larger info headers and sometimes leave gap bytes; the pixel data
-// starts where the file header says. 8- and 32-bit files decode to the same pixels.
-TEST(RasterImage, DecodesEveryLayoutItAcceptsToTheSamePixels) {
+// The file is read a piece at a time (or, for unpadded bottom-up 24-bit rows, straight into
+// the picture); every way gives the picture the bytes give.
+TEST(RasterImage, LoadsAFileReadInPiecesAsItsBytesDecode) {
     struct Case {
         const char* what;
+        std::int32_t width;
         BmpOptions options;
     };
     const Case cases[] = {
-        {"plain 24-bit", {}},
-        {"info header of 124 bytes", {24, 124, 0, false}},
-        {"gap before the pixel data", {24, 40, 6, false}},
-        {"8-bit palette", {8, 40, 0, false}},
-        {"32-bit", {32, 40, 0, false}},
-        {"32-bit with a large header", {32, 108, 2, false}},
+        {"24 bits with row padding", 401, {}},
+        {"24 bits without padding", 400, {}},
+        {"24 bits without padding, from the top", 400, {.topDown = true}},
+        {"8 bits from the top", 401, {.bitCount = 8, .topDown = true}},
+        {"8-bit runs", 401, {.bitCount = 8, .storage = BmpStorage::kRunLength}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         TemporaryDirectory folder;
-        TestMap map = letterF();
-        testing_support::writeBmp(folder.file("f.bmp"), map, c.options);
+        // Rows of 1200 bytes: the read buffer of 256 KiB holds 218 of the 700.
+        const TestMap map = stripedMap(c.width, 700, 5);
+        testing_support::writeBmp(folder.file("m.bmp"), map, c.options);
         RasterImage image;
-        ASSERT_TRUE(image.load(folder.file("f.bmp"))) << c.what;
+        platform::Status loaded = image.load(folder.file("m.bmp"));
+        ASSERT_TRUE(loaded) << loaded.reason();
         expectSameMap(image, map);
     }
 }
 
-TEST(RasterImage, EmptyPictureLoads) {
+TEST(RasterImage, ASecondLoadReplacesAndAFailedLoadEmpties) {
     TemporaryDirectory folder;
-    testing_support::writeBmp(folder.file("e.bmp"), TestMap{0, 3, {}});
+    const TestMap large = stripedMap(30, 20, 3);
+    const TestMap small{1, 1, {ColorPixel{1, 2, 3}}};
+    testing_support::writeBmp(folder.file("large.bmp"), large);
+    testing_support::writeBmp(folder.file("small.bmp"), small);
     RasterImage image;
-    EXPECT_TRUE(image.load(folder.file("e.bmp")));
+    ASSERT_TRUE(image.load(folder.file("small.bmp")));
+    ASSERT_TRUE(image.load(folder.file("large.bmp")));
+    expectSameMap(image, large);
+    ASSERT_TRUE(image.load(folder.file("small.bmp")));
+    expectSameMap(image, small);
+    testing_support::writeBytes(folder.file("cut.bmp"),
+                                testing_support::bmpBytes(large, {.bitCount = 8}));
+    std::filesystem::resize_file(folder.file("cut.bmp"), 100);
+    EXPECT_FALSE(image.load(folder.file("cut.bmp")));
     EXPECT_EQ(image.width(), 0);
-    EXPECT_EQ(image.height(), 3);
+    EXPECT_EQ(image.height(), 0);
 }
 
-std::vector<std::uint8_t> withField32(std::vector<std::uint8_t> bytes, std::size_t offset,
-                                      std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-    return bytes;
-}
-
-TEST(RasterImage, RefusesFilesItCannotReadSafely) {
-    const std::vector<std::uint8_t> good = testing_support::bmpBytes(letterF());
-    auto truncated = [&](std::size_t length) {
-        return std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(length));
-    };
-    auto with16 = [&](std::size_t offset, std::uint16_t value) {
-        auto bytes = good;
-        bytes[offset] = static_cast<std::uint8_t>(value);
-        bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-        return bytes;
-    };
-    struct Case {
-        const char* what;
-        std::vector<std::uint8_t> bytes;
-    };
-    const Case cases[] = {
-        {"empty file", {}},
-        {"10 bytes", truncated(10)},
-        {"headers only", truncated(54)},
-        {"pixel data cut short", truncated(good.size() - 1)},
-        {"top-down rows", testing_support::bmpBytes(letterF(), {24, 40, 0, true})},
-        {"run-length compression", withField32(good, 30, 1)},
-        {"16 bits per pixel", with16(28, 16)},
-        {"zero bits per pixel", with16(28, 0)},
-        {"core header of 12 bytes", withField32(good, 14, 12)},
-        {"pixel data offset past the end", withField32(good, 10, 1u << 30)},
-        {"pixel data offset inside the headers", withField32(good, 10, 20)},
-        {"width far beyond the data", withField32(good, 18, 0x7FFFFFFF)},
-        {"width and height whose product overflows",
-         withField32(withField32(good, 18, 0x10000), 22, 0x10000)},
-        {"8-bit palette larger than 256 entries",
-         withField32(testing_support::bmpBytes(letterF(), {8, 40, 0, false}), 46, 257)},
-    };
-    for (const auto& c : cases) {
-        TemporaryDirectory folder;
-        testing_support::writeBytes(folder.file("bad.bmp"), c.bytes);
-        RasterImage image;
-        EXPECT_FALSE(image.load(folder.file("bad.bmp"))) << c.what;
-        EXPECT_FALSE(image.loaded()) << c.what;
-    }
-}
-
-TEST(RasterImage, MissingFileFails) {
+TEST(RasterImage, AMissingFileIsRefusedWithItsReason) {
     RasterImage image;
-    EXPECT_FALSE(image.load("/nonexistent-maploom/[map]1.bmp"));
-    EXPECT_EQ(image.fileName(), "/nonexistent-maploom/[map]1.bmp");
+    platform::Status loaded = image.load("/nonexistent-maploom/[map]1.bmp");
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.reason().find("No such file"), std::string::npos) << loaded.reason();
 }
 
 // A map named like a map but made a named pipe: weaver used to wait in the open for a writer.
-TEST(RasterImage, ANamedPipeIsRefusedWithoutWaiting) {
+TEST(RasterImage, ANamedPipeOrAFolderIsRefusedWithoutWaiting) {
     TemporaryDirectory folder;
     ASSERT_EQ(mkfifo(folder.file("[map]1.bmp").c_str(), 0600), 0);
     RasterImage image;
     EXPECT_FALSE(image.load(folder.file("[map]1.bmp")));
+    EXPECT_FALSE(image.load(folder.path().string()));
 }
 
-TEST(RasterImage, SecondLoadReplacesAndAFailedLoadEmpties) {
+// The size comes from the headers alone, with the same checks of the headers and of the file's
+// length as a load.
+TEST(RasterImage, TheSizeIsReadFromTheHeadersWithTheChecksOfALoad) {
     TemporaryDirectory folder;
-    testing_support::writeBmp(folder.file("f.bmp"), letterF());
-    TestMap small{1, 1, {ColorPixel{1, 2, 3}}};
-    testing_support::writeBmp(folder.file("s.bmp"), small);
-    RasterImage image;
-    ASSERT_TRUE(image.load(folder.file("f.bmp")));
-    ASSERT_TRUE(image.load(folder.file("s.bmp")));
-    expectSameMap(image, small);
-    EXPECT_FALSE(image.load(folder.file("missing.bmp")));
-    EXPECT_FALSE(image.loaded());
-    EXPECT_EQ(image.width(), 0);
+    const TestMap map = stripedMap(30, 20, 3);
+    const auto bytes = testing_support::bmpBytes(map, {.bitCount = 8, .topDown = true});
+    testing_support::writeBytes(folder.file("m.bmp"), bytes);
+    auto size = readBmpSize(folder.file("m.bmp"));
+    ASSERT_TRUE(size) << size.reason();
+    EXPECT_EQ(*size, (PictureSize{30, 20}));
+    testing_support::writeBytes(folder.file("cut.bmp"), {bytes.begin(), bytes.end() - 1});
+    EXPECT_FALSE(readBmpSize(folder.file("cut.bmp")));
+    EXPECT_FALSE(readBmpSize(folder.file("missing.bmp")));
 }
 
 }  // namespace

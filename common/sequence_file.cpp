@@ -1,11 +1,7 @@
 #include "common/sequence_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <span>
 
 #include "common/byte_reader.h"
@@ -68,60 +64,40 @@ SequenceRead checkIndices(std::span<const std::int32_t> indices, std::int64_t pi
 
 }  // namespace
 
-SequenceFileWriter::~SequenceFileWriter() {
-    discard();
-}
-
-void SequenceFileWriter::discard() {
-    if (file_) {
-        file_.reset();
-        std::remove(temporaryPath_.c_str());
+platform::Status SequenceFileWriter::begin(const std::string& path, std::int32_t pairCount) {
+    file_.reset();
+    auto file = platform::FileReplacement::begin(path);
+    if (!file) {
+        return platform::Failure{file.reason()};
     }
-}
-
-bool SequenceFileWriter::begin(const std::string& path, std::int32_t pairCount) {
-    discard();
-    finalPath_ = path;
-    temporaryPath_ = temporaryPathFor(path);
-    // A fresh file of our own: a stale temporary file is removed, and O_EXCL never follows a
-    // link planted at that name.
-    unlink(temporaryPath_.c_str());
-    int descriptor = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-        return false;
-    }
-    file_.reset(fdopen(descriptor, "wb"));
-    if (!file_) {
-        ::close(descriptor);
-        std::remove(temporaryPath_.c_str());
-        return false;
-    }
+    file_ = std::move(*file);
     return writeInts(&pairCount, 1);
 }
 
-bool SequenceFileWriter::append(const SequenceRecord& record) {
+platform::Status SequenceFileWriter::append(const SequenceRecord& record) {
     auto orderCount = static_cast<std::int32_t>(record.orderSizes.size());
-    return writeInts(&orderCount, 1) &&
-           writeInts(record.orderSizes.data(), record.orderSizes.size()) &&
-           writeInts(record.pixelIndices.data(), record.pixelIndices.size());
+    platform::Status written = writeInts(&orderCount, 1);
+    if (written) {
+        written = writeInts(record.orderSizes.data(), record.orderSizes.size());
+    }
+    if (written) {
+        written = writeInts(record.pixelIndices.data(), record.pixelIndices.size());
+    }
+    return written;
 }
 
-bool SequenceFileWriter::commit() {
+platform::Status SequenceFileWriter::commit() {
     if (!file_) {
-        return false;
+        return platform::Failure{"the file was not created"};
     }
-    bool written = std::fflush(file_.get()) == 0 && fsync(fileno(file_.get())) == 0;
-    written = std::fclose(file_.release()) == 0 && written;
-    if (!written || std::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
-        std::remove(temporaryPath_.c_str());
-        return false;
-    }
-    return true;
+    platform::Status committed = file_->commit();
+    file_.reset();
+    return committed;
 }
 
-bool SequenceFileWriter::writeInts(const std::int32_t* values, std::size_t count) {
+platform::Status SequenceFileWriter::writeInts(const std::int32_t* values, std::size_t count) {
     if (!file_) {
-        return false;
+        return platform::Failure{"the file was not created"};
     }
     std::vector<std::uint8_t> bytes(4 * std::min(count, kBlockInts));
     for (std::size_t done = 0; done < count;) {
@@ -129,32 +105,29 @@ bool SequenceFileWriter::writeInts(const std::int32_t* values, std::size_t count
         for (std::size_t i = 0; i < block; ++i) {
             storeLittleEndian32(values[done + i], bytes.data() + 4 * i);
         }
-        if (std::fwrite(bytes.data(), 1, 4 * block, file_.get()) != 4 * block) {
-            return false;
+        if (platform::Status written = file_->write({bytes.data(), 4 * block}); !written) {
+            return written;
         }
         done += block;
     }
-    return true;
+    return {};
 }
 
 bool SequenceFileReader::open(const std::string& path) {
-    file_ = openRegularFile(path);
+    file_.reset();
     position_ = 0;
     fileSize_ = 0;
-    if (!file_) {
+    auto file = platform::ReadableFile::open(path);
+    if (!file) {
         return false;
     }
-    if (fseeko(file_.get(), 0, SEEK_END) != 0) {
-        file_.reset();
-        return false;
-    }
-    fileSize_ = static_cast<std::uint64_t>(ftello(file_.get()));
-    return seek(0);
+    fileSize_ = file->size();
+    file_ = std::move(*file);
+    return true;
 }
 
 bool SequenceFileReader::seek(std::uint64_t position) {
-    if (!file_ || position > fileSize_ ||
-        fseeko(file_.get(), static_cast<off_t>(position), SEEK_SET) != 0) {
+    if (!file_ || position > fileSize_) {
         return false;
     }
     position_ = position;
@@ -163,8 +136,7 @@ bool SequenceFileReader::seek(std::uint64_t position) {
 
 bool SequenceFileReader::readInt(std::int32_t& value) {
     std::array<std::uint8_t, 4> bytes{};
-    if (!file_ || fileSize_ - position_ < 4 ||
-        std::fread(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
+    if (!file_ || fileSize_ - position_ < 4 || !file_->readAt(position_, bytes)) {
         return false;
     }
     position_ += 4;
@@ -181,7 +153,7 @@ bool SequenceFileReader::readInts(std::uint64_t count, std::vector<std::int32_t>
     std::vector<std::uint8_t> bytes(4 * std::min<std::size_t>(values.size(), kBlockInts));
     for (std::size_t done = 0; done < values.size();) {
         std::size_t block = std::min(values.size() - done, kBlockInts);
-        if (std::fread(bytes.data(), 1, 4 * block, file_.get()) != 4 * block) {
+        if (!file_->readAt(position_, {bytes.data(), 4 * block})) {
             values.clear();
             return false;
         }

@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "common/file_handle.h"
+#include "platform/regular_file.h"
+#include "platform/result.h"
 
 namespace common {
 
@@ -26,31 +28,27 @@ struct SequenceRecord {
 
 // Writes the file into a temporary file beside it and renames it over the final name only on
 // `commit`, so an interrupted or failed run never leaves a file that announces more records
-// than it holds, and an earlier file stays intact until the new one is complete.
+// than it holds, and an earlier file stays intact until the new one is complete. Every
+// failure comes with its reason: another writer at work, a temporary file in the way that
+// cannot be removed, a full disk, the file-size limit.
 class SequenceFileWriter {
   public:
-    SequenceFileWriter() = default;
-    SequenceFileWriter(const SequenceFileWriter&) = delete;
-    SequenceFileWriter& operator=(const SequenceFileWriter&) = delete;
-    // Removes the temporary file unless `commit` succeeded.
-    ~SequenceFileWriter();
+    // Creates the temporary file for `path` (a stale one from an interrupted run is replaced;
+    // one that another running writer holds is not) and writes the pair count.
+    platform::Status begin(const std::string& path, std::int32_t pairCount);
+    platform::Status append(const SequenceRecord& record);
+    // Puts the file on the disk under `path`. Without it, the temporary file is removed when
+    // the writer is destroyed.
+    platform::Status commit();
 
-    // Creates the temporary file for `path` (a stale one from an interrupted run is replaced)
-    // and writes the pair count. False when the file cannot be created or written.
-    bool begin(const std::string& path, std::int32_t pairCount);
-    bool append(const SequenceRecord& record);
-    // Flushes, closes and renames the temporary file over `path`.
-    bool commit();
-
-    static std::string temporaryPathFor(const std::string& path) { return path + ".tmp"; }
+    static std::string temporaryPathFor(const std::string& path) {
+        return platform::FileReplacement::temporaryPathFor(path);
+    }
 
   private:
-    bool writeInts(const std::int32_t* values, std::size_t count);
-    void discard();
+    platform::Status writeInts(const std::int32_t* values, std::size_t count);
 
-    std::string finalPath_;
-    std::string temporaryPath_;
-    FileHandle file_;
+    std::optional<platform::FileReplacement> file_;
 };
 
 // The fields of the file, as a reader blames them for a fault.
@@ -92,7 +90,7 @@ inline constexpr std::int64_t kAnyPixelCount = std::int64_t{1} << 31;
 class SequenceFileReader {
   public:
     bool open(const std::string& path);
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return file_.has_value(); }
 
     // Reads the pair count from the start of the open file.
     SequenceRead readHeader(std::int32_t& pairCount);
@@ -120,7 +118,7 @@ class SequenceFileReader {
     // Skips `count` integers; false when the file ends first.
     bool skipInts(std::uint64_t count);
 
-    FileHandle file_;
+    std::optional<platform::ReadableFile> file_;
     std::uint64_t position_ = 0;
     std::uint64_t fileSize_ = 0;
 };

@@ -9,8 +9,8 @@ using Tick = GrowthPlayer::Tick;
 
 // Four white pixels in a row that turn black one after the other, left to right.
 series::GrowthFrame fourSteps() {
-    platform::PixelBuffer white{4, 1, std::vector<std::uint8_t>(16, 255)};
-    platform::PixelBuffer black{4, 1, std::vector<std::uint8_t>(16, 0)};
+    platform::PixelBuffer white{4, 1, platform::PictureBytes(16, 255)};
+    platform::PixelBuffer black{4, 1, platform::PictureBytes(16, 0)};
     common::SequenceRecord record{{1, 1, 1, 1}, {0, 1, 2, 3}};
     return series::GrowthFrame(white, black, record, {});
 }

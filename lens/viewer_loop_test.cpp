@@ -177,7 +177,7 @@ TEST_F(ViewerLoopTest, STwiceReturnsToTheFirstImage) {
     files.sequencePath = series.file("SequenceMap.dat");
     ASSERT_EQ(viewer_.prepareData(files), "");
     const auto first = viewer_.composedImage().bytes;
-    std::vector<std::uint8_t> hidden;
+    platform::PictureBytes hidden;
     ASSERT_TRUE(run({typed('s'), [&] { hidden = viewer_.composedImage().bytes; }, typed('s'),
                      pressed(Key::escape)}));
     EXPECT_NE(hidden, first);

@@ -7,8 +7,8 @@
 
 #include "common/map_file_list.h"
 #include "common/sequence_file.h"
-#include "platform/bitmap_loader.h"
 #include "series/image_composition.h"
+#include "series/picture_reader.h"
 #include "series/sequence_records.h"
 #include "series/sequence_viewer.h"
 
@@ -37,7 +37,11 @@ series::ViewerFiles seriesFiles(const std::string& directory) {
 void printFloors(const std::string& directory, const series::SequenceViewer& viewer) {
     const auto files = seriesFiles(directory);
     auto start = Clock::now();
-    auto map = platform::loadBitmap(files.mapPaths[0]);
+    series::PictureReader pictures;
+    platform::PixelBuffer map;
+    if (!pictures.read(files.mapPaths[0], map)) {
+        return;
+    }
     std::printf("floor, load map 0: %.1f ms\n", millisecondsSince(start));
     common::SequenceFileReader reader;
     common::SequenceRecord record;
@@ -48,7 +52,7 @@ void printFloors(const std::string& directory, const series::SequenceViewer& vie
     std::printf("floor, read record 0: %.1f ms\n", millisecondsSince(start));
     start = Clock::now();
     auto levels = series::partitionLevels(record.orderSizes, series::kMaxLevels);
-    series::paintGreyLevels(*map, record.pixelIndices, levels);
+    series::paintGreyLevels(map, record.pixelIndices, levels);
     std::printf("paint grey levels of pair 0: %.1f ms\n", millisecondsSince(start));
 }
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/bitmap_loader.h"
+#include "platform/pixel_buffer.h"
 
 namespace platform {
 

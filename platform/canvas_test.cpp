@@ -132,7 +132,7 @@ TEST(Canvas, NearestEnlargesIntoSharpBlocksAndClips) {
 TEST(Canvas, RedrawingChangedPixelsMatchesAFullRedraw) {
     const std::int32_t width = 23;
     const std::int32_t height = 17;
-    PixelBuffer picture{width, height, std::vector<std::uint8_t>(width * height * 4)};
+    PixelBuffer picture{width, height, PictureBytes(width * height * 4)};
     for (std::size_t i = 0; i < picture.bytes.size(); ++i) {
         picture.bytes[i] = static_cast<std::uint8_t>(i * 37 % 251);
     }

@@ -72,7 +72,7 @@ TEST(VideoFile, WritesH264FramesThatDecodeCloseToTheirColours) {
     testing_support::TemporaryDirectory folder;
     auto video = VideoFile::create(folder.file("a.mp4"), {64, 48, 10, 18});
     ASSERT_TRUE(video.ok()) << video.reason();
-    PixelBuffer frame{64, 48, std::vector<std::uint8_t>(64 * 48 * 4, 0)};
+    PixelBuffer frame{64, 48, PictureBytes(64 * 48 * 4, 0)};
     for (int i = 0; i < 12; ++i) {
         // Frames 0 to 5 red, 6 to 11 blue.
         for (std::size_t at = 0; at < frame.bytes.size(); at += 4) {

@@ -69,8 +69,8 @@ Result<DecodedFilm> readGif(const std::string& path) {
     film.width = gif->SWidth;
     film.height = gif->SHeight;
     PixelBuffer canvas{film.width, film.height,
-                       std::vector<std::uint8_t>(static_cast<std::size_t>(film.width) *
-                                                 static_cast<std::size_t>(film.height) * 4)};
+                       PictureBytes(static_cast<std::size_t>(film.width) *
+                                    static_cast<std::size_t>(film.height) * 4)};
     for (int i = 0; i < gif->ImageCount; ++i) {
         GraphicsControlBlock control{};
         control.TransparentColor = NO_TRANSPARENT_COLOR;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/bitmap_loader.h"
+#include "platform/pixel_buffer.h"
 #include "platform/result.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/bitmap_loader.h"
+#include "platform/pixel_buffer.h"
 #include "platform/result.h"
 
 namespace platform {

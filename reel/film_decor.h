@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/bitmap_loader.h"
 #include "platform/canvas.h"
 #include "platform/font.h"
+#include "platform/pixel_buffer.h"
 #include "platform/result.h"
 #include "reel/film_options.h"
 #include "series/commentary_lines.h"

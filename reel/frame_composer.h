@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/bitmap_loader.h"
+#include "platform/pixel_buffer.h"
 #include "reel/film_decor.h"
 #include "reel/film_options.h"
 #include "reel/frame_scaler.h"

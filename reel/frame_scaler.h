@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/bitmap_loader.h"
 #include "platform/canvas.h"
+#include "platform/pixel_buffer.h"
 #include "reel/film_options.h"
 
 namespace reel {

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/bitmap_loader.h"
 #include "platform/canvas.h"
+#include "platform/pixel_buffer.h"
 #include "platform/result.h"
 #include "reel/film_sink.h"
 

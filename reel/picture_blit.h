@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/bitmap_loader.h"
 #include "platform/canvas.h"
+#include "platform/pixel_buffer.h"
 
 namespace reel {
 

@@ -1,11 +1,15 @@
 #include "series/commentary_reader.h"
 
-#include <filesystem>
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
 namespace series {
 namespace {
+
+// The file is read in pieces of this size, so a line of any length costs only its own memory.
+constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 
 // Editors on some systems start a UTF-8 text with this mark; it is no part of the first line.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -13,31 +17,51 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 void CommentaryReader::open(const std::string& fileName) {
-    fileName_ = fileName;
-    reopen();
+    auto file = platform::ReadableFile::open(fileName);
+    file_.reset();
+    if (file) {
+        file_ = std::move(*file);
+    }
+    isOpen_ = file_.has_value();
+    rewind();
 }
 
-void CommentaryReader::reopen() {
-    if (stream_.is_open()) {
-        stream_.close();
-    }
-    stream_.clear();
-    // A named pipe or a device would wait in the open or never end: only a regular file is a
-    // commentary.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(fileName_, error)) {
-        isOpen_ = false;
-        return;
-    }
-    stream_.open(fileName_, std::ios::in | std::ios::binary);
-    isOpen_ = stream_.is_open() && stream_.good();
+void CommentaryReader::rewind() {
+    next_ = end_ = 0;
+    offset_ = 0;
     atFirstLine_ = true;
+}
+
+bool CommentaryReader::fill() {
+    if (!file_) {
+        return false;
+    }
+    buffer_.resize(kPieceBytes);
+    auto got = file_->readSomeAt(offset_,
+                                 {reinterpret_cast<std::uint8_t*>(buffer_.data()), buffer_.size()});
+    if (!got || *got == 0) {
+        return false;
+    }
+    next_ = 0;
+    end_ = *got;
+    offset_ += *got;
+    return true;
 }
 
 std::string CommentaryReader::readLine() {
     std::string line;
-    if (!isOpen_ || !std::getline(stream_, line)) {
-        return "";
+    while (next_ < end_ || fill()) {
+        const char* start = buffer_.data() + next_;
+        const void* feed = std::memchr(start, '\n', end_ - next_);
+        const std::size_t length =
+            feed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(feed) - start)
+                            : end_ - next_;
+        line.append(start, length);
+        next_ += length;
+        if (feed != nullptr) {
+            ++next_;
+            break;
+        }
     }
     if (atFirstLine_ && line.starts_with(kByteOrderMark)) {
         line.erase(0, kByteOrderMark.size());
@@ -53,22 +77,22 @@ std::int32_t CommentaryReader::countLines() {
     if (!isOpen_) {
         return 0;
     }
-    reopen();
-    // Lines are skipped, not stored, so a file with an endless line costs no memory. A line is
-    // counted when at least one character (its line feed included) could be taken.
-    std::int32_t count = 0;
-    while (count < std::numeric_limits<std::int32_t>::max()) {
-        stream_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-        if (stream_.gcount() == 0) {
-            break;
-        }
-        ++count;
-        if (stream_.eof()) {
-            break;
+    rewind();
+    // A line is counted when at least one character (its line feed included) could be taken.
+    std::int64_t count = 0;
+    bool lineStarted = false;
+    while (fill() && count < std::numeric_limits<std::int32_t>::max()) {
+        for (std::size_t i = 0; i < end_; ++i) {
+            lineStarted = buffer_[i] != '\n';
+            count += buffer_[i] == '\n';
         }
     }
-    reopen();
-    return count;
+    if (lineStarted) {
+        ++count;
+    }
+    rewind();
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace series

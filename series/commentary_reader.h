@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/regular_file.h"
 
 namespace series {
 
@@ -27,10 +30,17 @@ class CommentaryReader {
     std::int32_t countLines();
 
   private:
-    void reopen();
+    // Reads the next piece of the file into buffer_; false at its end or on a read error.
+    bool fill();
+    void rewind();
 
-    std::ifstream stream_;
-    std::string fileName_;
+    // Only a regular file is a commentary: a named pipe or a device would wait in the open or
+    // never end, and the platform refuses them at once.
+    std::optional<platform::ReadableFile> file_;
+    std::vector<char> buffer_;
+    std::size_t next_ = 0;      // first unread character of buffer_
+    std::size_t end_ = 0;       // characters of buffer_ that hold file content
+    std::uint64_t offset_ = 0;  // file position after buffer_
     bool isOpen_ = false;
     bool atFirstLine_ = true;  // the next line read is the file's first
 };

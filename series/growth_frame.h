@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/sequence_file.h"
-#include "platform/bitmap_loader.h"
+#include "platform/pixel_buffer.h"
 
 namespace series {
 

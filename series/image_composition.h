@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/bitmap_loader.h"
+#include "platform/pixel_buffer.h"
 #include "series/grey_levels.h"
 
 namespace series {

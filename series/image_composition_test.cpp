@@ -63,7 +63,7 @@ TEST(PaintGreyLevels, EachLevelHasItsGreyAndEmptyStepsPaintNothing) {
 
 TEST(LayOver, WhiteIsTransparentAndAnyOtherColourCovers) {
     auto image = plainImage();
-    platform::PixelBuffer overlay{4, 3, std::vector<std::uint8_t>(48, 255)};
+    platform::PixelBuffer overlay{4, 3, platform::PictureBytes(48, 255)};
     // (red 255, green 255, blue 254) at column 1 of the top row; bytes are blue, green, red.
     overlay.bytes[4] = 254;
     // Black at the bottom-right corner.

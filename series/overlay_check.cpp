@@ -1,5 +1,8 @@
 #include "series/overlay_check.h"
 
+#include "common/raster_image.h"
+#include "series/picture_reader.h"
+
 namespace series {
 namespace {
 
@@ -15,16 +18,18 @@ platform::Failure leftOut(std::string_view kind, const std::string& path, const 
 
 platform::Result<platform::PixelBuffer> loadOverlay(std::string_view kind, const std::string& path,
                                                     std::int32_t width, std::int32_t height) {
-    auto loaded = platform::loadBitmap(path);
-    if (!loaded) {
+    common::RasterImage loaded;
+    if (!loaded.load(path)) {
         return leftOut(kind, path, "it cannot be read");
     }
-    if (loaded->width != width || loaded->height != height) {
+    if (loaded.width() != width || loaded.height() != height) {
         return leftOut(kind, path,
-                       "it is " + sizeText(loaded->width, loaded->height) +
+                       "it is " + sizeText(loaded.width(), loaded.height()) +
                            " pixels, but the maps are " + sizeText(width, height));
     }
-    return std::move(*loaded);
+    platform::PixelBuffer picture;
+    copyToPixelBuffer(loaded, picture);
+    return picture;
 }
 
 }  // namespace series

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/bitmap_loader.h"
+#include "platform/pixel_buffer.h"
 #include "platform/result.h"
 
 namespace series {

@@ -18,20 +18,26 @@ std::string sizeText(std::int32_t width, std::int32_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
-// Loads the bitmap `path` for an image of width x height; `kind` names it in the message.
-std::string loadSized(const std::string& path, const char* kind, std::int32_t width,
-                      std::int32_t height, platform::PixelBuffer& bitmap) {
-    auto loaded = platform::loadBitmap(path);
-    if (!loaded) {
-        return std::string(kind) + " " + inQuotes(path) + " cannot be read!";
+// The message for a bitmap `kind` at `path` that is not width x height pixels, or the empty
+// text when it is.
+std::string sizeProblem(const std::string& path, const char* kind, common::PictureSize size,
+                        std::int32_t width, std::int32_t height) {
+    if (size == common::PictureSize{width, height}) {
+        return "";
     }
-    if (loaded->width != width || loaded->height != height) {
-        return std::string(kind) + " " + inQuotes(path) + " is " +
-               sizeText(loaded->width, loaded->height) + " pixels, but the maps are " +
-               sizeText(width, height) + "!";
-    }
-    bitmap = std::move(*loaded);
-    return "";
+    return std::string(kind) + " " + inQuotes(path) + " is " + sizeText(size.width, size.height) +
+           " pixels, but the maps are " + sizeText(width, height) + "!";
+}
+
+std::string unreadable(const std::string& path, const char* kind) {
+    return std::string(kind) + " " + inQuotes(path) + " cannot be read!";
+}
+
+// The size of the bitmap `kind` at `path` against width x height, from its headers alone.
+std::string checkSize(const std::string& path, const char* kind, std::int32_t width,
+                      std::int32_t height) {
+    auto size = common::readBmpSize(path);
+    return size ? sizeProblem(path, kind, *size, width, height) : unreadable(path, kind);
 }
 
 }  // namespace
@@ -80,19 +86,19 @@ std::string SequenceViewer::indexSequenceFile() {
     return "";
 }
 
-// Every map must have the size of map 0. An overlay an image can show (the annotation of a map
-// 1 or later, as a pair shows its later map's; the static element) that cannot be read or has
-// another size is left out, with a line saying so, and the viewer shows the rest.
+// Every map must have the size of map 0; the headers tell the sizes, and a map is decoded only
+// when its pair is shown. An overlay an image can show (the annotation of a map 1 or later, as a
+// pair shows its later map's; the static element) that cannot be read or has another size is
+// left out, with a line saying so, and the viewer shows the rest.
 std::string SequenceViewer::checkBitmaps() {
-    auto first = platform::loadBitmap(files_.mapPaths[0]);
+    auto first = common::readBmpSize(files_.mapPaths[0]);
     if (!first) {
-        return "Map " + inQuotes(files_.mapPaths[0]) + " cannot be read!";
+        return unreadable(files_.mapPaths[0], "Map");
     }
     width_ = first->width;
     height_ = first->height;
-    platform::PixelBuffer bitmap;
     for (std::size_t i = 1; i < files_.mapPaths.size(); ++i) {
-        std::string problem = loadSized(files_.mapPaths[i], "Map", width_, height_, bitmap);
+        std::string problem = checkSize(files_.mapPaths[i], "Map", width_, height_);
         if (!problem.empty()) {
             return problem;
         }
@@ -115,6 +121,16 @@ std::string SequenceViewer::checkBitmaps() {
         }
     }
     return "";
+}
+
+// Reads the bitmap `path` into `picture`, which must come out the size of the maps; `kind`
+// names the bitmap in the message.
+std::string SequenceViewer::loadSized(const std::string& path, const char* kind,
+                                      platform::PixelBuffer& picture) {
+    if (!pictures_.read(path, picture)) {
+        return unreadable(path, kind);
+    }
+    return sizeProblem(path, kind, {picture.width, picture.height}, width_, height_);
 }
 
 // Reads every record once, so that a pixel outside the picture stops the viewer before it shows
@@ -186,13 +202,12 @@ platform::Result<GrowthFrame> SequenceViewer::growthFrame(std::int32_t pair) {
     platform::PixelBuffer source;
     platform::PixelBuffer target;
     platform::PixelBuffer annotation;
-    std::string problem = loadSized(files_.mapPaths[earlier], "Map", width_, height_, source);
+    std::string problem = loadSized(files_.mapPaths[earlier], "Map", source);
     if (problem.empty()) {
-        problem = loadSized(files_.mapPaths[earlier + 1], "Map", width_, height_, target);
+        problem = loadSized(files_.mapPaths[earlier + 1], "Map", target);
     }
     if (problem.empty() && hasAnnotation(earlier + 1)) {
-        problem = loadSized(files_.annotationPaths[earlier + 1], "Annotation", width_, height_,
-                            annotation);
+        problem = loadSized(files_.annotationPaths[earlier + 1], "Annotation", annotation);
     }
     common::SequenceRecord record;
     if (problem.empty()) {
@@ -210,39 +225,37 @@ platform::Result<GrowthFrame> SequenceViewer::growthFrame(std::int32_t pair) {
 }
 
 // Map currentPair (or white, with constant pixels off), the grey levels of the record, then the
-// annotation of the later map and the static element.
+// annotation of the later map and the static element. The image is built in the memory of the
+// one before.
 std::string SequenceViewer::composeImage() {
-    platform::PixelBuffer image;
-    platform::PixelBuffer annotation;
-    std::string problem = loadLayers(image, annotation);
+    std::string problem = loadLayers();
     if (!problem.empty()) {
         composedImage_ = whiteImage(width_, height_);
         return problem;
     }
-    paintGreyLevels(image, pixelOrder_, greyLevels_);
+    paintGreyLevels(composedImage_, pixelOrder_, greyLevels_);
     if (constantPixelsOn_) {
-        layOver(image, annotation);
+        if (hasAnnotation(static_cast<std::size_t>(currentPair_) + 1)) {
+            layOver(composedImage_, annotationImage_);
+        }
         if (staticElementImage_) {
-            layOver(image, *staticElementImage_);
+            layOver(composedImage_, *staticElementImage_);
         }
     }
-    composedImage_ = std::move(image);
     return "";
 }
 
 // The bitmaps are read from their files again every time, so an image always shows what the
 // files hold now; their sizes are checked again for the same reason.
-std::string SequenceViewer::loadLayers(platform::PixelBuffer& base,
-                                       platform::PixelBuffer& annotation) const {
+std::string SequenceViewer::loadLayers() {
     if (!constantPixelsOn_) {
-        base = whiteImage(width_, height_);
+        composedImage_ = whiteImage(width_, height_);
         return "";
     }
     const auto pair = static_cast<std::size_t>(currentPair_);
-    std::string problem = loadSized(files_.mapPaths[pair], "Map", width_, height_, base);
+    std::string problem = loadSized(files_.mapPaths[pair], "Map", composedImage_);
     if (problem.empty() && hasAnnotation(pair + 1)) {
-        problem =
-            loadSized(files_.annotationPaths[pair + 1], "Annotation", width_, height_, annotation);
+        problem = loadSized(files_.annotationPaths[pair + 1], "Annotation", annotationImage_);
     }
     return problem;
 }

@@ -4,9 +4,11 @@
 // commentary's text and calls showPair and setConstantPixels for its key commands.
 //
 // Costs: preparing reads the counts of every record once and every pixel index once (to check
-// it), loads every bitmap once (to check its size) and composes the first image; showing a pair
-// reads only its record and loads its two bitmaps again (bitmaps are not cached). Memory: one
-// record (4 bytes a changing pixel) and two or three images (4 bytes a pixel each).
+// it), the headers of every bitmap (to check its size) and the static element, and composes the
+// first image, which decodes map 0 and the annotation of map 1 once. Showing a pair reads only
+// its record and decodes its map and annotation into the memory of the image before (bitmaps
+// are not cached). Memory: one record (4 bytes a changing pixel), the image, an annotation and
+// the static element (4 bytes a pixel each) and one decoded picture (3 bytes a pixel).
 #pragma once
 
 #include <cstddef>
@@ -16,11 +18,12 @@
 #include <vector>
 
 #include "common/sequence_file.h"
-#include "platform/bitmap_loader.h"
+#include "platform/pixel_buffer.h"
 #include "platform/result.h"
 #include "series/commentary_lines.h"
 #include "series/grey_levels.h"
 #include "series/growth_frame.h"
+#include "series/picture_reader.h"
 #include "series/sequence_records.h"
 
 namespace series {
@@ -91,10 +94,13 @@ class SequenceViewer {
     std::string checkAllRecords();
     std::string loadRecord();
     std::string recordProblem(RecordStatus status, std::int32_t pair) const;
+    std::string loadSized(const std::string& path, const char* kind,
+                          platform::PixelBuffer& picture);
     std::string composeImage();
-    // The bitmaps an image starts from: map currentPair and the later map's annotation (left
-    // empty when it has none), or a white picture with constant pixels off.
-    std::string loadLayers(platform::PixelBuffer& base, platform::PixelBuffer& annotation) const;
+    // The bitmaps an image starts from: map currentPair into composedImage_ and the later map's
+    // annotation, when it has one, into annotationImage_; or a white picture with constant
+    // pixels off.
+    std::string loadLayers();
     void updateStatusLine();
     bool hasAnnotation(std::size_t map) const;
     // "the maps "a" and "b"" for the pair joining map `pair` and map `pair` + 1.
@@ -107,8 +113,10 @@ class SequenceViewer {
     std::vector<std::uint64_t> recordOffsets_;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
+    PictureReader pictures_;
     std::optional<platform::PixelBuffer> staticElementImage_;
     platform::PixelBuffer composedImage_;
+    platform::PixelBuffer annotationImage_;
     std::vector<std::int32_t> pixelOrder_;
     GreyLevels greyLevels_;
     std::int32_t currentPair_ = 0;

@@ -4,8 +4,8 @@
 
 #include "common/console_report.h"
 #include "common/map_file_list.h"
+#include "common/raster_image.h"
 #include "common/sequence_file.h"
-#include "platform/bitmap_loader.h"
 #include "platform/tick_counter.h"
 #include "series/annotation_pairing.h"
 #include "series/commentary_reader.h"
@@ -28,8 +28,10 @@ void findAnnotations(const std::string& directory, const common::MapFileList& ma
     }
 }
 
+// Only a static element that decodes is one; the viewer decodes it again to lay it over.
 bool detectStaticElement(const std::string& path) {
-    const bool found = platform::loadBitmap(path).has_value();
+    common::RasterImage staticElement;
+    const bool found = static_cast<bool>(staticElement.load(path));
     printLine(found ? "A StaticElement file has been detected." : "No StaticElement file!");
     return found;
 }

@@ -6,8 +6,8 @@
 
 #include "common/console_report.h"
 #include "common/map_file_list.h"
+#include "common/raster_image.h"
 #include "common/sequence_file.h"
-#include "platform/bitmap_loader.h"
 #include "platform/result.h"
 #include "platform/tick_counter.h"
 #include "series/overlay_check.h"
@@ -33,21 +33,22 @@ struct MapSize {
     std::int32_t height = 0;
 };
 
-// Loads every map and compares its size with the first map's, not with its predecessor's; the
-// failure is the message that stops the run.
+// Reads the headers of every map and compares its size with the first map's, not with its
+// predecessor's; the failure is the message that stops the run. The pixels are decoded once,
+// by the check of the sequence data, which reports a map whose pixels cannot be read.
 platform::Result<MapSize> checkMaps(const std::string& directory,
                                     const std::vector<std::string>& names) {
     MapSize size;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        auto map = platform::loadBitmap(directory + names[i]);
+        auto map = common::readBmpSize(directory + names[i]);
         if (!map) {
-            return platform::Failure{"Source Map " + inQuotes(names[i]) + " Error!"};
+            return platform::Failure{"Source Map " + common::inQuotes(names[i]) + " Error!"};
         }
         if (i == 0) {
             size = {map->width, map->height};
         } else if (map->width != size.width || map->height != size.height) {
-            return platform::Failure{"Two maps " + inQuotes(names[0]) + " & " + inQuotes(names[i]) +
-                                     " have different sizes!"};
+            return platform::Failure{"Two maps " + common::inQuotes(names[0]) + " & " +
+                                     common::inQuotes(names[i]) + " have different sizes!"};
         }
     }
     return size;

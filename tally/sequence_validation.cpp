@@ -1,25 +1,19 @@
 #include "tally/sequence_validation.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "common/console_report.h"
+#include "common/raster_image.h"
 #include "common/sequence_file.h"
-#include "platform/bitmap_loader.h"
+#include "platform/large_memory.h"
 
 namespace tally {
 namespace {
 
-using platform::PixelBuffer;
-
-// Selects blue, green and red of a pixel loaded as one 32-bit word; the fourth byte has no
-// meaning and may differ between two loads of the same colour.
-constexpr std::uint32_t kColourMask =
-    std::bit_cast<std::uint32_t>(std::array<std::uint8_t, 4>{0xFF, 0xFF, 0xFF, 0x00});
+using common::RasterImage;
 
 // The check that a fault of the file's reading fails: each field has its own message.
 SequenceCheck checkOf(const common::SequenceReadFault& read) {
@@ -44,7 +38,8 @@ SequenceCheck checkOf(const common::SequenceReadFault& read) {
 
 // One pass over the file. `listed_` holds one byte per pixel in the file's numbering
 // (column + width x row, rows from the bottom): 1 when the current record lists the pixel.
-// The target map of pair p is kept as the source of pair p + 1, so every map loads once.
+// The target map of pair p is kept as the source of pair p + 1, so every map loads once, and
+// the next target is decoded into the memory of the source before it.
 class SequenceValidator {
   public:
     SequenceValidator(std::int32_t width, std::int32_t height,
@@ -64,7 +59,7 @@ class SequenceValidator {
     std::int32_t orderValueOf(std::int32_t index);
     // Empty on success, otherwise the path of the map that failed.
     std::optional<std::string> loadPair(std::int32_t pair);
-    std::optional<PixelBuffer> loadMap(const std::string& path) const;
+    bool loadMap(const std::string& path, RasterImage& map) const;
     bool listedMatchesChanges() const;
 
     const std::int32_t width_;
@@ -73,11 +68,11 @@ class SequenceValidator {
     const std::vector<std::string>& mapPaths_;
     common::SequenceFileReader file_;
     std::uint64_t recordStart_ = 0;
-    std::vector<std::uint8_t> listed_;
+    std::vector<std::uint8_t, platform::LargeMemoryAllocator<std::uint8_t>> listed_;
     std::vector<std::int32_t> orderSizes_;
     std::vector<std::int32_t> indices_;
-    std::optional<PixelBuffer> source_;
-    std::optional<PixelBuffer> target_;
+    RasterImage source_;
+    RasterImage target_;
 };
 
 SequenceCheck SequenceValidator::run(const std::string& dataPath, std::int32_t pairCount) {
@@ -143,13 +138,9 @@ SequenceCheck SequenceValidator::markRecord() {
 SequenceCheck SequenceValidator::firstChangeMismatch() {
     const auto width = static_cast<std::size_t>(width_);
     for (std::size_t index = 0; index < listed_.size(); ++index) {
-        const std::size_t topDownRow = static_cast<std::size_t>(height_) - 1 - index / width;
-        const std::size_t byte = 4 * (topDownRow * width + index % width);
-        std::uint32_t before = 0;
-        std::uint32_t after = 0;
-        std::memcpy(&before, source_->bytes.data() + byte, 4);
-        std::memcpy(&after, target_->bytes.data() + byte, 4);
-        const bool changed = ((before ^ after) & kColourMask) != 0;
+        const auto column = static_cast<std::int32_t>(index % width);
+        const auto row = static_cast<std::int32_t>(index / width);
+        const bool changed = !(source_.pixel(column, row) == target_.pixel(column, row));
         if (changed != (listed_[index] != 0)) {
             const auto pixel = static_cast<std::int32_t>(index);
             return {.fault = SequenceFault::kChangedPixels,
@@ -181,44 +172,38 @@ std::int32_t SequenceValidator::orderValueOf(std::int32_t index) {
 std::optional<std::string> SequenceValidator::loadPair(std::int32_t pair) {
     const auto& sourcePath = mapPaths_[static_cast<std::size_t>(pair)];
     const auto& targetPath = mapPaths_[static_cast<std::size_t>(pair) + 1];
-    source_ = pair == 0 ? loadMap(sourcePath) : std::move(target_);
-    if (!source_) {
-        return sourcePath;
+    if (pair == 0) {
+        if (!loadMap(sourcePath, source_)) {
+            return sourcePath;
+        }
+    } else {
+        std::swap(source_, target_);
     }
-    target_ = loadMap(targetPath);
-    if (!target_) {
+    if (!loadMap(targetPath, target_)) {
         return targetPath;
     }
     return std::nullopt;
 }
 
 // The maps were checked for size before, but a file may have been replaced since.
-std::optional<PixelBuffer> SequenceValidator::loadMap(const std::string& path) const {
-    auto map = platform::loadBitmap(path);
-    if (!map || map->width != width_ || map->height != height_) {
-        return std::nullopt;
-    }
-    return map;
+bool SequenceValidator::loadMap(const std::string& path, RasterImage& map) const {
+    return map.load(path) && map.width() == width_ && map.height() == height_;
 }
 
-// A pixel must be listed exactly when its colour changes. The buffers run from the top row of
-// the picture, the file's numbering from the bottom row: buffer row y is file row H - 1 - y.
+// A pixel must be listed exactly when its colour changes. The maps and the file both count
+// rows from the bottom of the picture, so row r of a map is row r of `listed_`.
 bool SequenceValidator::listedMatchesChanges() const {
     const auto rowPixels = static_cast<std::size_t>(width_);
-    const std::uint8_t* sourceBytes = source_->bytes.data();
-    const std::uint8_t* targetBytes = target_->bytes.data();
-    for (std::size_t y = 0; y < static_cast<std::size_t>(height_); ++y) {
-        const std::uint8_t* listedRow =
-            listed_.data() + (static_cast<std::size_t>(height_) - 1 - y) * rowPixels;
-        const std::size_t rowStart = 4 * y * rowPixels;
+    for (std::int32_t row = 0; row < height_; ++row) {
+        const auto* before = reinterpret_cast<const std::uint8_t*>(source_.row(row));
+        const auto* after = reinterpret_cast<const std::uint8_t*>(target_.row(row));
+        const std::uint8_t* listedRow = listed_.data() + static_cast<std::size_t>(row) * rowPixels;
         std::uint8_t mismatch = 0;
         for (std::size_t x = 0; x < rowPixels; ++x) {
-            std::uint32_t before = 0;
-            std::uint32_t after = 0;
-            std::memcpy(&before, sourceBytes + rowStart + 4 * x, 4);
-            std::memcpy(&after, targetBytes + rowStart + 4 * x, 4);
-            const std::uint8_t changed = ((before ^ after) & kColourMask) != 0;
-            mismatch |= changed ^ listedRow[x];
+            const std::uint8_t differs = (before[3 * x] ^ after[3 * x]) |
+                                         (before[3 * x + 1] ^ after[3 * x + 1]) |
+                                         (before[3 * x + 2] ^ after[3 * x + 2]);
+            mismatch |= static_cast<std::uint8_t>(differs != 0) ^ listedRow[x];
         }
         if (mismatch != 0) {
             return false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/byte_reader.h"
 #include "common/console_report.h"
 #include "common/sequence_file.h"
 #include "testing/test_support.h"
@@ -50,14 +51,11 @@ Bytes mapBytes(std::size_t map) {
 }
 
 void put32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) {
-        bytes.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
-    }
+    common::storeLittleEndian32(value, &bytes.at(offset + 3) - 3);
 }
 
 void put16(Bytes& bytes, std::size_t offset, std::uint16_t value) {
-    bytes.at(offset) = static_cast<std::uint8_t>(value);
-    bytes.at(offset + 1) = static_cast<std::uint8_t>(value >> 8);
+    common::storeLittleEndian16(value, &bytes.at(offset + 1) - 1);
 }
 
 // Map 2 of the series with one header field replaced (offsets of the BMP headers).
@@ -137,8 +135,7 @@ class HostileFilesTest : public ::testing::Test {
 
 // ---- map bitmaps ------------------------------------------------------------------------
 
-// What each program says about a spoiled last map. weaver decodes only uncompressed 8, 24 and
-// 32-bit bottom-up files; tally and lens read every BMP variant through the platform loader.
+// What each program says about a spoiled last map; all three read maps with one decoder.
 struct MapCase {
     const char* what;
     Bytes bytes;
@@ -148,8 +145,6 @@ struct MapCase {
 };
 
 constexpr const char* kWeaverUnreadable = "Target Map \"[map]2010.bmp\" Error!";
-constexpr const char* kWeaverOtherSize =
-    "Source Map \"[map]2000.bmp\" and Target Map \"[map]2010.bmp\" have different sizes!";
 constexpr const char* kTallyUnreadable = "Source Map \"[map]2010.bmp\" Error!";
 constexpr const char* kLensUnreadable = "Map \"[map]2010.bmp\" cannot be read!";
 
@@ -164,10 +159,10 @@ std::vector<MapCase> spoiledMaps() {
          textBytes("GIF89a this is not a BMP at all, but it is long enough "
                    "to hold every header field a reader looks at"),
          kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
-        // An empty picture is a picture to weaver's reader, and its size differs.
-        {"width 0", lastMapWith(Field::width, 0), kWeaverOtherSize, kTallyUnreadable,
+        // A picture without pixels is no map, to any of the programs.
+        {"width 0", lastMapWith(Field::width, 0), kWeaverUnreadable, kTallyUnreadable,
          kLensUnreadable},
-        {"height 0", lastMapWith(Field::height, 0), kWeaverOtherSize, kTallyUnreadable,
+        {"height 0", lastMapWith(Field::height, 0), kWeaverUnreadable, kTallyUnreadable,
          kLensUnreadable},
         {"width 0, height 2^31 - 1",
          [] {
@@ -175,7 +170,7 @@ std::vector<MapCase> spoiledMaps() {
              put32(b, 22, 0x7FFFFFFF);
              return b;
          }(),
-         kWeaverOtherSize, kTallyUnreadable, kLensUnreadable},
+         kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
         {"100000 x 100000 pixels",
          [] {
              Bytes b = lastMapWith(Field::width, 100000);
@@ -237,32 +232,32 @@ TEST_F(HostileFilesTest, EveryProgramRefusesASpoiledMapAndKeepsTheEarlierData) {
     }
 }
 
-// The same picture in other BMP variants: what a reader accepts, it must decode to the same
-// pixels, so the earlier "SequenceMap.dat" still fits (and weaver writes it again byte for byte).
+// The same picture in other BMP variants decodes to the same pixels, so the earlier
+// "SequenceMap.dat" still fits (and weaver writes it again byte for byte).
 struct VariantCase {
     const char* what;
     testing_support::BmpOptions options;
-    bool weaverReads;
 };
 
 TEST_F(HostileFilesTest, AVariantOfTheSamePictureFitsTheEarlierData) {
     const WatchedRun reference = runProgram(LENS_EXECUTABLE, lensOptions());
+    using testing_support::BmpStorage;
     const std::vector<VariantCase> variants = {
-        {"32 bits", {.bitCount = 32}, true},
-        {"8 bits with a palette", {.bitCount = 8}, true},
-        {"124-byte info header", {.infoHeaderSize = 124}, true},
-        {"gap before the pixel data", {.gapBytes = 10}, true},
-        {"rows from the top", {.topDown = true}, false},
+        {"32 bits", {.bitCount = 32}},
+        {"8 bits with a palette", {.bitCount = 8}},
+        {"4 bits with a palette", {.bitCount = 4}},
+        {"8-bit runs", {.bitCount = 8, .storage = BmpStorage::kRunLength}},
+        {"4-bit stretches", {.bitCount = 4, .storage = BmpStorage::kRunLengthStretch}},
+        {"124-byte info header", {.infoHeaderSize = 124}},
+        {"OS/2 header", {.infoHeaderSize = 12}},
+        {"gap before the pixel data", {.gapBytes = 10}},
+        {"rows from the top", {.topDown = true}},
     };
     for (const VariantCase& variant : variants) {
         SCOPED_TRACE(variant.what);
         writeFile(kMapNames[2], testing_support::bmpBytes(testing_support::mapFromText(kMapRows[2]),
                                                           variant.options));
-        if (variant.weaverReads) {
-            expectOrderlyEnd(WEAVER_EXECUTABLE, "The sequence maps have been stored", kComplete);
-        } else {
-            expectOrderlyEnd(WEAVER_EXECUTABLE, kWeaverUnreadable, kStop);
-        }
+        expectOrderlyEnd(WEAVER_EXECUTABLE, "The sequence maps have been stored", kComplete);
         expectOrderlyEnd(TALLY_EXECUTABLE, "There are 0 valid annotation file(s)", kComplete);
         expectOrderlyEnd(LENS_EXECUTABLE,
                          "Reading sequence map data and preparing for displaying...\n"
@@ -271,9 +266,8 @@ TEST_F(HostileFilesTest, AVariantOfTheSamePictureFitsTheEarlierData) {
     }
 }
 
-// Two maps of 0 x 300,000,000 pixels: 54 bytes each, and nothing changes between them. weaver's
-// reader accepts an empty picture; the pair must cost nothing, not grids of (width + 2) x
-// (height + 2) cells (more than 2 GB for two 54-byte files).
+// Two maps of 0 x 300,000,000 pixels: 54 bytes each. A picture without pixels is refused at
+// its header, before anything the size of (width + 2) x (height + 2) cells is allocated.
 TEST(HostileMapsForWeaver, EmptyMapsOfHugeHeightCostNoMemory) {
     TemporaryDirectory folder;
     Bytes empty = lastMapWith(Field::width, 0);
@@ -282,10 +276,11 @@ TEST(HostileMapsForWeaver, EmptyMapsOfHugeHeightCostNoMemory) {
     testing_support::writeBytes(folder.file(kMapNames[0]), empty);
     testing_support::writeBytes(folder.file(kMapNames[1]), empty);
     const WatchedRun run = testing_support::runProgramWith(WEAVER_EXECUTABLE, folder.path(), {});
-    EXPECT_EQ(run.exitStatus, kComplete) << run.output;
+    EXPECT_EQ(run.exitStatus, kStop) << run.output;
+    EXPECT_NE(run.output.find("Source Map \"[map]1990.bmp\" Error!"), std::string::npos)
+        << run.output;
     EXPECT_LT(run.peakMemoryKiB, 256 * 1024);
-    EXPECT_EQ(testing_support::readBytes(folder.file(common::kSequenceFileName)),
-              testing_support::intBytes({1, 0}));
+    EXPECT_FALSE(std::filesystem::exists(folder.file(common::kSequenceFileName)));
 }
 
 // ---- "SequenceMap.dat" ----------------------------------------------------------------------
@@ -293,10 +288,7 @@ TEST(HostileMapsForWeaver, EmptyMapsOfHugeHeightCostNoMemory) {
 std::vector<std::int32_t> intsOf(const Bytes& bytes) {
     std::vector<std::int32_t> ints(bytes.size() / 4);
     for (std::size_t i = 0; i < ints.size(); ++i) {
-        ints[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[4 * i]) |
-                                            static_cast<std::uint32_t>(bytes[4 * i + 1]) << 8 |
-                                            static_cast<std::uint32_t>(bytes[4 * i + 2]) << 16 |
-                                            static_cast<std::uint32_t>(bytes[4 * i + 3]) << 24);
+        ints[i] = static_cast<std::int32_t>(common::loadLittleEndian32(&bytes[4 * i]));
     }
     return ints;
 }

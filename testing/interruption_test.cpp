@@ -1,5 +1,6 @@
-// weaver stopped by a signal in the middle of a long series: the "SequenceMap.dat" of an earlier
-// run stays as it was, and the next run leaves no temporary file behind.
+// weaver stopped in the middle of a long series, by a signal, by the file-size limit or by
+// another weaver at work: the "SequenceMap.dat" of an earlier run stays as it was, and no
+// temporary file is left behind except after SIGKILL, which the next run clears.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -11,6 +12,7 @@
 
 #include "common/console_report.h"
 #include "common/sequence_file.h"
+#include "platform/regular_file.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -50,17 +52,23 @@ std::string mapName(int i) {
     return "[map]" + std::to_string(2000 + i) + ".bmp";
 }
 
+// The series in `folder`, and the data of an earlier run beside it.
+std::vector<std::uint8_t> writeSeriesAndEarlierData(const TemporaryDirectory& folder) {
+    for (int i = 0; i < kMapCount; ++i) {
+        testing_support::writeBmp(folder.file(mapName(i)), seriesMap(i));
+    }
+    auto earlier = testing_support::intBytes({1, 2, 0, 1, 7});
+    testing_support::writeBytes(folder.file(common::kSequenceFileName), earlier);
+    return earlier;
+}
+
 class InterruptedWeaverTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(InterruptedWeaverTest, KeepsTheEarlierDataAndTheNextRunLeavesNoTemporaryFile) {
     TemporaryDirectory folder;
-    for (int i = 0; i < kMapCount; ++i) {
-        testing_support::writeBmp(folder.file(mapName(i)), seriesMap(i));
-    }
     // The data of an earlier run: any file weaver must not lose.
-    const auto earlier = testing_support::intBytes({1, 2, 0, 1, 7});
+    const auto earlier = writeSeriesAndEarlierData(folder);
     const std::string dataPath = folder.file(common::kSequenceFileName);
-    testing_support::writeBytes(dataPath, earlier);
 
     // The second progress line appears once the first pair has been appended to the new file.
     testing_support::RunOptions options;
@@ -101,5 +109,41 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedWeaverTest,
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(sigabbrev_np(info.param));
                          });
+
+// Under a file-size limit the write fails instead of the kernel killing weaver with SIGXFSZ.
+TEST(LimitedWeaver, AFileSizeLimitIsAWriteErrorWithItsReason) {
+    TemporaryDirectory folder;
+    const auto earlier = writeSeriesAndEarlierData(folder);
+    testing_support::RunOptions options;
+    options.fileSizeLimit = 4096;  // far less than the first record
+    const testing_support::WatchedRun run =
+        testing_support::runProgramWith(WEAVER_EXECUTABLE, folder.path(), options);
+    EXPECT_EQ(run.endingSignal, 0) << run.output;
+    EXPECT_EQ(run.exitStatus, common::kExitStopped) << run.output;
+    EXPECT_NE(run.output.find("The file \"SequenceMap.dat\" cannot be written!\n"
+                              "   File too large."),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(testing_support::readBytes(folder.file(common::kSequenceFileName)), earlier);
+    EXPECT_FALSE(std::filesystem::exists(
+        common::SequenceFileWriter::temporaryPathFor(folder.file(common::kSequenceFileName))));
+}
+
+// The lock this test holds on the temporary file stands for a weaver at work on the folder.
+TEST(LimitedWeaver, ASecondWeaverSaysThatAnotherOneIsWriting) {
+    TemporaryDirectory folder;
+    const auto earlier = writeSeriesAndEarlierData(folder);
+    const std::string dataPath = folder.file(common::kSequenceFileName);
+    auto writing = platform::FileReplacement::begin(dataPath);
+    ASSERT_TRUE(writing) << writing.reason();
+    const auto run = testing_support::runProgram(WEAVER_EXECUTABLE, folder.path());
+    EXPECT_EQ(run.exitStatus, common::kExitStopped) << run.output;
+    EXPECT_NE(run.output.find("The file \"SequenceMap.dat\" cannot be created in the current "
+                              "path!\n   Another program is writing it at this moment"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(testing_support::readBytes(dataPath), earlier);
+    EXPECT_TRUE(std::filesystem::exists(common::SequenceFileWriter::temporaryPathFor(dataPath)));
+}
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "common/raster_image.h"
 #include "common/sequence_file.h"
-#include "platform/bitmap_loader.h"
+#include "platform/pixel_buffer.h"
 #include "testing/test_support.h"
 
 namespace testing_support::test_series {

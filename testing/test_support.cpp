@@ -6,11 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "common/byte_reader.h"
 
 namespace testing_support {
 
@@ -53,15 +57,8 @@ TestMap mapFromText(const std::vector<std::string>& topDownRows,
 
 namespace {
 
-void put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
-    out[at] = static_cast<std::uint8_t>(value);
-    out[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
-    put16(out, at, value & 0xFFFF);
-    put16(out, at + 2, value >> 16);
-}
+using common::storeLittleEndian16;
+using common::storeLittleEndian32;
 
 std::vector<common::ColorPixel> paletteOf(const TestMap& map) {
     std::vector<common::ColorPixel> palette;
@@ -73,48 +70,193 @@ std::vector<common::ColorPixel> paletteOf(const TestMap& map) {
     return palette;
 }
 
+// The colour channels of a bit-field pixel: blue, green, red masks.
+std::array<std::uint32_t, 3> masksFor(const BmpOptions& options) {
+    if (options.bitCount == 32) {
+        return {0x0000FF00, 0x00FF0000, 0xFF000000};
+    }
+    if (options.storage == BmpStorage::kBitFields) {
+        return {0x001F, 0x07E0, 0xF800};
+    }
+    return {0x001F, 0x03E0, 0x7C00};
+}
+
+std::uint32_t packChannel(std::uint8_t value, std::uint32_t mask) {
+    const int shift = std::countr_zero(mask);
+    const std::uint32_t top = mask >> shift;
+    return ((value * top + 127) / 255) << shift;
+}
+
+// One row of whole pixels, padded to 4 bytes.
+std::vector<std::uint8_t> storedRow(const TestMap& map, std::int32_t row, const BmpOptions& options,
+                                    const std::vector<common::ColorPixel>& palette) {
+    const auto width = static_cast<std::size_t>(map.width);
+    std::vector<std::uint8_t> out((width * options.bitCount + 31) / 32 * 4);
+    const auto masks = masksFor(options);
+    for (std::size_t c = 0; c < width; ++c) {
+        const auto& pixel = map.pixels[static_cast<std::size_t>(row) * width + c];
+        if (options.bitCount <= 8) {
+            const auto index = static_cast<std::uint32_t>(
+                std::find(palette.begin(), palette.end(), pixel) - palette.begin());
+            const std::size_t perByte = 8 / static_cast<std::size_t>(options.bitCount);
+            const std::size_t place = perByte - 1 - c % perByte;
+            out[c / perByte] |= static_cast<std::uint8_t>(index << (place * options.bitCount));
+        } else if (options.bitCount == 24) {
+            out[3 * c] = pixel.blue;
+            out[3 * c + 1] = pixel.green;
+            out[3 * c + 2] = pixel.red;
+        } else if (options.bitCount == 32 && options.storage != BmpStorage::kBitFields) {
+            out[4 * c] = pixel.blue;
+            out[4 * c + 1] = pixel.green;
+            out[4 * c + 2] = pixel.red;
+        } else {
+            const std::uint32_t value = packChannel(pixel.blue, masks[0]) |
+                                        packChannel(pixel.green, masks[1]) |
+                                        packChannel(pixel.red, masks[2]);
+            if (options.bitCount == 16) {
+                storeLittleEndian16(static_cast<std::uint16_t>(value), &out[2 * c]);
+            } else {
+                storeLittleEndian32(value, &out[4 * c]);
+            }
+        }
+    }
+    return out;
+}
+
+// The palette indices of one row.
+std::vector<std::uint8_t> rowIndices(const TestMap& map, std::int32_t row,
+                                     const std::vector<common::ColorPixel>& palette) {
+    std::vector<std::uint8_t> indices;
+    for (std::int32_t c = 0; c < map.width; ++c) {
+        const auto& pixel = map.pixels[static_cast<std::size_t>(row * map.width + c)];
+        indices.push_back(static_cast<std::uint8_t>(
+            std::find(palette.begin(), palette.end(), pixel) - palette.begin()));
+    }
+    return indices;
+}
+
+// Runs of equal indices (4-bit runs repeat one index in both halves of their byte), or the
+// whole row as one stretch of indices, padded to an even number of bytes.
+void appendRunRow(const std::vector<std::uint8_t>& indices, const BmpOptions& options,
+                  std::vector<std::uint8_t>& out) {
+    const bool fourBits = options.bitCount == 4;
+    if (options.storage == BmpStorage::kRunLengthStretch) {
+        out.push_back(0);
+        out.push_back(static_cast<std::uint8_t>(indices.size()));
+        std::vector<std::uint8_t> stored;
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            if (!fourBits) {
+                stored.push_back(indices[i]);
+            } else if (i % 2 == 0) {
+                stored.push_back(static_cast<std::uint8_t>(indices[i] << 4));
+            } else {
+                stored.back() |= indices[i];
+            }
+        }
+        if (stored.size() % 2 == 1) {
+            stored.push_back(0);
+        }
+        out.insert(out.end(), stored.begin(), stored.end());
+    } else {
+        for (std::size_t i = 0; i < indices.size();) {
+            std::size_t run = 1;
+            while (i + run < indices.size() && indices[i + run] == indices[i] && run < 255) {
+                ++run;
+            }
+            out.push_back(static_cast<std::uint8_t>(run));
+            out.push_back(fourBits ? static_cast<std::uint8_t>(indices[i] << 4 | indices[i])
+                                   : indices[i]);
+            i += run;
+        }
+    }
+    out.push_back(0);  // end of row
+    out.push_back(0);
+}
+
+std::vector<std::uint8_t> pixelData(const TestMap& map, const BmpOptions& options,
+                                    const std::vector<common::ColorPixel>& palette) {
+    std::vector<std::uint8_t> out;
+    const bool runs = options.storage == BmpStorage::kRunLength ||
+                      options.storage == BmpStorage::kRunLengthStretch;
+    for (std::int32_t stored = 0; stored < map.height; ++stored) {
+        const std::int32_t row = options.topDown ? map.height - 1 - stored : stored;
+        const auto bytes =
+            runs ? std::vector<std::uint8_t>() : storedRow(map, row, options, palette);
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        if (runs) {
+            appendRunRow(rowIndices(map, row, palette), options, out);
+        }
+    }
+    if (runs) {
+        out.push_back(0);  // end of picture
+        out.push_back(1);
+    }
+    return out;
+}
+
+std::uint32_t compressionOf(const BmpOptions& options) {
+    switch (options.storage) {
+        case BmpStorage::kRows:
+            return 0;
+        case BmpStorage::kBitFields:
+            return 3;
+        case BmpStorage::kRunLength:
+        case BmpStorage::kRunLengthStretch:
+            return options.bitCount == 8 ? 1 : 2;
+    }
+    return 0;
+}
+
+void writeInfoHeader(const TestMap& map, const BmpOptions& options, std::size_t paletteSize,
+                     std::uint8_t* header) {
+    storeLittleEndian32(options.infoHeaderSize, header);
+    if (options.infoHeaderSize == 12) {
+        storeLittleEndian16(static_cast<std::uint16_t>(map.width), header + 4);
+        storeLittleEndian16(static_cast<std::uint16_t>(map.height), header + 6);
+        storeLittleEndian16(1, header + 8);
+        storeLittleEndian16(static_cast<std::uint16_t>(options.bitCount), header + 10);
+        return;
+    }
+    storeLittleEndian32(map.width, header + 4);
+    storeLittleEndian32(options.topDown ? -map.height : map.height, header + 8);
+    storeLittleEndian16(1, header + 12);
+    storeLittleEndian16(static_cast<std::uint16_t>(options.bitCount), header + 14);
+    storeLittleEndian32(compressionOf(options), header + 16);
+    storeLittleEndian32(static_cast<std::uint32_t>(paletteSize), header + 32);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> bmpBytes(const TestMap& map, const BmpOptions& options) {
     std::vector<common::ColorPixel> palette;
-    if (options.bitCount == 8) {
+    if (options.bitCount <= 8) {
         palette = paletteOf(map);
     }
-    std::size_t rowStride = (static_cast<std::size_t>(map.width) * options.bitCount + 31) / 32 * 4;
-    std::size_t paletteOffset = 14 + options.infoHeaderSize;
-    std::size_t dataOffset = paletteOffset + 4 * palette.size() + options.gapBytes;
-    std::vector<std::uint8_t> out(dataOffset + rowStride * static_cast<std::size_t>(map.height));
+    const bool masks = options.storage == BmpStorage::kBitFields;
+    const std::size_t entrySize = options.infoHeaderSize == 12 ? 3 : 4;
+    const std::size_t headersEnd =
+        14 + std::max<std::size_t>(options.infoHeaderSize, masks ? 52 : 0);
+    const std::size_t dataOffset = headersEnd + entrySize * palette.size() + options.gapBytes;
+    const std::vector<std::uint8_t> data = pixelData(map, options, palette);
+    std::vector<std::uint8_t> out(dataOffset + data.size());
     out[0] = 'B';
     out[1] = 'M';
-    put32(out, 2, static_cast<std::uint32_t>(out.size()));
-    put32(out, 10, static_cast<std::uint32_t>(dataOffset));
-    put32(out, 14, options.infoHeaderSize);
-    put32(out, 18, static_cast<std::uint32_t>(map.width));
-    put32(out, 22, static_cast<std::uint32_t>(options.topDown ? -map.height : map.height));
-    put16(out, 26, 1);
-    put16(out, 28, static_cast<std::uint32_t>(options.bitCount));
-    put32(out, 46, static_cast<std::uint32_t>(palette.size()));
+    storeLittleEndian32(static_cast<std::uint32_t>(out.size()), &out[2]);
+    storeLittleEndian32(static_cast<std::uint32_t>(dataOffset), &out[10]);
+    writeInfoHeader(map, options, palette.size(), &out[14]);
+    if (masks) {
+        const auto [blue, green, red] = masksFor(options);
+        storeLittleEndian32(red, &out[54]);
+        storeLittleEndian32(green, &out[58]);
+        storeLittleEndian32(blue, &out[62]);
+    }
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        out[paletteOffset + 4 * i] = palette[i].blue;
-        out[paletteOffset + 4 * i + 1] = palette[i].green;
-        out[paletteOffset + 4 * i + 2] = palette[i].red;
+        std::uint8_t* entry = &out[headersEnd + entrySize * i];
+        entry[0] = palette[i].blue;
+        entry[1] = palette[i].green;
+        entry[2] = palette[i].red;
     }
-    for (std::int32_t r = 0; r < map.height; ++r) {
-        std::int32_t fileRow = options.topDown ? map.height - 1 - r : r;
-        std::uint8_t* row = out.data() + dataOffset + rowStride * static_cast<std::size_t>(fileRow);
-        for (std::int32_t c = 0; c < map.width; ++c) {
-            const auto& pixel = map.pixels[static_cast<std::size_t>(r * map.width + c)];
-            if (options.bitCount == 8) {
-                auto index = std::find(palette.begin(), palette.end(), pixel) - palette.begin();
-                row[c] = static_cast<std::uint8_t>(index);
-                continue;
-            }
-            std::size_t bytes = static_cast<std::size_t>(options.bitCount / 8);
-            row[bytes * static_cast<std::size_t>(c)] = pixel.blue;
-            row[bytes * static_cast<std::size_t>(c) + 1] = pixel.green;
-            row[bytes * static_cast<std::size_t>(c) + 2] = pixel.red;
-        }
-    }
+    std::copy(data.begin(), data.end(), out.begin() + static_cast<std::ptrdiff_t>(dataOffset));
     return out;
 }
 
@@ -136,7 +278,7 @@ std::vector<std::uint8_t> readBytes(const std::string& path) {
 std::vector<std::uint8_t> intBytes(const std::vector<std::int32_t>& values) {
     std::vector<std::uint8_t> out(4 * values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
-        put32(out, 4 * i, static_cast<std::uint32_t>(values[i]));
+        storeLittleEndian32(values[i], &out[4 * i]);
     }
     return out;
 }
@@ -197,6 +339,10 @@ namespace {
         } else {
             unsetenv(name.c_str());
         }
+    }
+    if (options.fileSizeLimit) {
+        const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (chdir(directory.c_str()) != 0) {
         _exit(127);

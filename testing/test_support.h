@@ -51,13 +51,27 @@ TestMap mapFromText(const std::vector<std::string>& topDownRows,
 // The colour the default palette gives a class character.
 common::ColorPixel classColour(char symbol);
 
-struct BmpOptions {
-    std::int32_t bitCount = 24;         // 24 or 32 (8 writes a palette of the map's colours)
-    std::uint32_t infoHeaderSize = 40;  // larger sizes leave extra header bytes
-    std::uint32_t gapBytes = 0;         // bytes between the headers and the pixel data
-    bool topDown = false;               // negative height, rows from the top
+// How bmpBytes stores the pixels.
+enum class BmpStorage {
+    kRows,              // whole rows; 16 bits as 5-5-5
+    kBitFields,         // 16 bits as 5-6-5, 32 bits with red, green, blue in the high bytes
+    kRunLength,         // runs of equal 8-bit or 4-bit indices
+    kRunLengthStretch,  // every row one stretch of indices stored one by one
 };
 
+struct BmpOptions {
+    // 1, 4 and 8 write a palette of the map's colours in the order they first appear; 16 bits
+    // keep 5 or 6 bits of a channel, so maps for them use the intensities 0 and 255 only.
+    std::int32_t bitCount = 24;
+    // 12 writes the OS/2 header with 3-byte palette entries; sizes above 40 leave extra
+    // header bytes.
+    std::uint32_t infoHeaderSize = 40;
+    std::uint32_t gapBytes = 0;  // bytes between the headers and the pixel data
+    bool topDown = false;        // negative height, rows from the top
+    BmpStorage storage = BmpStorage::kRows;
+};
+
+// The BMP file of `map`, built in memory.
 std::vector<std::uint8_t> bmpBytes(const TestMap& map, const BmpOptions& options = {});
 void writeBmp(const std::string& path, const TestMap& map, const BmpOptions& options = {});
 
@@ -84,6 +98,8 @@ struct RunOptions {
     // When not empty, `signal` is sent to the program as soon as its output contains this text.
     std::string signalAfterOutput;
     int signal = SIGKILL;
+    // When set, the largest file the program may write, in bytes (the limit of ulimit -f).
+    std::optional<std::uint64_t> fileSizeLimit;
 };
 
 struct WatchedRun {

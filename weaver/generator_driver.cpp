@@ -1,5 +1,6 @@
 #include "weaver/generator_driver.h"
 
+#include <cctype>
 #include <cstdint>
 
 #include "common/console_report.h"
@@ -18,6 +19,14 @@ using common::printLine;
 constexpr std::int64_t kMaxPixels = std::int64_t{1} << 31;
 
 using common::inQuotes;
+
+// A fixed message, then on its own line the reason the system gave, as a sentence.
+std::string withReason(const std::string& message, std::string reason) {
+    if (!reason.empty()) {
+        reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+    }
+    return message + "\n   " + reason + ".";
+}
 
 int stop(const std::string& message) {
     printLine(message, 2);
@@ -72,8 +81,9 @@ std::string generatePair(const std::vector<std::string>& names, std::size_t i,
     } else {
         maps.source = std::move(maps.target);
     }
-    if (!writer.append(record)) {
-        return "The file " + inQuotes(common::kSequenceFileName) + " cannot be written!";
+    if (platform::Status written = writer.append(record); !written) {
+        return withReason("The file " + inQuotes(common::kSequenceFileName) + " cannot be written!",
+                          written.reason());
     }
     return "";
 }
@@ -89,9 +99,10 @@ int runGenerator(const std::string& directory, EngineOptions options) {
     }
     const std::string dataPath = directory + common::kSequenceFileName;
     common::SequenceFileWriter writer;
-    if (!writer.begin(dataPath, maps.count() - 1)) {
-        return stop("The file " + inQuotes(common::kSequenceFileName) +
-                    " cannot be created in the current path!");
+    if (platform::Status begun = writer.begin(dataPath, maps.count() - 1); !begun) {
+        return stop(withReason("The file " + inQuotes(common::kSequenceFileName) +
+                                   " cannot be created in the current path!",
+                               begun.reason()));
     }
     const std::uint32_t start = platform::readTickCounter();
     const auto& names = maps.names();
@@ -104,8 +115,10 @@ int runGenerator(const std::string& directory, EngineOptions options) {
             return stop(failure);
         }
     }
-    if (!writer.commit()) {
-        return stop("The file " + inQuotes(common::kSequenceFileName) + " cannot be written!");
+    if (platform::Status committed = writer.commit(); !committed) {
+        return stop(
+            withReason("The file " + inQuotes(common::kSequenceFileName) + " cannot be written!",
+                       committed.reason()));
     }
     common::printCostLine(start, platform::readTickCounter(), 2);
     printLine(names.size() == 2

@@ -142,8 +142,10 @@ TEST(Weaver, FileThatCannotBeWrittenIsReported) {
     };
     const Case cases[] = {
         {"SequenceMap.dat.tmp",
-         "The file \"SequenceMap.dat\" cannot be created in the current path!"},
-        {"SequenceMap.dat", "The file \"SequenceMap.dat\" cannot be written!"},
+         "The file \"SequenceMap.dat\" cannot be created in the current path!\n"
+         "   The file \"SequenceMap.dat.tmp\" left by an earlier run is in the way and cannot be "
+         "removed (Is a directory); remove it and run again."},
+        {"SequenceMap.dat", "The file \"SequenceMap.dat\" cannot be written!\n   Is a directory."},
     };
     for (const auto& c : cases) {
         TemporaryDirectory folder;
