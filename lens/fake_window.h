@@ -19,16 +19,16 @@ using platform::WindowEvent;
 using Kind = WindowEvent::Kind;
 
 inline WindowEvent typed(char character) {
-    return {Kind::character, character, platform::Key::other};
+    return {Kind::kCharacter, character, platform::Key::kOther};
 }
 inline WindowEvent pressed(platform::Key key) {
-    return {Kind::keyDown, 0, key};
+    return {Kind::kKeyDown, 0, key};
 }
 inline WindowEvent released(platform::Key key) {
-    return {Kind::keyUp, 0, key};
+    return {Kind::kKeyUp, 0, key};
 }
 inline WindowEvent happened(Kind kind) {
-    return {kind, 0, platform::Key::other};
+    return {kind, 0, platform::Key::kOther};
 }
 
 // A step of the script: an event, or something to do (and check) before the idle turn that
@@ -75,7 +75,7 @@ class FakeWindow final : public platform::Window {
         if (script_.empty()) {
             if (waitMilliseconds < 0 || ++idleLooksAtEnd_ > 1000) {
                 ADD_FAILURE() << "the viewer waits for an event that will never come";
-                return WindowEvent{Kind::quit};
+                return WindowEvent{Kind::kQuit};
             }
             return std::nullopt;
         }

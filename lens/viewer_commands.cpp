@@ -50,7 +50,7 @@ std::string runKeyCommand(char character, series::SequenceViewer& viewer, Viewer
     const std::int32_t pair = viewer.currentPair();
     switch (character) {
         case 'h':
-            window.showMessage(platform::MessageIcon::information, "HELP", helpText());
+            window.showMessage(platform::MessageIcon::kInformation, "HELP", helpText());
             return "";
         case 'r':
             reverseCommentary(display);

@@ -42,42 +42,42 @@ bool ViewerLoop::run() {
 void ViewerLoop::handle(const platform::WindowEvent& event) {
     using Kind = platform::WindowEvent::Kind;
     switch (event.kind) {
-        case Kind::quit:
+        case Kind::kQuit:
             stopped_ = true;
             break;
-        case Kind::character:
+        case Kind::kCharacter:
             handleCharacter(event.character);
             break;
-        case Kind::wheel:
-        case Kind::buttonDown:
-        case Kind::buttonUp:
-        case Kind::pointerMoved:
+        case Kind::kWheel:
+        case Kind::kButtonDown:
+        case Kind::kButtonUp:
+        case Kind::kPointerMoved:
             handlePointer(event);
             break;
-        case Kind::keyDown:
-        case Kind::keyUp:
-            setKey(event.key, event.kind == Kind::keyDown);
+        case Kind::kKeyDown:
+        case Kind::kKeyUp:
+            setKey(event.key, event.kind == Kind::kKeyDown);
             break;
-        case Kind::minimised:
+        case Kind::kMinimised:
             windowActive_ = false;
             break;
-        case Kind::restored:
+        case Kind::kRestored:
             windowActive_ = true;
             display_.markAll();
             break;
-        case Kind::focusGained:
-        case Kind::redraw:
+        case Kind::kFocusGained:
+        case Kind::kRedraw:
             display_.markAll();
             break;
-        case Kind::other:
+        case Kind::kOther:
             break;
     }
 }
 
 void ViewerLoop::setKey(platform::Key key, bool down) {
-    if (key == platform::Key::escape) {
+    if (key == platform::Key::kEscape) {
         escapeHeld_ = down;
-    } else if (key == platform::Key::f1 && down) {
+    } else if (key == platform::Key::kF1 && down) {
         // Latched until the idle turn acts on it: a quick tap whose release arrives in the same
         // burst of events would otherwise be lost.
         f1Pressed_ = true;
@@ -147,7 +147,7 @@ bool ViewerLoop::runPlayCommand(char character) {
 void ViewerLoop::handlePointer(const platform::WindowEvent& event) {
     using Kind = platform::WindowEvent::Kind;
     const platform::PixelBuffer& picture = viewer_.composedImage();
-    if (event.kind == Kind::wheel && event.wheelSteps != 0) {
+    if (event.kind == Kind::kWheel && event.wheelSteps != 0) {
         const platform::Rect placement = picturePlacement(window_->outerSize(), picture.width,
                                                           picture.height, display_.commentaryShown);
         const bool wasFitted = view_.fitted();
@@ -156,11 +156,11 @@ void ViewerLoop::handlePointer(const platform::WindowEvent& event) {
             fitView();
         }
         display_.markAll();
-    } else if (event.kind == Kind::buttonDown) {
+    } else if (event.kind == Kind::kButtonDown) {
         dragFrom_ = {event.x, event.y};
-    } else if (event.kind == Kind::buttonUp) {
+    } else if (event.kind == Kind::kButtonUp) {
         dragFrom_.reset();
-    } else if (event.kind == Kind::pointerMoved && dragFrom_ && !view_.fitted()) {
+    } else if (event.kind == Kind::kPointerMoved && dragFrom_ && !view_.fitted()) {
         view_.panBy(event.x - dragFrom_->first, event.y - dragFrom_->second);
         dragFrom_ = {event.x, event.y};
         display_.imageDirty = true;
@@ -280,7 +280,7 @@ void ViewerLoop::reopenWindow() {
 }
 
 void ViewerLoop::stopOnError(const std::string& message) {
-    window_->showMessage(platform::MessageIcon::error, kErrorCaption, message);
+    window_->showMessage(platform::MessageIcon::kError, kErrorCaption, message);
     stopped_ = true;
     failed_ = true;
 }

@@ -131,7 +131,7 @@ std::deque<Step> typing(const std::string& keys) {
     for (char c : keys) {
         script.push_back(typed(c));
     }
-    script.push_back(pressed(Key::escape));
+    script.push_back(pressed(Key::kEscape));
     return script;
 }
 
@@ -179,7 +179,7 @@ TEST_F(ViewerLoopTest, STwiceReturnsToTheFirstImage) {
     const auto first = viewer_.composedImage().bytes;
     platform::PictureBytes hidden;
     ASSERT_TRUE(run({typed('s'), [&] { hidden = viewer_.composedImage().bytes; }, typed('s'),
-                     pressed(Key::escape)}));
+                     pressed(Key::kEscape)}));
     EXPECT_NE(hidden, first);
     EXPECT_EQ(viewer_.composedImage().bytes, first);
     EXPECT_EQ(record_.titles, (std::vector<std::string>{title(1, 2, false), title(1, 2, true)}));
@@ -190,7 +190,7 @@ TEST_F(ViewerLoopTest, ZAtTheFirstPairDrawsTheSameImageAgain) {
     int presentsBefore = 0;
     // Each action starts an idle turn: the first draws the window, the second has nothing to do.
     ASSERT_TRUE(run({[] {}, [&] { presentsBefore = record_.presents; }, typed('z'), [] {},
-                     pressed(Key::escape)}));
+                     pressed(Key::kEscape)}));
     EXPECT_EQ(presentsBefore, 1);
     EXPECT_EQ(record_.presents, 2);
     EXPECT_EQ(record_.titles, (std::vector<std::string>{title(1, 4, true)}));
@@ -217,7 +217,7 @@ TEST_F(ViewerLoopTest, CommentaryIsShownHiddenAndReversedByItsKeys) {
 
 TEST_F(ViewerLoopTest, TClearsTheWindowAndDrawsThePictureInItsNewPlace) {
     prepareFiveMaps("[2]Forest\n");
-    ASSERT_TRUE(run({[&] {}, typed('t'), [&] {}, pressed(Key::escape)}));
+    ASSERT_TRUE(run({[&] {}, typed('t'), [&] {}, pressed(Key::kEscape)}));
     ASSERT_TRUE(record_.lastCanvas);
     const platform::Canvas& canvas = *record_.lastCanvas;
     // Without the band the 4 x 3 picture lies at (16, 15), 617 x 462; with it at (31, 60).
@@ -230,7 +230,7 @@ TEST_F(ViewerLoopTest, HelpShowsTheKeysAndTheAboutText) {
     ASSERT_TRUE(run(typing("h")));
     ASSERT_EQ(record_.messages.size(), 1u);
     const fake::Message& help = record_.messages[0];
-    EXPECT_EQ(help.icon, platform::MessageIcon::information);
+    EXPECT_EQ(help.icon, platform::MessageIcon::kInformation);
     EXPECT_EQ(help.caption, "HELP");
     EXPECT_EQ(help.text, helpText());
     EXPECT_TRUE(help.text.starts_with("Press the key\n   [H] for help\n"));
@@ -247,10 +247,10 @@ TEST_F(ViewerLoopTest, EscapeOrTheCloseBoxEndsTheLoop) {
         const char* what;
         std::deque<Step> script;
     } cases[] = {
-        {"close box", {happened(Kind::quit)}},
-        {"escape held", {pressed(Key::escape)}},
+        {"close box", {happened(Kind::kQuit)}},
+        {"escape held", {pressed(Key::kEscape)}},
         {"escape pressed and released before an idle turn, then held",
-         {pressed(Key::escape), released(Key::escape), [] {}, pressed(Key::escape)}},
+         {pressed(Key::kEscape), released(Key::kEscape), [] {}, pressed(Key::kEscape)}},
     };
     for (const auto& c : cases) {
         record_ = {};
@@ -261,8 +261,8 @@ TEST_F(ViewerLoopTest, EscapeOrTheCloseBoxEndsTheLoop) {
 TEST_F(ViewerLoopTest, WaitsForEventsWhileMinimisedAndIgnoresEscapeThen) {
     prepareFiveMaps();
     bool restoredTurn = false;
-    ASSERT_TRUE(run({[] {}, happened(Kind::minimised), pressed(Key::escape), [] {},
-                     happened(Kind::restored), [&] { restoredTurn = true; }}));
+    ASSERT_TRUE(run({[] {}, happened(Kind::kMinimised), pressed(Key::kEscape), [] {},
+                     happened(Kind::kRestored), [&] { restoredTurn = true; }}));
     EXPECT_TRUE(restoredTurn);
     // An idle turn after drawing pauses (up to) 100 milliseconds; minimised it waits without
     // end for the next event rather than polling; a look right after an event does not wait.
@@ -271,8 +271,8 @@ TEST_F(ViewerLoopTest, WaitsForEventsWhileMinimisedAndIgnoresEscapeThen) {
 
 TEST_F(ViewerLoopTest, IdleTurnsDrawOnlyWhenSomethingIsMarked) {
     prepareFiveMaps();
-    ASSERT_TRUE(run({[] {}, [] {}, happened(Kind::redraw), [] {}, happened(Kind::other), [] {},
-                     pressed(Key::escape)}));
+    ASSERT_TRUE(run({[] {}, [] {}, happened(Kind::kRedraw), [] {}, happened(Kind::kOther), [] {},
+                     pressed(Key::kEscape)}));
     EXPECT_EQ(record_.presents, 2);  // at start and after the redraw
 }
 
@@ -285,10 +285,10 @@ TEST_F(ViewerLoopTest, F1OpensANewWindowWithTheSameTitle) {
         return platform::OpenedWindow{
             std::make_unique<fake::FakeWindow>(
                 platform::Size{640, 480}, platform::Size{},
-                std::deque<Step>{[] {}, typed('x'), [] {}, pressed(Key::escape)}, second),
+                std::deque<Step>{[] {}, typed('x'), [] {}, pressed(Key::kEscape)}, second),
             ""};
     };
-    ASSERT_TRUE(run({typed('s'), pressed(Key::f1), released(Key::f1)}, reopen));
+    ASSERT_TRUE(run({typed('s'), pressed(Key::kF1), released(Key::kF1)}, reopen));
     EXPECT_EQ(openedWith, (std::vector<std::string>{title(1, 4, false)}));
     EXPECT_TRUE(record_.lastCanvas);  // the first window was closed
     EXPECT_EQ(second.presents, 2);    // drawn anew, and again after x
@@ -297,7 +297,7 @@ TEST_F(ViewerLoopTest, F1OpensANewWindowWithTheSameTitle) {
 
 TEST_F(ViewerLoopTest, FailuresEndTheLoopWithAnErrorBox) {
     prepareFiveMaps();
-    EXPECT_FALSE(run({pressed(Key::f1)}));
+    EXPECT_FALSE(run({pressed(Key::kF1)}));
     ASSERT_EQ(record_.messages.size(), 1u);
     EXPECT_EQ(record_.messages[0].caption, "ERROR");
     EXPECT_EQ(record_.messages[0].text, "The viewer window cannot be opened again: no display");
@@ -306,7 +306,7 @@ TEST_F(ViewerLoopTest, FailuresEndTheLoopWithAnErrorBox) {
     std::filesystem::remove(folder_.file("[map]1.bmp"));
     EXPECT_FALSE(run(typing("xxx")));
     ASSERT_EQ(record_.messages.size(), 1u);
-    EXPECT_EQ(record_.messages[0].icon, platform::MessageIcon::error);
+    EXPECT_EQ(record_.messages[0].icon, platform::MessageIcon::kError);
     EXPECT_NE(record_.messages[0].text.find("[map]1.bmp"), std::string::npos);
     EXPECT_EQ(viewer_.currentPair(), 1);  // the loop stopped at the first failure
 }
@@ -318,7 +318,7 @@ TEST_F(ViewerLoopTest, SpacePlaysTheGrowthPairAfterPairAndStopsAtTheLast) {
     auto at = [this](std::uint32_t time) { return Step([this, time] { now_ = time; }); };
     ASSERT_TRUE(run({typed(' '), at(50), at(100), at(100 + kHoldMilliseconds - 1),
                      at(100 + kHoldMilliseconds), at(1650), at(1650 + kHoldMilliseconds), at(9000),
-                     pressed(Key::escape)}));
+                     pressed(Key::kEscape)}));
     const std::string playing = "   playing, 20 steps a second";
     EXPECT_EQ(record_.titles,
               (std::vector<std::string>{growing(0, "0/2" + playing), growing(0, "1/2" + playing),
@@ -339,7 +339,7 @@ TEST_F(ViewerLoopTest, StepKeysMoveThroughTheGrowthAndGReturnsToTheGreyPicture) 
     for (char c : std::string(".., x.g")) {
         script.push_back(typed(c));
     }
-    script.insert(script.end(), {[] {}, pressed(Key::escape)});
+    script.insert(script.end(), {[] {}, pressed(Key::kEscape)});
     ASSERT_TRUE(run(script));
     EXPECT_EQ(record_.titles, (std::vector<std::string>{
                                   growing(0, "0/2   paused"), growing(0, "1/2   paused"),
@@ -362,17 +362,17 @@ TEST_F(ViewerLoopTest, TheWheelZoomsDraggingMovesAndFFitsAgain) {
     const platform::Rect zoomed = expected.target(placement, 4, 3);
     ASSERT_TRUE(expected.sharp());
     std::optional<platform::Canvas> whileZoomed;
-    ASSERT_TRUE(run({platform::WindowEvent{Kind::wheel, 0, Key::other, 300, 200, 3},
-                     platform::WindowEvent{Kind::buttonDown, 0, Key::other, 100, 100},
-                     platform::WindowEvent{Kind::pointerMoved, 0, Key::other, 110, 95},
-                     platform::WindowEvent{Kind::pointerMoved, 0, Key::other, 130, 90},
-                     platform::WindowEvent{Kind::buttonUp, 0, Key::other, 130, 90},
-                     platform::WindowEvent{Kind::pointerMoved, 0, Key::other, 500, 400}, [] {},
-                     pressed(Key::escape)}));
+    ASSERT_TRUE(run({platform::WindowEvent{Kind::kWheel, 0, Key::kOther, 300, 200, 3},
+                     platform::WindowEvent{Kind::kButtonDown, 0, Key::kOther, 100, 100},
+                     platform::WindowEvent{Kind::kPointerMoved, 0, Key::kOther, 110, 95},
+                     platform::WindowEvent{Kind::kPointerMoved, 0, Key::kOther, 130, 90},
+                     platform::WindowEvent{Kind::kButtonUp, 0, Key::kOther, 130, 90},
+                     platform::WindowEvent{Kind::kPointerMoved, 0, Key::kOther, 500, 400}, [] {},
+                     pressed(Key::kEscape)}));
     expectSameCanvas(*record_.lastCanvas, expectedCanvas(viewer_.composedImage(), zoomed, true));
     record_ = {};
-    ASSERT_TRUE(run({platform::WindowEvent{Kind::wheel, 0, Key::other, 300, 200, 3}, [] {},
-                     typed('f'), [] {}, pressed(Key::escape)}));
+    ASSERT_TRUE(run({platform::WindowEvent{Kind::kWheel, 0, Key::kOther, 300, 200, 3}, [] {},
+                     typed('f'), [] {}, pressed(Key::kEscape)}));
     expectSameCanvas(*record_.lastCanvas,
                      expectedCanvas(viewer_.composedImage(), placement, false));
 }

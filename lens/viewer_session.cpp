@@ -9,7 +9,7 @@ namespace {
 
 // An error box without owner, or the console when no box can be shown (no display at all).
 void reportError(const std::string& message) {
-    if (!platform::showMessageBox(platform::MessageIcon::error, kErrorCaption, message)) {
+    if (!platform::showMessageBox(platform::MessageIcon::kError, kErrorCaption, message)) {
         common::printLine(message);
     }
 }

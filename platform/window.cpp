@@ -62,17 +62,17 @@ class VideoSession {
 };
 
 Uint32 messageFlags(MessageIcon icon) {
-    return icon == MessageIcon::error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    return icon == MessageIcon::kError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
 }
 
 Key keyOf(SDL_Keycode code) {
     switch (code) {
         case SDLK_ESCAPE:
-            return Key::escape;
+            return Key::kEscape;
         case SDLK_F1:
-            return Key::f1;
+            return Key::kF1;
         default:
-            return Key::other;
+            return Key::kOther;
     }
 }
 
@@ -80,21 +80,21 @@ WindowEvent::Kind kindOfWindowEvent(Uint8 event) {
     using Kind = WindowEvent::Kind;
     switch (event) {
         case SDL_WINDOWEVENT_CLOSE:
-            return Kind::quit;
+            return Kind::kQuit;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-            return Kind::minimised;
+            return Kind::kMinimised;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
-            return Kind::restored;
+            return Kind::kRestored;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            return Kind::focusGained;
+            return Kind::kFocusGained;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            return Kind::redraw;
+            return Kind::kRedraw;
         default:
-            return Kind::other;
+            return Kind::kOther;
     }
 }
 
@@ -103,21 +103,21 @@ WindowEvent characterEvent(const char* text) {
     if (std::strlen(text) != 1) {
         return {};
     }
-    return {WindowEvent::Kind::character, text[0], Key::other};
+    return {WindowEvent::Kind::kCharacter, text[0], Key::kOther};
 }
 
 WindowEvent wheelEvent(const SDL_MouseWheelEvent& wheel) {
     const std::int32_t steps = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
-    return {WindowEvent::Kind::wheel, 0, Key::other, wheel.mouseX, wheel.mouseY, steps};
+    return {WindowEvent::Kind::kWheel, 0, Key::kOther, wheel.mouseX, wheel.mouseY, steps};
 }
 
 WindowEvent buttonEvent(const SDL_MouseButtonEvent& button) {
     if (button.button != SDL_BUTTON_LEFT) {
         return {};
     }
-    const auto kind = button.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Kind::buttonDown
-                                                         : WindowEvent::Kind::buttonUp;
-    return {kind, 0, Key::other, button.x, button.y};
+    const auto kind = button.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Kind::kButtonDown
+                                                         : WindowEvent::Kind::kButtonUp;
+    return {kind, 0, Key::kOther, button.x, button.y};
 }
 
 class SdlWindow final : public Window {
@@ -173,20 +173,20 @@ WindowEvent SdlWindow::translate(const SDL_Event& event) {
     using Kind = WindowEvent::Kind;
     switch (event.type) {
         case SDL_QUIT:
-            return {Kind::quit};
+            return {Kind::kQuit};
         case SDL_TEXTINPUT:
             return characterEvent(event.text.text);
         case SDL_KEYDOWN:
-            return {Kind::keyDown, 0, keyOf(event.key.keysym.sym)};
+            return {Kind::kKeyDown, 0, keyOf(event.key.keysym.sym)};
         case SDL_KEYUP:
-            return {Kind::keyUp, 0, keyOf(event.key.keysym.sym)};
+            return {Kind::kKeyUp, 0, keyOf(event.key.keysym.sym)};
         case SDL_MOUSEWHEEL:
             return wheelEvent(event.wheel);
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             return buttonEvent(event.button);
         case SDL_MOUSEMOTION:
-            return {Kind::pointerMoved, 0, Key::other, event.motion.x, event.motion.y};
+            return {Kind::kPointerMoved, 0, Key::kOther, event.motion.x, event.motion.y};
         case SDL_WINDOWEVENT:
             // A window closed just before this one opened (F1) still reports its hiding; it
             // says nothing about this window.

@@ -12,32 +12,32 @@
 
 namespace platform {
 
-// The keys the viewer follows as held or released; every other key is `other`.
-enum class Key { escape, f1, other };
+// The keys the viewer follows as held or released; every other key is `kOther`.
+enum class Key { kEscape, kF1, kOther };
 
 struct WindowEvent {
     enum class Kind {
-        quit,       // the close box, or the program was asked to end
-        character,  // a typed character, after Shift, Caps Lock and the keyboard layout
-        keyDown,    // a key went down, or repeats while held
-        keyUp,
-        minimised,     // minimised or hidden: nothing of the window is visible
-        restored,      // shown again, restored or maximised
-        focusGained,   // the window got the keyboard focus
-        redraw,        // uncovered or resized: what the canvas held must be drawn again
-        wheel,         // the mouse wheel turned with the pointer at (x, y)
-        buttonDown,    // the left mouse button went down at (x, y)
-        buttonUp,      // the left mouse button went up at (x, y)
-        pointerMoved,  // the pointer moved to (x, y)
-        other,         // of no interest to the viewer (other buttons, clipboard, ...)
+        kQuit,       // the close box, or the program was asked to end
+        kCharacter,  // a typed character, after Shift, Caps Lock and the keyboard layout
+        kKeyDown,    // a key went down, or repeats while held
+        kKeyUp,
+        kMinimised,     // minimised or hidden: nothing of the window is visible
+        kRestored,      // shown again, restored or maximised
+        kFocusGained,   // the window got the keyboard focus
+        kRedraw,        // uncovered or resized: what the canvas held must be drawn again
+        kWheel,         // the mouse wheel turned with the pointer at (x, y)
+        kButtonDown,    // the left mouse button went down at (x, y)
+        kButtonUp,      // the left mouse button went up at (x, y)
+        kPointerMoved,  // the pointer moved to (x, y)
+        kOther,         // of no interest to the viewer (other buttons, clipboard, ...)
     };
-    Kind kind = Kind::other;
-    char character = 0;    // for `character`
-    Key key = Key::other;  // for `keyDown` and `keyUp`
+    Kind kind = Kind::kOther;
+    char character = 0;     // for `kCharacter`
+    Key key = Key::kOther;  // for `kKeyDown` and `kKeyUp`
     // The pointer in client coordinates, for the mouse kinds.
     std::int32_t x = 0;
     std::int32_t y = 0;
-    std::int32_t wheelSteps = 0;  // for `wheel`: positive away from the user
+    std::int32_t wheelSteps = 0;  // for `kWheel`: positive away from the user
 };
 
 struct Size {
@@ -46,7 +46,7 @@ struct Size {
     friend bool operator==(const Size&, const Size&) = default;
 };
 
-enum class MessageIcon { error, information };
+enum class MessageIcon { kError, kInformation };
 
 class Window {
   public:

@@ -83,9 +83,9 @@ TEST_F(WindowTest, ReportsCharactersAndTheKeysTheViewerFollows) {
     pushKey(SDL_KEYUP, SDLK_F1);
     pushKey(SDL_KEYDOWN, SDLK_a);
     const WindowEvent expected[] = {
-        {Kind::character, 'x', Key::other}, {Kind::character, 'X', Key::other},
-        {Kind::other, 0, Key::other},       {Kind::keyDown, 0, Key::escape},
-        {Kind::keyUp, 0, Key::f1},          {Kind::keyDown, 0, Key::other},
+        {Kind::kCharacter, 'x', Key::kOther}, {Kind::kCharacter, 'X', Key::kOther},
+        {Kind::kOther, 0, Key::kOther},       {Kind::kKeyDown, 0, Key::kEscape},
+        {Kind::kKeyUp, 0, Key::kF1},          {Kind::kKeyDown, 0, Key::kOther},
     };
     for (const auto& want : expected) {
         const WindowEvent got = next();
@@ -123,13 +123,13 @@ TEST_F(WindowTest, ReportsTheWheelTheLeftButtonAndThePointerWhereTheyHappen) {
     motion.motion.y = 13;
     SDL_PushEvent(&motion);
     const WindowEvent expected[] = {
-        {Kind::wheel, 0, Key::other, 30, 20, 2},
-        {Kind::wheel, 0, Key::other, 30, 20, -2},
-        {Kind::buttonDown, 0, Key::other, 7, 9},
-        {Kind::buttonUp, 0, Key::other, 7, 9},
-        {Kind::other},
-        {Kind::other},
-        {Kind::pointerMoved, 0, Key::other, 11, 13},
+        {Kind::kWheel, 0, Key::kOther, 30, 20, 2},
+        {Kind::kWheel, 0, Key::kOther, 30, 20, -2},
+        {Kind::kButtonDown, 0, Key::kOther, 7, 9},
+        {Kind::kButtonUp, 0, Key::kOther, 7, 9},
+        {Kind::kOther},
+        {Kind::kOther},
+        {Kind::kPointerMoved, 0, Key::kOther, 11, 13},
     };
     for (const auto& want : expected) {
         const WindowEvent got = next();
@@ -145,14 +145,14 @@ TEST_F(WindowTest, ReportsWhatTheWindowSystemDoesToTheWindow) {
         Uint8 what;
         Kind kind;
     } cases[] = {
-        {SDL_WINDOWEVENT_CLOSE, Kind::quit},
-        {SDL_WINDOWEVENT_MINIMIZED, Kind::minimised},
-        {SDL_WINDOWEVENT_HIDDEN, Kind::minimised},
-        {SDL_WINDOWEVENT_RESTORED, Kind::restored},
-        {SDL_WINDOWEVENT_SHOWN, Kind::restored},
-        {SDL_WINDOWEVENT_FOCUS_GAINED, Kind::focusGained},
-        {SDL_WINDOWEVENT_EXPOSED, Kind::redraw},
-        {SDL_WINDOWEVENT_MOVED, Kind::other},
+        {SDL_WINDOWEVENT_CLOSE, Kind::kQuit},
+        {SDL_WINDOWEVENT_MINIMIZED, Kind::kMinimised},
+        {SDL_WINDOWEVENT_HIDDEN, Kind::kMinimised},
+        {SDL_WINDOWEVENT_RESTORED, Kind::kRestored},
+        {SDL_WINDOWEVENT_SHOWN, Kind::kRestored},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, Kind::kFocusGained},
+        {SDL_WINDOWEVENT_EXPOSED, Kind::kRedraw},
+        {SDL_WINDOWEVENT_MOVED, Kind::kOther},
     };
     for (const auto& c : cases) {
         pushWindowEvent(c.what);
@@ -161,7 +161,7 @@ TEST_F(WindowTest, ReportsWhatTheWindowSystemDoesToTheWindow) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    EXPECT_EQ(next().kind, Kind::quit);
+    EXPECT_EQ(next().kind, Kind::kQuit);
 }
 
 // F1 opens a new window before it closes the old one; the old one's last events (hidden,
@@ -171,19 +171,19 @@ TEST_F(WindowTest, IgnoresTheEventsOfAWindowClosedBeforeIt) {
     ASSERT_TRUE(opened.window) << opened.problem;
     window_.reset();
     while (auto event = opened.window->nextEvent(0)) {
-        EXPECT_NE(event->kind, Kind::minimised);
-        EXPECT_NE(event->kind, Kind::quit);
+        EXPECT_NE(event->kind, Kind::kMinimised);
+        EXPECT_NE(event->kind, Kind::kQuit);
     }
     pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
     auto minimised = opened.window->nextEvent(0);
     ASSERT_TRUE(minimised);
-    EXPECT_EQ(minimised->kind, Kind::minimised);  // its own events still count
+    EXPECT_EQ(minimised->kind, Kind::kMinimised);  // its own events still count
 }
 
 TEST_F(WindowTest, ResizingGivesABlackCanvasOfTheNewSize) {
     window_->canvas().clear(kWhite);
     pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 30, 20);
-    EXPECT_EQ(next().kind, Kind::redraw);
+    EXPECT_EQ(next().kind, Kind::kRedraw);
     EXPECT_EQ(window_->canvas().width(), 30);
     EXPECT_EQ(window_->canvas().height(), 20);
     EXPECT_EQ(window_->canvas().at(29, 19), kBlack);

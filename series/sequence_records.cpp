@@ -6,11 +6,11 @@ namespace {
 // The viewer tells the person only whether a record is damaged or points outside the picture.
 RecordStatus statusOf(const common::SequenceRead& read) {
     if (read) {
-        return RecordStatus::complete;
+        return RecordStatus::kComplete;
     }
     const common::SequenceReadFault& fault = read.fault();
     const bool outside = fault.field == common::SequenceField::kPixelIndex && !fault.fileEnds;
-    return outside ? RecordStatus::pixelOutside : RecordStatus::damaged;
+    return outside ? RecordStatus::kPixelOutside : RecordStatus::kDamaged;
 }
 
 }  // namespace
@@ -19,23 +19,23 @@ RecordStatus indexRecords(common::SequenceFileReader& reader, std::int32_t pairC
                           std::vector<std::uint64_t>& recordOffsets) {
     recordOffsets.clear();
     if (!reader.seek(4)) {
-        return RecordStatus::damaged;
+        return RecordStatus::kDamaged;
     }
     for (std::int32_t pair = 0; pair < pairCount; ++pair) {
         const std::uint64_t start = reader.position();
         if (!reader.skipRecord(common::kAnyPixelCount)) {
-            return RecordStatus::damaged;
+            return RecordStatus::kDamaged;
         }
         recordOffsets.push_back(start);
     }
-    return RecordStatus::complete;
+    return RecordStatus::kComplete;
 }
 
 RecordStatus readRecord(common::SequenceFileReader& reader, std::uint64_t offset,
                         std::int64_t pixelCount, common::SequenceRecord& record) {
     if (!reader.seek(offset)) {
         record = {};
-        return RecordStatus::damaged;
+        return RecordStatus::kDamaged;
     }
     return statusOf(reader.readRecord(pixelCount, record));
 }

@@ -10,9 +10,9 @@
 namespace series {
 
 enum class RecordStatus {
-    complete,
-    damaged,       // the file ends inside the record, or a count or size is out of bounds
-    pixelOutside,  // a pixel index lies outside the picture
+    kComplete,
+    kDamaged,       // the file ends inside the record, or a count or size is out of bounds
+    kPixelOutside,  // a pixel index lies outside the picture
 };
 
 // Notes the byte position of each of `pairCount` records, starting right after the header. A

@@ -28,16 +28,16 @@ TEST_F(SequenceRecords, IndexNotesWhereEachRecordStarts) {
     // record 2: one size of 1, index 7.
     auto& reader = open({3, 2, 0, 2, 0, 5, 0, 1, 1, 7});
     std::vector<std::uint64_t> offsets;
-    EXPECT_EQ(indexRecords(reader, 3, offsets), RecordStatus::complete);
+    EXPECT_EQ(indexRecords(reader, 3, offsets), RecordStatus::kComplete);
     EXPECT_EQ(offsets, (std::vector<std::uint64_t>{4, 24, 28}));
 
     common::SequenceRecord record;
-    EXPECT_EQ(readRecord(reader, offsets[0], 6, record), RecordStatus::complete);
+    EXPECT_EQ(readRecord(reader, offsets[0], 6, record), RecordStatus::kComplete);
     EXPECT_EQ(record.orderSizes, (std::vector<std::int32_t>{0, 2}));
     EXPECT_EQ(record.pixelIndices, (std::vector<std::int32_t>{0, 5}));
-    EXPECT_EQ(readRecord(reader, offsets[2], 8, record), RecordStatus::complete);
+    EXPECT_EQ(readRecord(reader, offsets[2], 8, record), RecordStatus::kComplete);
     EXPECT_EQ(record.pixelIndices, std::vector<std::int32_t>{7});
-    EXPECT_EQ(readRecord(reader, offsets[1], 8, record), RecordStatus::complete);
+    EXPECT_EQ(readRecord(reader, offsets[1], 8, record), RecordStatus::kComplete);
     EXPECT_TRUE(record.orderSizes.empty());
     EXPECT_TRUE(record.pixelIndices.empty());
 }
@@ -59,7 +59,7 @@ TEST_F(SequenceRecords, IndexStopsAtTheFirstDamagedRecord) {
     for (const auto& c : cases) {
         auto& reader = open(c.ints);
         std::vector<std::uint64_t> offsets;
-        EXPECT_EQ(indexRecords(reader, 2, offsets), RecordStatus::damaged) << c.what;
+        EXPECT_EQ(indexRecords(reader, 2, offsets), RecordStatus::kDamaged) << c.what;
         EXPECT_EQ(offsets, std::vector<std::uint64_t>{4}) << c.what;
     }
 }
@@ -70,17 +70,17 @@ TEST_F(SequenceRecords, ReadingChecksThatEveryPixelLiesInsideThePicture) {
         RecordStatus status;
     };
     const Case cases[] = {
-        {0, RecordStatus::complete},
-        {11, RecordStatus::complete},  // the last pixel of 12
-        {12, RecordStatus::pixelOutside},
-        {-1, RecordStatus::pixelOutside},
-        {2147483647, RecordStatus::pixelOutside},
+        {0, RecordStatus::kComplete},
+        {11, RecordStatus::kComplete},  // the last pixel of 12
+        {12, RecordStatus::kPixelOutside},
+        {-1, RecordStatus::kPixelOutside},
+        {2147483647, RecordStatus::kPixelOutside},
     };
     for (const auto& c : cases) {
         auto& reader = open({1, 1, 2, 3, c.index});
         common::SequenceRecord record;
         EXPECT_EQ(readRecord(reader, 4, 12, record), c.status) << c.index;
-        if (c.status != RecordStatus::complete) {
+        if (c.status != RecordStatus::kComplete) {
             EXPECT_TRUE(record.pixelIndices.empty());
         }
     }
@@ -89,10 +89,10 @@ TEST_F(SequenceRecords, ReadingChecksThatEveryPixelLiesInsideThePicture) {
 TEST_F(SequenceRecords, ReadingADamagedRecordLeavesItEmpty) {
     auto& reader = open({1, 2, 1, 5, 0});  // five indices announced, one present
     common::SequenceRecord record{{9}, {9, 9}};
-    EXPECT_EQ(readRecord(reader, 4, 12, record), RecordStatus::damaged);
+    EXPECT_EQ(readRecord(reader, 4, 12, record), RecordStatus::kDamaged);
     EXPECT_TRUE(record.orderSizes.empty());
     EXPECT_TRUE(record.pixelIndices.empty());
-    EXPECT_EQ(readRecord(reader, 400, 12, record), RecordStatus::damaged);  // past the end
+    EXPECT_EQ(readRecord(reader, 400, 12, record), RecordStatus::kDamaged);  // past the end
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ std::string SequenceViewer::indexSequenceFile() {
                std::to_string(maps - 1) + "!";
     }
     mapCount_ = pairCount + 1;
-    if (indexRecords(sequenceData_, pairCount, recordOffsets_) != RecordStatus::complete) {
+    if (indexRecords(sequenceData_, pairCount, recordOffsets_) != RecordStatus::kComplete) {
         return "The file " + name + " ends early or is damaged in the record of " +
                pairName(static_cast<std::int32_t>(recordOffsets_.size())) + "!";
     }
@@ -180,11 +180,11 @@ std::string SequenceViewer::loadRecord() {
 }
 
 std::string SequenceViewer::recordProblem(RecordStatus status, std::int32_t pair) const {
-    if (status == RecordStatus::damaged) {
+    if (status == RecordStatus::kDamaged) {
         return "The file " + inQuotes(files_.sequencePath) +
                " ends early or is damaged in the record of " + pairName(pair) + "!";
     }
-    if (status == RecordStatus::pixelOutside) {
+    if (status == RecordStatus::kPixelOutside) {
         return "The file " + inQuotes(files_.sequencePath) +
                " has a pixel outside the maps in the record of " + pairName(pair) + "!";
     }
