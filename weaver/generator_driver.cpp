@@ -41,36 +41,35 @@ struct PairMaps {
     ClassRaster target;
 };
 
-// Takes pair i's maps (only the target after the first pair) and checks them; returns the
-// message that stops the run, or the empty text.
-std::string loadPair(const std::vector<std::string>& names, std::size_t i, PairMaps& maps) {
+// Takes pair i's maps (only the target after the first pair) and checks them; a failure is the
+// message that stops the run.
+platform::Status loadPair(const std::vector<std::string>& names, std::size_t i, PairMaps& maps) {
     if (i == 0 && !maps.queue.take(i, maps.source)) {
-        return "Source Map " + inQuotes(names[i]) + " Error!";
+        return platform::Failure{"Source Map " + inQuotes(names[i]) + " Error!"};
     }
     if (!maps.queue.take(i + 1, maps.target)) {
-        return "Target Map " + inQuotes(names[i + 1]) + " Error!";
+        return platform::Failure{"Target Map " + inQuotes(names[i + 1]) + " Error!"};
     }
     if (maps.source.width() != maps.target.width() ||
         maps.source.height() != maps.target.height()) {
-        return "Source Map " + inQuotes(names[i]) + " and Target Map " + inQuotes(names[i + 1]) +
-               " have different sizes!";
+        return platform::Failure{"Source Map " + inQuotes(names[i]) + " and Target Map " +
+                                 inQuotes(names[i + 1]) + " have different sizes!"};
     }
     if (std::int64_t{maps.source.width()} * maps.source.height() > kMaxPixels) {
-        return "Source Map " + inQuotes(names[i]) + " is too large: at most " +
-               std::to_string(kMaxPixels) + " pixels are supported!";
+        return platform::Failure{"Source Map " + inQuotes(names[i]) + " is too large: at most " +
+                                 std::to_string(kMaxPixels) + " pixels are supported!"};
     }
-    return "";
+    return {};
 }
 
-// Orders pair i and appends its record; returns the message that stops the run, or the empty
-// text. A picture without pixels has nothing that could change, however long its other side:
-// its record is the empty one.
-std::string generatePair(const std::vector<std::string>& names, std::size_t i,
-                         EngineOptions options, PairMaps& maps,
-                         common::SequenceFileWriter& writer) {
-    std::string failure = loadPair(names, i, maps);
-    if (!failure.empty()) {
-        return failure;
+// Orders pair i and appends its record; a failure is the message that stops the run. A picture
+// without pixels has nothing that could change, however long its other side: its record is the
+// empty one.
+platform::Status generatePair(const std::vector<std::string>& names, std::size_t i,
+                              EngineOptions options, PairMaps& maps,
+                              common::SequenceFileWriter& writer) {
+    if (platform::Status loaded = loadPair(names, i, maps); !loaded) {
+        return loaded;
     }
     common::SequenceRecord record;
     if (!maps.source.empty()) {
@@ -82,10 +81,11 @@ std::string generatePair(const std::vector<std::string>& names, std::size_t i,
         maps.source = std::move(maps.target);
     }
     if (platform::Status written = writer.append(record); !written) {
-        return withReason("The file " + inQuotes(common::kSequenceFileName) + " cannot be written!",
-                          written.reason());
+        return platform::Failure{
+            withReason("The file " + inQuotes(common::kSequenceFileName) + " cannot be written!",
+                       written.reason())};
     }
-    return "";
+    return {};
 }
 
 }  // namespace
@@ -110,9 +110,9 @@ int runGenerator(const std::string& directory, EngineOptions options) {
     for (std::size_t i = 0; i + 1 < names.size(); ++i) {
         printLine("Generating the sequence map between " + inQuotes(names[i]) + " and " +
                   inQuotes(names[i + 1]) + " ...");
-        std::string failure = generatePair(names, i, options, pairMaps, writer);
-        if (!failure.empty()) {
-            return stop(failure);
+        if (platform::Status generated = generatePair(names, i, options, pairMaps, writer);
+            !generated) {
+            return stop(generated.reason());
         }
     }
     if (platform::Status committed = writer.commit(); !committed) {
