@@ -117,14 +117,7 @@ void benchPrograms(const std::string& folder) {
 series::ViewerFiles seriesFiles(const std::string& directory) {
     common::MapFileList maps;
     maps.search(directory);
-    series::ViewerFiles files;
-    for (const auto& name : maps.names()) {
-        files.mapPaths.push_back(directory + name);
-        files.annotationFlags.push_back(false);
-        files.annotationPaths.emplace_back();
-    }
-    files.sequencePath = directory + common::kSequenceFileName;
-    return files;
+    return series::mapAndDataFiles(directory, maps);
 }
 
 // The viewer's data side in this process: preparing the first pair, then switching pairs.

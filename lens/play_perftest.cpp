@@ -112,13 +112,7 @@ void playInViews(const series::GrowthFrame& frame) {
 void playFolder(const std::string& directory) {
     common::MapFileList maps;
     maps.search(directory);
-    series::ViewerFiles files;
-    for (const auto& name : maps.names()) {
-        files.mapPaths.push_back(directory + name);
-        files.annotationFlags.push_back(false);
-        files.annotationPaths.emplace_back();
-    }
-    files.sequencePath = directory + common::kSequenceFileName;
+    const series::ViewerFiles files = series::mapAndDataFiles(directory, maps);
     series::SequenceViewer viewer;
     auto start = Clock::now();
     if (std::string problem = viewer.prepareData(files); !problem.empty()) {

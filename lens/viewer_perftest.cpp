@@ -23,14 +23,7 @@ double millisecondsSince(Clock::time_point start) {
 series::ViewerFiles seriesFiles(const std::string& directory) {
     common::MapFileList maps;
     maps.search(directory);
-    series::ViewerFiles files;
-    for (const auto& name : maps.names()) {
-        files.mapPaths.push_back(directory + name);
-        files.annotationFlags.push_back(false);
-        files.annotationPaths.emplace_back();
-    }
-    files.sequencePath = directory + common::kSequenceFileName;
-    return files;
+    return series::mapAndDataFiles(directory, maps);
 }
 
 // What a switch cannot do without: load one map and read one record's bytes.

@@ -42,6 +42,15 @@ std::string checkSize(const std::string& path, const char* kind, std::int32_t wi
 
 }  // namespace
 
+ViewerFiles mapAndDataFiles(const std::string& directory, const common::MapFileList& maps) {
+    ViewerFiles files;
+    for (const auto& name : maps.names()) {
+        files.mapPaths.push_back(directory + name);
+    }
+    files.sequencePath = directory + common::kSequenceFileName;
+    return files;
+}
+
 std::string formatStatusLine(std::int32_t pair, std::int32_t pairCount, bool constantPixelsOn) {
     return "mapID: " + std::to_string(pair + 1) + "/" + std::to_string(pairCount) +
            (constantPixelsOn ? " [constant pixels - ON]" : " [constant pixels - OFF]") +

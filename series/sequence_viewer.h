@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/map_file_list.h"
 #include "common/sequence_file.h"
 #include "platform/pixel_buffer.h"
 #include "platform/result.h"
@@ -38,6 +39,11 @@ struct ViewerFiles {
     std::string staticElementPath;
     std::string commentaryPath;
 };
+
+// The maps of `directory` (as `maps` lists them) and its "SequenceMap.dat", without overlays
+// or commentary: the files the viewer cannot do without. `directory` is empty or ends with a
+// separator.
+ViewerFiles mapAndDataFiles(const std::string& directory, const common::MapFileList& maps);
 
 class SequenceViewer {
   public:

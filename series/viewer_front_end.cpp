@@ -45,15 +45,11 @@ void detectCommentary(const std::string& path) {
 
 // The console phase before the viewer: every file the viewer will read, found and reported.
 ViewerFiles findFiles(const std::string& directory, const common::MapFileList& maps) {
-    ViewerFiles files;
-    for (const auto& name : maps.names()) {
-        files.mapPaths.push_back(directory + name);
-    }
+    ViewerFiles files = mapAndDataFiles(directory, maps);
     printLine("Reading maps and related files...");
     const std::uint32_t start = platform::readTickCounter();
     findAnnotations(directory, maps, files);
     common::printCostLine(start, platform::readTickCounter(), 2);
-    files.sequencePath = directory + common::kSequenceFileName;
     files.staticElementPath = directory + kStaticElementFileName;
     files.staticElementFound = detectStaticElement(files.staticElementPath);
     files.commentaryPath = directory + kCommentaryFileName;
