@@ -39,15 +39,16 @@ bool takeValue(const std::vector<std::string>& arguments, std::size_t& i, std::s
 
 }  // namespace
 
-std::optional<BenchOptions> parseBenchOptions(const std::vector<std::string>& arguments,
-                                              const BenchOptions& defaults, std::string& error) {
+platform::Result<BenchOptions> parseBenchOptions(const std::vector<std::string>& arguments,
+                                                 const BenchOptions& defaults) {
     BenchOptions options = defaults;
     bool sizesGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         std::string value;
         if (option == "--help" || option == "-h") {
-            return std::nullopt;
+            options.helpAsked = true;
+            return options;
         } else if (option == "--quick") {
             options.quick = true;
         } else if (option == "--new-patches") {
@@ -61,14 +62,13 @@ std::optional<BenchOptions> parseBenchOptions(const std::vector<std::string>& ar
                 std::from_chars(value.data(), value.data() + value.size(), options.rounds);
             if (failure != std::errc{} || end != value.data() + value.size() ||
                 options.rounds < 1 || options.rounds > 99) {
-                error = "--rounds wants a number from 1 to 99: " + value;
-                return std::nullopt;
+                return platform::Failure{"--rounds wants a number from 1 to 99: " + value};
             }
         } else if (option == "--sizes" && takeValue(arguments, i, value)) {
             sizesGiven = parseSizes(value, options.sizes);
             if (!sizesGiven) {
-                error = "--sizes wants sides from 16 to 16384 separated by commas: " + value;
-                return std::nullopt;
+                return platform::Failure{
+                    "--sizes wants sides from 16 to 16384 separated by commas: " + value};
             }
         } else if (option == "--weaver-dir" && takeValue(arguments, i, value)) {
             options.weaverDirectory = value;
@@ -77,8 +77,7 @@ std::optional<BenchOptions> parseBenchOptions(const std::vector<std::string>& ar
         } else if (option == "--weaver-option" && takeValue(arguments, i, value)) {
             options.weaverOptions.push_back(value);
         } else {
-            error = "unknown option or missing value: " + option;
-            return std::nullopt;
+            return platform::Failure{"unknown option or missing value: " + option};
         }
     }
     if (!sizesGiven) {

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/result.h"
 
 namespace bench {
 
@@ -18,13 +19,13 @@ struct BenchOptions {
     std::vector<std::string> weaverOptions;  // passed to every weaver run, to compare its modes
     bool peer = true;                        // run the peer beside weaver when it can run
     int rounds = 3;                          // rounds of weaver, one-thread weaver and peer
+    bool helpAsked = false;                  // --help or -h: print the usage, run nothing
 };
 
-// Reads the arguments after the program name. `defaults` gives the two folders. Returns
-// nothing and sets `error` on an unknown option or a malformed value; `--help` returns
-// nothing with an empty `error`.
-std::optional<BenchOptions> parseBenchOptions(const std::vector<std::string>& arguments,
-                                              const BenchOptions& defaults, std::string& error);
+// Reads the arguments after the program name. `defaults` gives the two folders. Fails on an
+// unknown option or a malformed value, naming it; `--help` stops reading and sets helpAsked.
+platform::Result<BenchOptions> parseBenchOptions(const std::vector<std::string>& arguments,
+                                                 const BenchOptions& defaults);
 
 std::string benchUsage();
 

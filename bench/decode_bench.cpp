@@ -124,14 +124,15 @@ series::ViewerFiles seriesFiles(const std::string& directory) {
 void benchViewer(const std::string& folder) {
     series::SequenceViewer viewer;
     auto start = Clock::now();
-    const std::string problem = viewer.prepareData(seriesFiles(folder + "/"));
+    const platform::Status prepared = viewer.prepareData(seriesFiles(folder + "/"));
     const double prepare = secondsSince(start);
-    if (!problem.empty()) {
-        std::printf("  viewer: %s\n", problem.c_str());
+    if (!prepared) {
+        std::printf("  viewer: %s\n", prepared.reason().c_str());
         return;
     }
     const std::int32_t pairs = viewer.mapCount() - 1;
     start = Clock::now();
+    // The files were read and checked a moment ago; only the time is measured.
     for (int i = 0; i < kRepeats; ++i) {
         (void)viewer.showPair((i + 1) % pairs);
     }

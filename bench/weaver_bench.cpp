@@ -149,13 +149,15 @@ int main(int argc, char** argv) {
     bench::BenchOptions defaults;
     defaults.weaverDirectory = fs::path(MAPLOOM_WEAVER_EXECUTABLE).parent_path().string();
     defaults.sharedDirectory = MAPLOOM_SHARED_DIR;
-    std::string error;
     auto options =
-        bench::parseBenchOptions(std::vector<std::string>(argv + 1, argv + argc), defaults, error);
+        bench::parseBenchOptions(std::vector<std::string>(argv + 1, argv + argc), defaults);
     if (!options) {
-        std::fputs(error.empty() ? "" : (error + "\n").c_str(), stderr);
-        std::fputs(bench::benchUsage().c_str(), error.empty() ? stdout : stderr);
-        return error.empty() ? 0 : 2;
+        std::fputs((options.reason() + "\n" + bench::benchUsage()).c_str(), stderr);
+        return 2;
+    }
+    if (options->helpAsked) {
+        std::fputs(bench::benchUsage().c_str(), stdout);
+        return 0;
     }
     const std::string weaverPath = (fs::path(options->weaverDirectory) / "weaver").string();
     if (!fs::exists(weaverPath)) {

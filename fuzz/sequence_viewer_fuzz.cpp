@@ -30,13 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static fuzzing::MemoryFile file("SequenceMap.dat");
     file.assign(data, size);
     series::SequenceViewer viewer;
-    if (!viewer.prepareData(seriesFiles(series, file.path())).empty()) {
+    if (!viewer.prepareData(seriesFiles(series, file.path()))) {
         return 0;
     }
+    // Only memory faults matter here: a failure to show is an answer like any other.
     for (bool constantPixels : {false, true}) {
-        viewer.setConstantPixels(constantPixels);
+        (void)viewer.setConstantPixels(constantPixels);
         for (std::int32_t pair = 0; pair + 1 < viewer.mapCount(); ++pair) {
-            viewer.showPair(pair);
+            (void)viewer.showPair(pair);
         }
     }
     return 0;

@@ -318,7 +318,8 @@ class LensWindowTest : public ::testing::Test {
             files.annotationPaths.emplace_back();
         }
         files.sequencePath = series_.file("SequenceMap.dat");
-        EXPECT_EQ(viewer.prepareData(files), "");
+        auto prepared = viewer.prepareData(files);  // not Status: Xlib defines it as a macro
+        EXPECT_TRUE(prepared) << prepared.reason();
     }
 
     // The growth of the series' pair `pair` at step `step` (-1 to its last), and how many steps
@@ -339,8 +340,10 @@ class LensWindowTest : public ::testing::Test {
     platform::Canvas expectedPicture(std::int32_t pair, bool constantPixelsOn) {
         series::SequenceViewer viewer;
         prepareViewer(viewer);
-        EXPECT_EQ(viewer.showPair(pair), "");
-        EXPECT_EQ(viewer.setConstantPixels(constantPixelsOn), "");
+        auto shown = viewer.showPair(pair);
+        EXPECT_TRUE(shown) << shown.reason();
+        auto toggled = viewer.setConstantPixels(constantPixelsOn);
+        EXPECT_TRUE(toggled) << toggled.reason();
         platform::Canvas canvas(640, 480);
         canvas.drawStretched(viewer.composedImage(), placement());
         return canvas;

@@ -115,8 +115,8 @@ void playFolder(const std::string& directory) {
     const series::ViewerFiles files = series::mapAndDataFiles(directory, maps);
     series::SequenceViewer viewer;
     auto start = Clock::now();
-    if (std::string problem = viewer.prepareData(files); !problem.empty()) {
-        std::printf("%s\n", problem.c_str());
+    if (platform::Status prepared = viewer.prepareData(files); !prepared) {
+        std::printf("%s\n", prepared.reason().c_str());
         return;
     }
     lens::ViewerDisplay display;

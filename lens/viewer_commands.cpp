@@ -9,20 +9,20 @@ namespace lens {
 namespace {
 
 // Reads the record of `pair` and composes its image again, even when it is already on show.
-std::string goToPair(std::int32_t pair, series::SequenceViewer& viewer, ViewerDisplay& display,
-                     platform::Window& window) {
+platform::Status goToPair(std::int32_t pair, series::SequenceViewer& viewer, ViewerDisplay& display,
+                          platform::Window& window) {
     display.markAll();
-    std::string problem = viewer.showPair(pair);
+    platform::Status shown = viewer.showPair(pair);
     window.setTitle(viewer.statusLine());
-    return problem;
+    return shown;
 }
 
-std::string toggleConstantPixels(series::SequenceViewer& viewer, ViewerDisplay& display,
-                                 platform::Window& window) {
-    std::string problem = viewer.setConstantPixels(!viewer.constantPixelsOn());
+platform::Status toggleConstantPixels(series::SequenceViewer& viewer, ViewerDisplay& display,
+                                      platform::Window& window) {
+    platform::Status shown = viewer.setConstantPixels(!viewer.constantPixelsOn());
     window.setTitle(viewer.statusLine());
     display.imageDirty = true;
-    return problem;
+    return shown;
 }
 
 // The picture moves when the band comes or goes, so the whole window is cleared first.
@@ -45,27 +45,30 @@ void reverseCommentary(ViewerDisplay& display) {
 
 }  // namespace
 
-std::string runKeyCommand(char character, series::SequenceViewer& viewer, ViewerDisplay& display,
-                          platform::Window& window) {
+platform::Status runKeyCommand(char character, series::SequenceViewer& viewer,
+                               ViewerDisplay& display, platform::Window& window) {
     const std::int32_t pair = viewer.currentPair();
     switch (character) {
         case 'h':
             window.showMessage(platform::MessageIcon::kInformation, "HELP", helpText());
-            return "";
+            return {};
         case 'r':
             reverseCommentary(display);
-            return "";
+            return {};
         case 's':
             return toggleConstantPixels(viewer, display, window);
         case 't':
             toggleCommentary(viewer, display, window);
-            return "";
+            return {};
         case 'x':
-            return pair < viewer.mapCount() - 2 ? goToPair(pair + 1, viewer, display, window) : "";
+            if (pair < viewer.mapCount() - 2) {
+                return goToPair(pair + 1, viewer, display, window);
+            }
+            return {};
         case 'z':
             return goToPair(std::max(pair - 1, 0), viewer, display, window);
         default:
-            return "";
+            return {};
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lens/viewer_render.h"
+#include "platform/result.h"
 #include "platform/window.h"
 #include "series/sequence_viewer.h"
 
@@ -18,9 +19,9 @@ namespace lens {
 //   x  goes to the next pair, except at the last;
 //   z  goes to the previous pair; at the first, builds its image again.
 // s, x and z set the window title to the status line. Every other character does nothing.
-// Returns the empty text, or the message of a file that could not be read again.
-std::string runKeyCommand(char character, series::SequenceViewer& viewer, ViewerDisplay& display,
-                          platform::Window& window);
+// Fails with the message of a file that could not be read again.
+platform::Status runKeyCommand(char character, series::SequenceViewer& viewer,
+                               ViewerDisplay& display, platform::Window& window);
 
 // The text of the help box: the keys, then the about banner in paragraphs.
 std::string helpText();

@@ -89,9 +89,8 @@ void ViewerLoop::handleCharacter(char character) {
     if (runPlayCommand(character)) {
         return;
     }
-    if (std::string problem = runKeyCommand(character, viewer_, display_, *window_);
-        !problem.empty()) {
-        stopOnError(problem);
+    if (platform::Status done = runKeyCommand(character, viewer_, display_, *window_); !done) {
+        stopOnError(done.reason());
         return;
     }
     if (player_.active() && (character == 'x' || character == 'z')) {
@@ -208,9 +207,8 @@ void ViewerLoop::playTurn() {
             break;
         case GrowthPlayer::Tick::kPairDone:
             if (viewer_.currentPair() < viewer_.mapCount() - 2) {
-                if (std::string problem = viewer_.showPair(viewer_.currentPair() + 1);
-                    !problem.empty()) {
-                    stopOnError(problem);
+                if (platform::Status shown = viewer_.showPair(viewer_.currentPair() + 1); !shown) {
+                    stopOnError(shown.reason());
                     return;
                 }
                 display_.markAll();

@@ -52,7 +52,8 @@ class ViewerLoopTest : public ::testing::Test {
                 files.commentaryPath,
                 std::vector<std::uint8_t>(commentary.begin(), commentary.end()));
         }
-        ASSERT_EQ(viewer_.prepareData(files), "");
+        platform::Status prepared = viewer_.prepareData(files);
+        ASSERT_TRUE(prepared) << prepared.reason();
         viewer_.readCommentary(silentFont().measure);
     }
 
@@ -86,7 +87,8 @@ class ViewerLoopTest : public ::testing::Test {
             files.annotationPaths.emplace_back();
         }
         files.sequencePath = folder_.file("SequenceMap.dat");
-        ASSERT_EQ(viewer_.prepareData(files), "");
+        platform::Status prepared = viewer_.prepareData(files);
+        ASSERT_TRUE(prepared) << prepared.reason();
     }
 
     TemporaryDirectory folder_;
@@ -155,8 +157,10 @@ TEST_F(ViewerLoopTest, KeyCommandsStepThroughThePairsAndToggleTheConstantPixels)
         {"tr?1", {}, 0},    // no commentary to show or reverse; other characters
     };
     for (const auto& c : cases) {
-        viewer_.showPair(0);
-        viewer_.setConstantPixels(true);
+        platform::Status shown = viewer_.showPair(0);
+        ASSERT_TRUE(shown) << shown.reason();
+        platform::Status toggled = viewer_.setConstantPixels(true);
+        ASSERT_TRUE(toggled) << toggled.reason();
         record_ = {};
         EXPECT_TRUE(run(typing(c.keys))) << c.keys;
         EXPECT_EQ(record_.titles, c.titles) << c.keys;
@@ -175,7 +179,8 @@ TEST_F(ViewerLoopTest, STwiceReturnsToTheFirstImage) {
         files.annotationPaths.emplace_back();
     }
     files.sequencePath = series.file("SequenceMap.dat");
-    ASSERT_EQ(viewer_.prepareData(files), "");
+    platform::Status prepared = viewer_.prepareData(files);
+    ASSERT_TRUE(prepared) << prepared.reason();
     const auto first = viewer_.composedImage().bytes;
     platform::PictureBytes hidden;
     ASSERT_TRUE(run({typed('s'), [&] { hidden = viewer_.composedImage().bytes; }, typed('s'),

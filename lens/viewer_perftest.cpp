@@ -55,9 +55,8 @@ int main(int argc, char** argv) {
     std::string directory = argc > 1 ? std::string(argv[1]) + "/" : "";
     series::SequenceViewer viewer;
     auto start = Clock::now();
-    std::string problem = viewer.prepareData(seriesFiles(directory));
-    if (!problem.empty()) {
-        std::printf("%s\n", problem.c_str());
+    if (platform::Status prepared = viewer.prepareData(seriesFiles(directory)); !prepared) {
+        std::printf("%s\n", prepared.reason().c_str());
         return 1;
     }
     const double prepare = millisecondsSince(start);
@@ -68,13 +67,14 @@ int main(int argc, char** argv) {
     constexpr int kSwitches = 10;
     start = Clock::now();
     for (int i = 0; i < kSwitches; ++i) {
-        viewer.showPair((i + 1) % (viewer.mapCount() - 1));
+        // The files were read and checked a moment ago; only the time is measured.
+        (void)viewer.showPair((i + 1) % (viewer.mapCount() - 1));
     }
     const double perSwitch = millisecondsSince(start) / kSwitches;
     std::printf("switch pair: %.1f ms (%.0f Mpixel/s)\n", perSwitch, pixels / perSwitch / 1e3);
     start = Clock::now();
     for (int i = 0; i < kSwitches; ++i) {
-        viewer.setConstantPixels(i % 2 == 1);
+        (void)viewer.setConstantPixels(i % 2 == 1);
     }
     std::printf("toggle constant pixels: %.1f ms\n", millisecondsSince(start) / kSwitches);
     printFloors(directory, viewer);

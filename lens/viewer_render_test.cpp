@@ -75,7 +75,8 @@ class ViewerRenderTest : public ::testing::Test {
         }
         files.sequencePath = folder_.file("SequenceMap.dat");
         files.commentaryPath = folder_.file("Commentary.txt");
-        ASSERT_EQ(viewer_.prepareData(files), "");
+        platform::Status prepared = viewer_.prepareData(files);
+        ASSERT_TRUE(prepared) << prepared.reason();
         viewer_.readCommentary(font.measure);
         display_.commentaryShown = viewer_.hasCommentary();
     }

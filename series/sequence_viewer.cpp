@@ -18,26 +18,30 @@ std::string sizeText(std::int32_t width, std::int32_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
-// The message for a bitmap `kind` at `path` that is not width x height pixels, or the empty
-// text when it is.
-std::string sizeProblem(const std::string& path, const char* kind, common::PictureSize size,
-                        std::int32_t width, std::int32_t height) {
+// Fails, naming the bitmap `kind` at `path`, unless `size` is width x height pixels.
+platform::Status checkSizeMatches(const std::string& path, const char* kind,
+                                  common::PictureSize size, std::int32_t width,
+                                  std::int32_t height) {
     if (size == common::PictureSize{width, height}) {
-        return "";
+        return {};
     }
-    return std::string(kind) + " " + inQuotes(path) + " is " + sizeText(size.width, size.height) +
-           " pixels, but the maps are " + sizeText(width, height) + "!";
+    return platform::Failure{std::string(kind) + " " + inQuotes(path) + " is " +
+                             sizeText(size.width, size.height) + " pixels, but the maps are " +
+                             sizeText(width, height) + "!"};
 }
 
-std::string unreadable(const std::string& path, const char* kind) {
-    return std::string(kind) + " " + inQuotes(path) + " cannot be read!";
+platform::Failure unreadable(const std::string& path, const char* kind) {
+    return {std::string(kind) + " " + inQuotes(path) + " cannot be read!"};
 }
 
 // The size of the bitmap `kind` at `path` against width x height, from its headers alone.
-std::string checkSize(const std::string& path, const char* kind, std::int32_t width,
-                      std::int32_t height) {
+platform::Status checkSize(const std::string& path, const char* kind, std::int32_t width,
+                           std::int32_t height) {
     auto size = common::readBmpSize(path);
-    return size ? sizeProblem(path, kind, *size, width, height) : unreadable(path, kind);
+    if (!size) {
+        return unreadable(path, kind);
+    }
+    return checkSizeMatches(path, kind, *size, width, height);
 }
 
 }  // namespace
@@ -57,13 +61,12 @@ std::string formatStatusLine(std::int32_t pair, std::int32_t pairCount, bool con
            "   Press the key [Z]/[X] to turn to the previous/next map and the key [H] for help";
 }
 
-std::string SequenceViewer::prepareData(ViewerFiles files) {
+platform::Status SequenceViewer::prepareData(ViewerFiles files) {
     files_ = std::move(files);
     for (auto step : {&SequenceViewer::indexSequenceFile, &SequenceViewer::checkBitmaps,
                       &SequenceViewer::checkAllRecords}) {
-        std::string problem = (this->*step)();
-        if (!problem.empty()) {
-            return problem;
+        if (platform::Status checked = (this->*step)(); !checked) {
+            return checked;
         }
     }
     prepared_ = true;
@@ -72,34 +75,34 @@ std::string SequenceViewer::prepareData(ViewerFiles files) {
 }
 
 // Opens the data file, compares its header with the maps and notes where every record starts.
-std::string SequenceViewer::indexSequenceFile() {
+platform::Status SequenceViewer::indexSequenceFile() {
     const std::string name = inQuotes(files_.sequencePath);
     if (!sequenceData_.open(files_.sequencePath)) {
-        return "The file " + name + " is missing or cannot be read!";
+        return platform::Failure{"The file " + name + " is missing or cannot be read!"};
     }
     std::int32_t pairCount = 0;
     if (!sequenceData_.readHeader(pairCount)) {
-        return "The file " + name + " is empty or cut short!";
+        return platform::Failure{"The file " + name + " is empty or cut short!"};
     }
     const auto maps = static_cast<std::int64_t>(files_.mapPaths.size());
     if (std::int64_t{pairCount} + 1 != maps) {
-        return "The file " + name + " describes " + std::to_string(pairCount) +
-               " map pairs, but the " + std::to_string(maps) + " maps form " +
-               std::to_string(maps - 1) + "!";
+        return platform::Failure{"The file " + name + " describes " + std::to_string(pairCount) +
+                                 " map pairs, but the " + std::to_string(maps) + " maps form " +
+                                 std::to_string(maps - 1) + "!"};
     }
     mapCount_ = pairCount + 1;
     if (indexRecords(sequenceData_, pairCount, recordOffsets_) != RecordStatus::kComplete) {
-        return "The file " + name + " ends early or is damaged in the record of " +
-               pairName(static_cast<std::int32_t>(recordOffsets_.size())) + "!";
+        return checkRecord(RecordStatus::kDamaged,
+                           static_cast<std::int32_t>(recordOffsets_.size()));
     }
-    return "";
+    return {};
 }
 
 // Every map must have the size of map 0; the headers tell the sizes, and a map is decoded only
 // when its pair is shown. An overlay an image can show (the annotation of a map 1 or later, as a
 // pair shows its later map's; the static element) that cannot be read or has another size is
 // left out, with a line saying so, and the viewer shows the rest.
-std::string SequenceViewer::checkBitmaps() {
+platform::Status SequenceViewer::checkBitmaps() {
     auto first = common::readBmpSize(files_.mapPaths[0]);
     if (!first) {
         return unreadable(files_.mapPaths[0], "Map");
@@ -107,9 +110,9 @@ std::string SequenceViewer::checkBitmaps() {
     width_ = first->width;
     height_ = first->height;
     for (std::size_t i = 1; i < files_.mapPaths.size(); ++i) {
-        std::string problem = checkSize(files_.mapPaths[i], "Map", width_, height_);
-        if (!problem.empty()) {
-            return problem;
+        if (platform::Status sized = checkSize(files_.mapPaths[i], "Map", width_, height_);
+            !sized) {
+            return sized;
         }
         if (hasAnnotation(i)) {
             auto annotation =
@@ -129,55 +132,63 @@ std::string SequenceViewer::checkBitmaps() {
             leftOutOverlays_.push_back(staticElement.reason());
         }
     }
-    return "";
+    return {};
 }
 
 // Reads the bitmap `path` into `picture`, which must come out the size of the maps; `kind`
 // names the bitmap in the message.
-std::string SequenceViewer::loadSized(const std::string& path, const char* kind,
-                                      platform::PixelBuffer& picture) {
+platform::Status SequenceViewer::loadSized(const std::string& path, const char* kind,
+                                           platform::PixelBuffer& picture) {
     if (!pictures_.read(path, picture)) {
         return unreadable(path, kind);
     }
-    return sizeProblem(path, kind, {picture.width, picture.height}, width_, height_);
+    return checkSizeMatches(path, kind, {picture.width, picture.height}, width_, height_);
 }
 
 // Reads every record once, so that a pixel outside the picture stops the viewer before it shows
 // anything rather than when its pair comes up.
-std::string SequenceViewer::checkAllRecords() {
+platform::Status SequenceViewer::checkAllRecords() {
     for (currentPair_ = 0; currentPair_ + 1 < mapCount_; ++currentPair_) {
-        std::string problem = loadRecord();
-        if (!problem.empty()) {
-            return problem;
+        if (platform::Status loaded = loadRecord(); !loaded) {
+            return loaded;
         }
     }
     currentPair_ = 0;
-    return "";
+    return {};
 }
 
-std::string SequenceViewer::showPair(std::int32_t pair) {
+platform::Status SequenceViewer::checkPairExists(std::int32_t pair) const {
     if (!prepared_) {
-        return kNotPrepared;
+        return platform::Failure{kNotPrepared};
     }
     if (pair < 0 || pair + 1 >= mapCount_) {
-        return "There is no map pair " + std::to_string(pair + 1) + "!";
+        return platform::Failure{"There is no map pair " + std::to_string(pair + 1) + "!"};
+    }
+    return {};
+}
+
+platform::Status SequenceViewer::showPair(std::int32_t pair) {
+    if (platform::Status exists = checkPairExists(pair); !exists) {
+        return exists;
     }
     currentPair_ = pair;
     updateStatusLine();
-    std::string problem = loadRecord();
-    return problem.empty() ? composeImage() : problem;
+    if (platform::Status loaded = loadRecord(); !loaded) {
+        return loaded;
+    }
+    return composeImage();
 }
 
-std::string SequenceViewer::setConstantPixels(bool on) {
+platform::Status SequenceViewer::setConstantPixels(bool on) {
     if (!prepared_) {
-        return kNotPrepared;
+        return platform::Failure{kNotPrepared};
     }
     constantPixelsOn_ = on;
     updateStatusLine();
     return composeImage();
 }
 
-std::string SequenceViewer::loadRecord() {
+platform::Status SequenceViewer::loadRecord() {
     common::SequenceRecord record;
     record.pixelIndices = std::move(pixelOrder_);  // reuses its memory
     const std::int64_t pixelCount = std::int64_t{width_} * height_;
@@ -185,47 +196,46 @@ std::string SequenceViewer::loadRecord() {
         readRecord(sequenceData_, recordOffsets_[currentPair_], pixelCount, record);
     pixelOrder_ = std::move(record.pixelIndices);
     greyLevels_ = partitionLevels(record.orderSizes, kMaxLevels);
-    return recordProblem(status, currentPair_);
+    return checkRecord(status, currentPair_);
 }
 
-std::string SequenceViewer::recordProblem(RecordStatus status, std::int32_t pair) const {
+platform::Status SequenceViewer::checkRecord(RecordStatus status, std::int32_t pair) const {
     if (status == RecordStatus::kDamaged) {
-        return "The file " + inQuotes(files_.sequencePath) +
-               " ends early or is damaged in the record of " + pairName(pair) + "!";
+        return platform::Failure{"The file " + inQuotes(files_.sequencePath) +
+                                 " ends early or is damaged in the record of " + pairName(pair) +
+                                 "!"};
     }
     if (status == RecordStatus::kPixelOutside) {
-        return "The file " + inQuotes(files_.sequencePath) +
-               " has a pixel outside the maps in the record of " + pairName(pair) + "!";
+        return platform::Failure{"The file " + inQuotes(files_.sequencePath) +
+                                 " has a pixel outside the maps in the record of " +
+                                 pairName(pair) + "!"};
     }
-    return "";
+    return {};
 }
 
 platform::Result<GrowthFrame> SequenceViewer::growthFrame(std::int32_t pair) {
-    if (!prepared_) {
-        return platform::Failure{kNotPrepared};
-    }
-    if (pair < 0 || pair + 1 >= mapCount_) {
-        return platform::Failure{"There is no map pair " + std::to_string(pair + 1) + "!"};
+    if (platform::Status exists = checkPairExists(pair); !exists) {
+        return platform::Failure{exists.reason()};
     }
     const auto earlier = static_cast<std::size_t>(pair);
     platform::PixelBuffer source;
     platform::PixelBuffer target;
     platform::PixelBuffer annotation;
-    std::string problem = loadSized(files_.mapPaths[earlier], "Map", source);
-    if (problem.empty()) {
-        problem = loadSized(files_.mapPaths[earlier + 1], "Map", target);
+    platform::Status loaded = loadSized(files_.mapPaths[earlier], "Map", source);
+    if (loaded) {
+        loaded = loadSized(files_.mapPaths[earlier + 1], "Map", target);
     }
-    if (problem.empty() && hasAnnotation(earlier + 1)) {
-        problem = loadSized(files_.annotationPaths[earlier + 1], "Annotation", annotation);
+    if (loaded && hasAnnotation(earlier + 1)) {
+        loaded = loadSized(files_.annotationPaths[earlier + 1], "Annotation", annotation);
     }
     common::SequenceRecord record;
-    if (problem.empty()) {
+    if (loaded) {
         const std::int64_t pixelCount = std::int64_t{width_} * height_;
-        problem = recordProblem(
-            readRecord(sequenceData_, recordOffsets_[earlier], pixelCount, record), pair);
+        loaded = checkRecord(readRecord(sequenceData_, recordOffsets_[earlier], pixelCount, record),
+                             pair);
     }
-    if (!problem.empty()) {
-        return platform::Failure{problem};
+    if (!loaded) {
+        return platform::Failure{loaded.reason()};
     }
     GrowthOverlays overlays;
     overlays.annotation = hasAnnotation(earlier + 1) ? &annotation : nullptr;
@@ -236,11 +246,10 @@ platform::Result<GrowthFrame> SequenceViewer::growthFrame(std::int32_t pair) {
 // Map currentPair (or white, with constant pixels off), the grey levels of the record, then the
 // annotation of the later map and the static element. The image is built in the memory of the
 // one before.
-std::string SequenceViewer::composeImage() {
-    std::string problem = loadLayers();
-    if (!problem.empty()) {
+platform::Status SequenceViewer::composeImage() {
+    if (platform::Status loaded = loadLayers(); !loaded) {
         composedImage_ = whiteImage(width_, height_);
-        return problem;
+        return loaded;
     }
     paintGreyLevels(composedImage_, pixelOrder_, greyLevels_);
     if (constantPixelsOn_) {
@@ -251,22 +260,22 @@ std::string SequenceViewer::composeImage() {
             layOver(composedImage_, *staticElementImage_);
         }
     }
-    return "";
+    return {};
 }
 
 // The bitmaps are read from their files again every time, so an image always shows what the
 // files hold now; their sizes are checked again for the same reason.
-std::string SequenceViewer::loadLayers() {
+platform::Status SequenceViewer::loadLayers() {
     if (!constantPixelsOn_) {
         composedImage_ = whiteImage(width_, height_);
-        return "";
+        return {};
     }
     const auto pair = static_cast<std::size_t>(currentPair_);
-    std::string problem = loadSized(files_.mapPaths[pair], "Map", composedImage_);
-    if (problem.empty() && hasAnnotation(pair + 1)) {
-        problem = loadSized(files_.annotationPaths[pair + 1], "Annotation", annotationImage_);
+    if (platform::Status loaded = loadSized(files_.mapPaths[pair], "Map", composedImage_);
+        !loaded || !hasAnnotation(pair + 1)) {
+        return loaded;
     }
-    return problem;
+    return loadSized(files_.annotationPaths[pair + 1], "Annotation", annotationImage_);
 }
 
 void SequenceViewer::readCommentary(const TextMeasure& measure) {

@@ -54,10 +54,10 @@ class SequenceViewer {
     // on. Checks, in order: "SequenceMap.dat" opens, announces one pair fewer than there are
     // maps and holds all its records; every map loads and has the size of map 0; every pixel
     // index of every record lies inside the picture. An annotation or the static element that
-    // does not load or has another size is left out (leftOutOverlays() says which and why). Returns
-    // the empty text, or the message naming the first fault; after a fault the viewer shows nothing
-    // and showPair and setConstantPixels refuse. Call it once.
-    std::string prepareData(ViewerFiles files);
+    // does not load or has another size is left out (leftOutOverlays() says which and why). Fails
+    // with the message naming the first fault; after a fault the viewer shows nothing and
+    // showPair and setConstantPixels refuse. Call it once.
+    platform::Status prepareData(ViewerFiles files);
 
     // Reads "Commentary.txt" (the name given to prepareData), measuring the segments with the
     // commentary font of the window side. Without the file, or with an empty one, there is no
@@ -65,11 +65,10 @@ class SequenceViewer {
     void readCommentary(const TextMeasure& measure);
 
     // Shows `pair` (0 to mapCount() - 2): reads its record again and composes its image. Both
-    // rebuild what the files hold now; the empty text, or the message of what failed, in which
-    // case composedImage() is blank.
-    std::string showPair(std::int32_t pair);
+    // rebuild what the files hold now; on a failure composedImage() is blank.
+    platform::Status showPair(std::int32_t pair);
     // Shows or hides the constant pixels with the annotation and the static element.
-    std::string setConstantPixels(bool on);
+    platform::Status setConstantPixels(bool on);
 
     // The growing picture of `pair` (0 to mapCount() - 2) at step -1: its two maps, its record,
     // the later map's annotation and the static element, read from the files again and checked
@@ -95,18 +94,21 @@ class SequenceViewer {
     const CommentaryLines& commentaryLines() const { return commentaryLines_; }
 
   private:
-    std::string indexSequenceFile();
-    std::string checkBitmaps();
-    std::string checkAllRecords();
-    std::string loadRecord();
-    std::string recordProblem(RecordStatus status, std::int32_t pair) const;
-    std::string loadSized(const std::string& path, const char* kind,
-                          platform::PixelBuffer& picture);
-    std::string composeImage();
+    platform::Status indexSequenceFile();
+    platform::Status checkBitmaps();
+    platform::Status checkAllRecords();
+    // Fails unless the viewer is prepared and `pair` is one of its pairs.
+    platform::Status checkPairExists(std::int32_t pair) const;
+    platform::Status loadRecord();
+    // A record read for `pair` with `status`, as success or the message naming the fault.
+    platform::Status checkRecord(RecordStatus status, std::int32_t pair) const;
+    platform::Status loadSized(const std::string& path, const char* kind,
+                               platform::PixelBuffer& picture);
+    platform::Status composeImage();
     // The bitmaps an image starts from: map currentPair into composedImage_ and the later map's
     // annotation, when it has one, into annotationImage_; or a white picture with constant
     // pixels off.
-    std::string loadLayers();
+    platform::Status loadLayers();
     void updateStatusLine();
     bool hasAnnotation(std::size_t map) const;
     // "the maps "a" and "b"" for the pair joining map `pair` and map `pair` + 1.

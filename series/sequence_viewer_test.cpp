@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "series/image_composition.h"
 #include "testing/test_series.h"
 
 namespace series {
@@ -61,7 +62,8 @@ class SequenceViewerTest : public ::testing::Test {
 TEST_F(SequenceViewerTest, StartsWithTheFirstPairWithConstantPixels) {
     SequenceViewer viewer;
     EXPECT_EQ(viewer.statusLine(), "Sequence Map");
-    ASSERT_EQ(viewer.prepareData(files_), "");
+    platform::Status prepared = viewer.prepareData(files_);
+    ASSERT_TRUE(prepared) << prepared.reason();
     EXPECT_EQ(viewer.mapCount(), 3);
     EXPECT_EQ(viewer.recordOffsets(), (std::vector<std::uint64_t>{4, 24}));
     EXPECT_EQ(viewer.currentPair(), 0);
@@ -83,8 +85,10 @@ TEST_F(SequenceViewerTest, WithoutConstantPixelsOnlyTheGreysStayOnWhite) {
     annotate(1, 0, 0);
     addStaticElement(2, 1);
     SequenceViewer viewer;
-    ASSERT_EQ(viewer.prepareData(files_), "");
-    ASSERT_EQ(viewer.setConstantPixels(false), "");
+    platform::Status prepared = viewer.prepareData(files_);
+    ASSERT_TRUE(prepared) << prepared.reason();
+    platform::Status toggled = viewer.setConstantPixels(false);
+    ASSERT_TRUE(toggled) << toggled.reason();
     EXPECT_EQ(viewer.statusLine().substr(0, 34), "mapID: 1/2 [constant pixels - OFF]");
     const auto& image = viewer.composedImage();
     EXPECT_EQ(pixelAt(image, 3, 2), grey(192));
@@ -93,7 +97,8 @@ TEST_F(SequenceViewerTest, WithoutConstantPixelsOnlyTheGreysStayOnWhite) {
     EXPECT_EQ(pixelAt(image, 2, 1), grey(255));  // no static element
     EXPECT_EQ(pixelAt(image, 0, 2), grey(255));
 
-    ASSERT_EQ(viewer.setConstantPixels(true), "");
+    toggled = viewer.setConstantPixels(true);
+    ASSERT_TRUE(toggled) << toggled.reason();
     EXPECT_EQ(pixelAt(viewer.composedImage(), 0, 0), kAnnotationColour);
     EXPECT_EQ(pixelAt(viewer.composedImage(), 2, 1), kStaticColour);
 }
@@ -103,7 +108,8 @@ TEST_F(SequenceViewerTest, OverlaysTheLaterMapsAnnotationAndTheStaticElementOver
     annotate(1, 1, 0);       // over the grey of index 9
     addStaticElement(3, 2);  // over the grey of index 3
     SequenceViewer viewer;
-    ASSERT_EQ(viewer.prepareData(files_), "");
+    platform::Status prepared = viewer.prepareData(files_);
+    ASSERT_TRUE(prepared) << prepared.reason();
     const auto& image = viewer.composedImage();
     EXPECT_EQ(pixelAt(image, 1, 0), kAnnotationColour);
     EXPECT_EQ(pixelAt(image, 3, 2), kStaticColour);
@@ -113,8 +119,10 @@ TEST_F(SequenceViewerTest, OverlaysTheLaterMapsAnnotationAndTheStaticElementOver
 TEST_F(SequenceViewerTest, ShowingAnotherPairReadsItsRecordAndItsMaps) {
     annotate(1, 1, 0);  // belongs to pair 0 only
     SequenceViewer viewer;
-    ASSERT_EQ(viewer.prepareData(files_), "");
-    ASSERT_EQ(viewer.showPair(1), "");
+    platform::Status prepared = viewer.prepareData(files_);
+    ASSERT_TRUE(prepared) << prepared.reason();
+    platform::Status shown = viewer.showPair(1);
+    ASSERT_TRUE(shown) << shown.reason();
     EXPECT_EQ(viewer.statusLine().substr(0, 33), "mapID: 2/2 [constant pixels - ON]");
     EXPECT_EQ(viewer.pixelOrder(), std::vector<std::int32_t>{0});
     EXPECT_EQ(viewer.greyLevels().levelCount, 1);
@@ -123,8 +131,9 @@ TEST_F(SequenceViewerTest, ShowingAnotherPairReadsItsRecordAndItsMaps) {
     EXPECT_EQ(pixelAt(image, 1, 0), mapColour(1, 1, 0));
     EXPECT_EQ(pixelAt(image, 3, 2), mapColour(1, 3, 2));
 
-    EXPECT_NE(viewer.showPair(2), "");  // there are only two pairs
-    ASSERT_EQ(viewer.showPair(0), "");
+    EXPECT_EQ(viewer.showPair(2).reason(), "There is no map pair 3!");  // there are only two
+    shown = viewer.showPair(0);
+    ASSERT_TRUE(shown) << shown.reason();
     EXPECT_EQ(pixelAt(viewer.composedImage(), 1, 0), kAnnotationColour);
 }
 
@@ -132,7 +141,8 @@ TEST_F(SequenceViewerTest, GrowthFrameGrowsTheLaterMapUnderTheOverlays) {
     annotate(1, 1, 0);       // over index 9, which switches at order 1
     addStaticElement(0, 0);  // over a constant pixel
     SequenceViewer viewer;
-    ASSERT_EQ(viewer.prepareData(files_), "");
+    platform::Status prepared = viewer.prepareData(files_);
+    ASSERT_TRUE(prepared) << prepared.reason();
     auto growth = viewer.growthFrame(0);
     ASSERT_TRUE(growth.ok()) << growth.reason();
     EXPECT_EQ(growth->stepCount(), 2);
@@ -156,18 +166,57 @@ TEST_F(SequenceViewerTest, GrowthFrameGrowsTheLaterMapUnderTheOverlays) {
 
 TEST_F(SequenceViewerTest, GrowthFrameNamesAMapThatChangedSincePreparing) {
     SequenceViewer viewer;
-    ASSERT_EQ(viewer.prepareData(files_), "");
+    platform::Status prepared = viewer.prepareData(files_);
+    ASSERT_TRUE(prepared) << prepared.reason();
     testing_support::writeBytes(files_.mapPaths[1], {'B'});
     auto growth = viewer.growthFrame(0);
     ASSERT_FALSE(growth.ok());
     EXPECT_EQ(growth.reason(), "Map \"" + files_.mapPaths[1] + "\" cannot be read!");
 }
 
+// The bitmaps are read again for every image: one spoiled after preparing fails the image it
+// belongs to, names itself, and leaves a white picture rather than a half-built one.
+TEST_F(SequenceViewerTest, ShowingFailsOnABitmapSpoiledSincePreparing) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const ViewerFiles&)> spoil;  // gives the expected message
+    };
+    const std::vector<Case> cases = {
+        {"map unreadable",
+         [](const ViewerFiles& files) {
+             testing_support::writeBytes(files.mapPaths[1], {'B'});
+             return "Map \"" + files.mapPaths[1] + "\" cannot be read!";
+         }},
+        {"annotation resized",
+         [](const ViewerFiles& files) {
+             testing_support::writeBmp(files.annotationPaths[2],
+                                       testing_support::mapFromText({"www", "www", "www"}));
+             return "Annotation \"" + files.annotationPaths[2] +
+                    "\" is 3 x 3 pixels, but the maps are 4 x 3!";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::test_series::writeSeries(folder_);
+        annotate(2, 0, 0);
+        SequenceViewer viewer;
+        platform::Status prepared = viewer.prepareData(files_);
+        ASSERT_TRUE(prepared) << prepared.reason();
+        const std::string message = c.spoil(files_);
+        EXPECT_EQ(viewer.showPair(1).reason(), message);
+        EXPECT_EQ(viewer.composedImage().bytes, whiteImage(4, 3).bytes);
+        EXPECT_EQ(viewer.setConstantPixels(true).reason(), message);
+        platform::Status toggled = viewer.setConstantPixels(false);  // needs no bitmap
+        EXPECT_TRUE(toggled) << toggled.reason();
+    }
+}
+
 TEST_F(SequenceViewerTest, ReadsTheCommentaryWithTheGivenMeasure) {
     testing_support::writeBytes(files_.commentaryPath,
                                 {'[', '2', ']', 'U', 'r', 'b', 'a', 'n', '\n'});
     SequenceViewer viewer;
-    ASSERT_EQ(viewer.prepareData(files_), "");
+    platform::Status prepared = viewer.prepareData(files_);
+    ASSERT_TRUE(prepared) << prepared.reason();
     viewer.readCommentary([](std::string_view text) { return 9 * static_cast<int>(text.size()); });
     EXPECT_TRUE(viewer.hasCommentary());
     ASSERT_EQ(viewer.commentaryLines().size(), 3u);
@@ -178,7 +227,8 @@ TEST_F(SequenceViewerTest, ReadsTheCommentaryWithTheGivenMeasure) {
 
     std::filesystem::remove(files_.commentaryPath);
     SequenceViewer without;
-    ASSERT_EQ(without.prepareData(files_), "");
+    prepared = without.prepareData(files_);
+    ASSERT_TRUE(prepared) << prepared.reason();
     without.readCommentary([](std::string_view) { return 1; });
     EXPECT_FALSE(without.hasCommentary());
 }
@@ -226,10 +276,12 @@ TEST_F(SequenceViewerTest, StopsOnFaultsOfTheDataAndTheBitmaps) {
         files_.annotationPaths.assign(3, "");
         c.spoil(*this);
         SequenceViewer viewer;
-        std::string problem = viewer.prepareData(files_);
-        EXPECT_NE(problem.find(c.message), std::string::npos) << problem;
-        EXPECT_NE(viewer.showPair(0), "");
-        EXPECT_NE(viewer.setConstantPixels(false), "");
+        platform::Status prepared = viewer.prepareData(files_);
+        ASSERT_FALSE(prepared);
+        EXPECT_NE(prepared.reason().find(c.message), std::string::npos) << prepared.reason();
+        EXPECT_EQ(viewer.showPair(0).reason(), "The sequence maps have not been prepared!");
+        EXPECT_EQ(viewer.setConstantPixels(false).reason(),
+                  "The sequence maps have not been prepared!");
     }
 }
 
@@ -237,22 +289,26 @@ TEST_F(SequenceViewerTest, StopsOnFaultsOfTheDataAndTheBitmaps) {
 // the rest, as tally reports it.
 TEST_F(SequenceViewerTest, LeavesOutOverlaysOfAnotherSizeOrUnreadableAndSaysSo) {
     SequenceViewer plain;
-    ASSERT_EQ(plain.prepareData(files_), "");
-    ASSERT_EQ(plain.showPair(1), "");
+    platform::Status prepared = plain.prepareData(files_);
+    ASSERT_TRUE(prepared) << prepared.reason();
+    platform::Status shown = plain.showPair(1);
+    ASSERT_TRUE(shown) << shown.reason();
     annotate(2, 0, 0);
     testing_support::writeBmp(files_.annotationPaths[2],
                               testing_support::mapFromText({"wwww", "wwww"}));
     files_.staticElementFound = true;
     testing_support::writeBytes(files_.staticElementPath, {'B', 'M'});
     SequenceViewer viewer;
-    ASSERT_EQ(viewer.prepareData(files_), "");
+    prepared = viewer.prepareData(files_);
+    ASSERT_TRUE(prepared) << prepared.reason();
     EXPECT_EQ(
         viewer.leftOutOverlays(),
         (std::vector<std::string>{"The annotation \"" + files_.annotationPaths[2] +
                                       "\" is left out: it is 4 x 2 pixels, but the maps are 4 x 3.",
                                   "The static element \"" + files_.staticElementPath +
                                       "\" is left out: it cannot be read."}));
-    ASSERT_EQ(viewer.showPair(1), "");
+    shown = viewer.showPair(1);
+    ASSERT_TRUE(shown) << shown.reason();
     EXPECT_EQ(viewer.composedImage().bytes, plain.composedImage().bytes);
 }
 
@@ -260,7 +316,8 @@ TEST_F(SequenceViewerTest, AnnotationOfTheFirstMapIsNotChecked) {
     annotate(0, 0, 0);
     testing_support::writeBmp(files_.annotationPaths[0], testing_support::mapFromText({"w"}));
     SequenceViewer viewer;
-    EXPECT_EQ(viewer.prepareData(files_), "");
+    platform::Status prepared = viewer.prepareData(files_);
+    EXPECT_TRUE(prepared) << prepared.reason();
 }
 
 }  // namespace

@@ -62,9 +62,8 @@ bool prepareViewer(SequenceViewer& viewer, ViewerFiles files) {
     printLine("");
     printLine("Reading sequence map data and preparing for displaying...");
     const std::uint32_t start = platform::readTickCounter();
-    std::string problem = viewer.prepareData(std::move(files));
-    if (!problem.empty()) {
-        printLine(problem);
+    if (platform::Status prepared = viewer.prepareData(std::move(files)); !prepared) {
+        printLine(prepared.reason());
         printLine("Run \"tally\" in this folder to see the details.");
         return false;
     }

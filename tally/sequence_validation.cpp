@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <utility>
 
 #include "common/console_report.h"
 #include "common/raster_image.h"
 #include "common/sequence_file.h"
 #include "platform/large_memory.h"
+#include "platform/result.h"
 
 namespace tally {
 namespace {
@@ -57,8 +57,9 @@ class SequenceValidator {
     SequenceCheck markRecord();
     SequenceCheck firstChangeMismatch();
     std::int32_t orderValueOf(std::int32_t index);
-    // Empty on success, otherwise the path of the map that failed.
-    std::optional<std::string> loadPair(std::int32_t pair);
+    // Loads the two maps of `pair`. Fails with the path of the map that does not load or no
+    // longer has the size of the maps, which the check keeps to name it in its message.
+    platform::Status loadPair(std::int32_t pair);
     bool loadMap(const std::string& path, RasterImage& map) const;
     bool listedMatchesChanges() const;
 
@@ -82,8 +83,8 @@ SequenceCheck SequenceValidator::run(const std::string& dataPath, std::int32_t p
     for (std::int32_t pair = 0; pair < pairCount; ++pair) {
         SequenceCheck check = markRecord();
         if (check.passed()) {
-            if (auto failedMap = loadPair(pair)) {
-                check = {.fault = SequenceFault::kMapUnreadable, .mapPath = *failedMap};
+            if (platform::Status loaded = loadPair(pair); !loaded) {
+                check = {.fault = SequenceFault::kMapUnreadable, .mapPath = loaded.reason()};
             } else if (!listedMatchesChanges()) {
                 check = firstChangeMismatch();
             }
@@ -169,20 +170,20 @@ std::int32_t SequenceValidator::orderValueOf(std::int32_t index) {
     return -1;
 }
 
-std::optional<std::string> SequenceValidator::loadPair(std::int32_t pair) {
+platform::Status SequenceValidator::loadPair(std::int32_t pair) {
     const auto& sourcePath = mapPaths_[static_cast<std::size_t>(pair)];
     const auto& targetPath = mapPaths_[static_cast<std::size_t>(pair) + 1];
     if (pair == 0) {
         if (!loadMap(sourcePath, source_)) {
-            return sourcePath;
+            return platform::Failure{sourcePath};
         }
     } else {
         std::swap(source_, target_);
     }
     if (!loadMap(targetPath, target_)) {
-        return targetPath;
+        return platform::Failure{targetPath};
     }
-    return std::nullopt;
+    return {};
 }
 
 // The maps were checked for size before, but a file may have been replaced since.
