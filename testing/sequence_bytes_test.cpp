@@ -6,8 +6,9 @@
 //
 // The series are drawn from fixed seeds with a generator of our own (never a library
 // distribution, whose results the standard leaves open): growth of existing patches, new
-// patches with holes that have nothing to grow from, noise, changes along every border, a pair
-// of identical maps, and a window of a real land-cover series when the shared data is present.
+// patches with holes that have nothing to grow from, noise, more colours than a byte numbers,
+// changes along every border, a pair of identical maps, and a window of a real land-cover series
+// when the shared data is present.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -135,6 +136,30 @@ std::vector<TestMap> noiseSeries() {
     return maps;
 }
 
+// Patches of more colours than a byte can number: the classes of a run need more than one
+// byte each from the first map on.
+std::vector<TestMap> manyColourSeries() {
+    Draw draw(41);
+    auto colour = [&] {
+        const auto number = static_cast<std::uint32_t>(draw.between(0, 599));
+        return ColorPixel{static_cast<std::uint8_t>(number % 256), static_cast<std::uint8_t>(7),
+                          static_cast<std::uint8_t>(number / 256)};
+    };
+    std::vector<TestMap> maps = {blank(60, 40, kClasses[0])};
+    for (ColorPixel& pixel : maps[0].pixels) {
+        pixel = colour();
+    }
+    for (int pair = 0; pair < 2; ++pair) {
+        TestMap next = maps.back();
+        for (int i = 0; i < 12; ++i) {
+            paintDisc(next, next.at(draw.between(0, 59), draw.between(0, 39)), draw.between(0, 59),
+                      draw.between(0, 39), draw.between(1, 6));
+        }
+        maps.push_back(next);
+    }
+    return maps;
+}
+
 // Bands along all four borders and a block in every corner: regions that touch the image edge.
 std::vector<TestMap> borderSeries() {
     TestMap first = blank(50, 40, kClasses[0]);
@@ -246,6 +271,12 @@ const std::vector<SeriesCase>& seriesTable() {
           {1208, 0x834098335a383199},
           {1208, 0x9cc2abda3c5f3ad9},
           {1208, 0x9cc2abda3c5f3ad9}}},
+        {"many colours",
+         drawn(manyColourSeries),
+         {{3208, 0x4acdc7639118b147},
+          {3208, 0x2fd7994e3cbba9eb},
+          {3208, 0xeeacacc859738571},
+          {3208, 0xeeacacc859738571}}},
         {"identical pair",
          drawn(identicalSeries),
          {{508, 0xcd56e648af6e5fd4},
