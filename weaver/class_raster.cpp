@@ -44,32 +44,4 @@ ClassRaster::ClassRaster(const common::RasterImage& image, ClassPalette& palette
     }
 }
 
-namespace {
-
-template <typename A, typename B>
-void appendDifferences(const std::vector<A>& a, const std::vector<B>& b,
-                       std::vector<std::uint32_t>& changed) {
-    const std::size_t count = a.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (a[i] != b[i]) {
-            changed.push_back(static_cast<std::uint32_t>(i));
-        }
-    }
-}
-
-}  // namespace
-
-void ClassRaster::appendChanges(const ClassRaster& other,
-                                std::vector<std::uint32_t>& changed) const {
-    if (wide_.empty() && other.wide_.empty()) {
-        appendDifferences(narrow_, other.narrow_, changed);
-    } else if (wide_.empty()) {
-        appendDifferences(narrow_, other.wide_, changed);
-    } else if (other.wide_.empty()) {
-        appendDifferences(wide_, other.narrow_, changed);
-    } else {
-        appendDifferences(wide_, other.wide_, changed);
-    }
-}
-
 }  // namespace weaver

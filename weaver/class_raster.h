@@ -44,17 +44,43 @@ class ClassRaster {
     std::int32_t height() const { return height_; }
     bool empty() const { return width_ == 0 || height_ == 0; }
 
+    // Whether every class number of the raster fits one byte.
+    bool narrow() const { return wide_.empty(); }
+
     ClassNumber at(std::int32_t column, std::int32_t row) const {
         std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
                         static_cast<std::size_t>(column);
         return wide_.empty() ? narrow_[i] : wide_[i];
     }
 
-    // Appends to `changed` the position (column + width * row) of every pixel whose class
-    // differs in `other`, in row order, as a streaming compare of the two rasters.
-    void appendChanges(const ClassRaster& other, std::vector<std::uint32_t>& changed) const;
+    // Calls visit(column, row) for every pixel whose class differs in `other`, which has the
+    // same size, in row order: a streaming compare of the two rasters.
+    template <typename Visit>
+    void forEachChange(const ClassRaster& other, Visit visit) const {
+        if (narrow() && other.narrow()) {
+            compare(narrow_, other.narrow_, visit);
+        } else if (narrow()) {
+            compare(narrow_, other.wide_, visit);
+        } else if (other.narrow()) {
+            compare(wide_, other.narrow_, visit);
+        } else {
+            compare(wide_, other.wide_, visit);
+        }
+    }
 
   private:
+    template <typename A, typename B, typename Visit>
+    void compare(const std::vector<A>& a, const std::vector<B>& b, Visit& visit) const {
+        std::size_t i = 0;
+        for (std::int32_t r = 0; r < height_; ++r) {
+            for (std::int32_t c = 0; c < width_; ++c, ++i) {
+                if (a[i] != b[i]) {
+                    visit(c, r);
+                }
+            }
+        }
+    }
+
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     std::vector<std::uint8_t> narrow_;  // used while every number fits a byte
