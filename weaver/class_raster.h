@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "common/raster_image.h"
+#include "platform/result.h"
 
 namespace weaver {
 
@@ -39,6 +41,12 @@ class ClassRaster {
     ClassRaster() = default;
     // Numbers every pixel of `image` with `palette`, which may grow.
     ClassRaster(const common::RasterImage& image, ClassPalette& palette);
+
+    // Reads the map at `path` and numbers its pixels with `palette` as the file is decoded, a
+    // band of rows at a time: the map's colours are never held whole, so a map costs its class
+    // numbers (1 byte a pixel) and a band of a few hundred kilobytes. A file that cannot be
+    // read is refused with the reason.
+    static platform::Result<ClassRaster> read(const std::string& path, ClassPalette& palette);
 
     std::int32_t width() const { return width_; }
     std::int32_t height() const { return height_; }
@@ -69,6 +77,10 @@ class ClassRaster {
     }
 
   private:
+    void allocate(std::int32_t width, std::int32_t height);
+    // Numbers the rows of `band`, which are the rows from `bottomRow` on.
+    void numberBand(const common::RasterImage& band, std::int32_t bottomRow, ClassPalette& palette);
+
     template <typename A, typename B, typename Visit>
     void compare(const std::vector<A>& a, const std::vector<B>& b, Visit& visit) const {
         std::size_t i = 0;
