@@ -107,6 +107,35 @@ platform::Result<OpenBmp> openBmp(const std::string& path) {
     return OpenBmp{std::move(*file), std::move(*layout)};
 }
 
+// Decodes the stored rows of an uncompressed picture into `band`, a few rows at a time, and
+// hands each band on. A band's layout is the picture's cut to the band's rows, so the decoder
+// places them bottom row first whichever way the file stores them.
+Status readBands(const platform::ReadableFile& file, const BmpLayout& layout,
+                 const std::function<void(const RasterImage&, std::int32_t)>& band) {
+    const std::size_t rowsPerRead = std::max<std::size_t>(1, kReadBufferBytes / layout.rowStride);
+    std::vector<std::uint8_t> buffer(rowsPerRead * layout.rowStride);
+    RasterImage rows;
+    for (std::int32_t first = 0; first < layout.height;) {
+        BmpLayout cut = layout;
+        cut.height = static_cast<std::int32_t>(
+            std::min<std::size_t>(rowsPerRead, static_cast<std::size_t>(layout.height - first)));
+        const std::span<std::uint8_t> bytes(buffer.data(), cut.height * layout.rowStride);
+        if (Status read = file.readAt(layout.pixelDataOffset + first * layout.rowStride, bytes);
+            !read) {
+            return read;
+        }
+        if (Status made = sized(rows, cut); !made) {
+            return made;
+        }
+        if (Status decoded = decodeBmpRows(cut, bytes, 0, rows); !decoded) {
+            return decoded;
+        }
+        band(rows, layout.topDown ? layout.height - first - cut.height : first);
+        first += cut.height;
+    }
+    return {};
+}
+
 Status readBmpFile(const std::string& path, RasterImage& image) {
     auto bmp = openBmp(path);
     if (!bmp) {
@@ -138,6 +167,30 @@ platform::Result<PictureSize> readBmpSize(const std::string& path) {
         return Failure{bmp.reason()};
     }
     return PictureSize{bmp->layout.width, bmp->layout.height};
+}
+
+platform::Status readBmpBands(
+    const std::string& path, const std::function<platform::Status(PictureSize)>& begin,
+    const std::function<void(const RasterImage& band, std::int32_t bottomRow)>& band) {
+    auto bmp = openBmp(path);
+    if (!bmp) {
+        return Failure{bmp.reason()};
+    }
+    if (Status begun = begin({bmp->layout.width, bmp->layout.height}); !begun) {
+        return begun;
+    }
+    if (!runLength(bmp->layout)) {
+        return readBands(bmp->file, bmp->layout, band);
+    }
+    RasterImage whole;
+    Status made = sized(whole, bmp->layout);
+    if (made) {
+        made = readRunLength(bmp->file, bmp->layout, whole);
+    }
+    if (made) {
+        band(whole, 0);
+    }
+    return made;
 }
 
 platform::Status RasterImage::load(const std::string& path) {

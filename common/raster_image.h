@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,5 +84,16 @@ struct PictureSize {
 // except those of the pixel values themselves (palette indices, runs), at the cost of reading
 // the headers. For a program that needs the sizes of a series before it decodes any map.
 platform::Result<PictureSize> readBmpSize(const std::string& path);
+
+// Reads the BMP file at `path` a band of rows at a time, for a program that turns colours into
+// something smaller as they come: however large the picture, only a band of about 256 KiB of
+// colours is held (a run-length file, rare among maps, is decoded whole and handed over as one
+// band). `begin` learns the picture's size before the first band; a failure it returns ends
+// the read with that failure. `band` then receives every band once, in the file's order: a
+// picture of the full width whose row 0 is picture row `bottomRow` (rows counted from the
+// bottom). Every check of load() applies.
+platform::Status readBmpBands(
+    const std::string& path, const std::function<platform::Status(PictureSize)>& begin,
+    const std::function<void(const RasterImage& band, std::int32_t bottomRow)>& band);
 
 }  // namespace common

@@ -41,9 +41,34 @@ void expectSameMap(const RasterImage& image, const TestMap& map) {
     }
 }
 
+// The picture put together from the bands readBmpBands hands over, each row counted.
+struct BandedRead {
+    platform::Status status;
+    RasterImage picture;
+    std::vector<int> timesRowSeen;
+};
+
+BandedRead readInBands(const std::string& path) {
+    BandedRead read;
+    read.status = readBmpBands(
+        path,
+        [&](PictureSize size) {
+            read.picture.resize(size.width, size.height);
+            read.timesRowSeen.assign(static_cast<std::size_t>(size.height), 0);
+            return platform::Status{};
+        },
+        [&](const RasterImage& band, std::int32_t bottomRow) {
+            for (std::int32_t r = 0; r < band.height(); ++r) {
+                std::copy(band.row(r), band.row(r) + band.width(), read.picture.row(bottomRow + r));
+                ++read.timesRowSeen[static_cast<std::size_t>(bottomRow + r)];
+            }
+        });
+    return read;
+}
+
 // The file is read a piece at a time (or, for unpadded bottom-up 24-bit rows, straight into
-// the picture); every way gives the picture the bytes give.
-TEST(RasterImage, LoadsAFileReadInPiecesAsItsBytesDecode) {
+// the picture), or handed over in bands; every way gives the picture the bytes give.
+TEST(RasterImage, LoadsAFileReadInPiecesOrBandsAsItsBytesDecode) {
     struct Case {
         const char* what;
         std::int32_t width;
@@ -66,7 +91,25 @@ TEST(RasterImage, LoadsAFileReadInPiecesAsItsBytesDecode) {
         platform::Status loaded = image.load(folder.file("m.bmp"));
         ASSERT_TRUE(loaded) << loaded.reason();
         expectSameMap(image, map);
+
+        const BandedRead banded = readInBands(folder.file("m.bmp"));
+        ASSERT_TRUE(banded.status) << banded.status.reason();
+        expectSameMap(banded.picture, map);
+        EXPECT_EQ(banded.timesRowSeen, std::vector<int>(700, 1));
     }
+}
+
+TEST(RasterImage, ABandedReadEndsWithTheFailureOfItsStartOrOfTheFile) {
+    TemporaryDirectory folder;
+    testing_support::writeBmp(folder.file("m.bmp"), stripedMap(30, 20, 3));
+    int bands = 0;
+    platform::Status refused = readBmpBands(
+        folder.file("m.bmp"),
+        [](PictureSize) { return platform::Status{platform::Failure{"too large"}}; },
+        [&](const RasterImage&, std::int32_t) { ++bands; });
+    EXPECT_EQ(refused.reason(), "too large");
+    EXPECT_EQ(bands, 0);
+    EXPECT_FALSE(readInBands(folder.file("missing.bmp")).status);
 }
 
 TEST(RasterImage, ASecondLoadReplacesAndAFailedLoadEmpties) {

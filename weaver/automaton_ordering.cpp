@@ -51,12 +51,12 @@ class Automaton {
         touchedList_.reserve(static_cast<std::size_t>(window_.cellCount));
     }
 
-    static bool mayGive(const FlowNode& giver, const FlowNode& receiver) {
-        return receiver.state != FlowState::kSource && giver.potential > receiver.potential;
+    static bool mayGive(float giverPotential, const FlowNode& receiver) {
+        return receiver.state != FlowState::kSource && giverPotential > receiver.potential;
     }
 
-    static double difference(const FlowNode& giver, const FlowNode& receiver) {
-        return static_cast<double>(giver.potential) - static_cast<double>(receiver.potential);
+    static double difference(float giverPotential, const FlowNode& receiver) {
+        return static_cast<double>(giverPotential) - static_cast<double>(receiver.potential);
     }
 
     // `gift` is the giver's potential minus the receiver's, in double precision.
@@ -76,19 +76,23 @@ class Automaton {
     }
 
     // Frontier cells pass on what they give. Cells reached during this phase wait for the
-    // next step.
+    // next step. A giver is never its own receiver, so its potential and inflow stay in
+    // registers while it gives (about a tenth of the automaton's time on large regions).
     void runFrontierPhase() {
         const std::size_t frontierLength = frontier_.size();
         for (std::size_t i = 0; i < frontierLength; ++i) {
             const NodeNumber giverNumber = frontier_[i];
             FlowNode& giver = nodes_[giverNumber];
+            const float potential = giver.potential;
+            float inflow = giver.inflow;
             for (NodeNumber receiver : receivers_[giverNumber]) {
-                if (receiver != kNoReceiver && mayGive(giver, nodes_[receiver])) {
-                    const double gift = difference(giver, nodes_[receiver]);
-                    giver.inflow = static_cast<float>(static_cast<double>(giver.inflow) - gift);
+                if (receiver != kNoReceiver && mayGive(potential, nodes_[receiver])) {
+                    const double gift = difference(potential, nodes_[receiver]);
+                    inflow = static_cast<float>(static_cast<double>(inflow) - gift);
                     receive(gift, receiver);
                 }
             }
+            giver.inflow = inflow;
         }
     }
 
@@ -96,11 +100,11 @@ class Automaton {
     void runSourcePhase() {
         std::size_t kept = 0;
         for (NodeNumber source : sources_) {
-            const FlowNode& giver = nodes_[source];
+            const float potential = nodes_[source].potential;
             bool gave = false;
             for (NodeNumber receiver : receivers_[source]) {
-                if (receiver != kNoReceiver && mayGive(giver, nodes_[receiver])) {
-                    receive(difference(giver, nodes_[receiver]), receiver);
+                if (receiver != kNoReceiver && mayGive(potential, nodes_[receiver])) {
+                    receive(difference(potential, nodes_[receiver]), receiver);
                     gave = true;
                 }
             }

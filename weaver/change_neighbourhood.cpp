@@ -5,28 +5,29 @@
 namespace weaver {
 namespace {
 
-// The changed pixels sorted by column, rows ascending within a column: a counting sort of the
-// row-ordered compare.
+// The changed pixels sorted by column, rows ascending within a column: one streaming compare
+// counts the changes of every column, a second files them, so no list of all changes in row
+// order is ever held.
 struct ChangesByColumn {
     std::vector<std::uint32_t> start;  // width + 1 entries
     std::vector<std::int32_t> rows;
 };
 
-ChangesByColumn sortByColumn(const std::vector<std::uint32_t>& changed, std::int32_t width) {
-    const auto columns = static_cast<std::uint32_t>(width);
+ChangesByColumn sortByColumn(const ClassRaster& source, const ClassRaster& target) {
+    const auto columns = static_cast<std::size_t>(source.width());
     ChangesByColumn sorted;
     sorted.start.assign(columns + 1, 0);
-    for (std::uint32_t pixel : changed) {
-        ++sorted.start[pixel % columns + 1];
-    }
-    for (std::uint32_t c = 0; c < columns; ++c) {
+    source.forEachChange(target, [&](std::int32_t c, std::int32_t) {
+        ++sorted.start[static_cast<std::size_t>(c) + 1];
+    });
+    for (std::size_t c = 0; c < columns; ++c) {
         sorted.start[c + 1] += sorted.start[c];
     }
     std::vector<std::uint32_t> next(sorted.start.begin(), sorted.start.end() - 1);
-    sorted.rows.resize(changed.size());
-    for (std::uint32_t pixel : changed) {
-        sorted.rows[next[pixel % columns]++] = static_cast<std::int32_t>(pixel / columns);
-    }
+    sorted.rows.resize(sorted.start.back());
+    source.forEachChange(target, [&](std::int32_t c, std::int32_t r) {
+        sorted.rows[next[static_cast<std::size_t>(c)]++] = r;
+    });
     return sorted;
 }
 
@@ -90,8 +91,8 @@ void listCells(const ChangesByColumn& changes, const ClassRaster& source, const 
         count += rows.size();
     }
     area.rows.reserve(count);
-    area.sourceClasses.reserve(count);
-    area.targetClasses.reserve(count);
+    area.sourceClasses.reserve(count, source.narrow());
+    area.targetClasses.reserve(count, target.narrow());
     area.columnStart.assign(static_cast<std::size_t>(area.width) + 1, 0);
     for (std::int32_t c = 0; c < area.width; ++c) {
         area.columnStart[static_cast<std::size_t>(c)] = static_cast<CellNumber>(area.rows.size());
@@ -207,10 +208,7 @@ ChangeNeighbourhood buildChangeNeighbourhood(const ClassRaster& source, const Cl
     ChangeNeighbourhood area;
     area.width = source.width();
     area.height = source.height();
-    std::vector<std::uint32_t> changed;
-    source.appendChanges(target, changed);
-    const ChangesByColumn changes = sortByColumn(changed, area.width);
-    changed = {};
+    const ChangesByColumn changes = sortByColumn(source, target);
     listCells(changes, source, target, area);
     linkSides(area, changes.rows.size());
     return area;

@@ -6,8 +6,9 @@
 // "SequenceMap.dat". The 8 neighbours of a cell are found as cell numbers, in the engine's
 // neighbour order, among a few cells of its own and its two side columns; a changing cell
 // keeps where its side columns start near its row. Regions, seeds and orderings never address
-// the full map. Built in time and memory proportional to the changed pixels (plus one counter
-// per map column), by one streaming compare of the two maps: 16 bytes per cell and 12 more per
+// the full map. Built in time and memory proportional to the changed pixels (plus two counters
+// per map column), by two streaming compares of the two maps (one counts the changes of every
+// column, one files them): 10 bytes per cell (16 with more than 256 classes) and 12 more per
 // changing cell.
 #pragma once
 
@@ -26,14 +27,36 @@ inline constexpr CellNumber kNoCell = -1;
 inline constexpr std::int32_t kUnchanged = -1;
 using CellNeighbours = std::array<CellNumber, 8>;
 
+// The class number of every cell, one byte each while the raster's numbers fit one (a
+// land-cover series has a handful of classes), four bytes otherwise.
+class CellClasses {
+  public:
+    void reserve(std::size_t count, bool narrow) {
+        wide_ = !narrow;
+        narrow ? narrow_.reserve(count) : wideNumbers_.reserve(count);
+    }
+    void push_back(ClassNumber number) {
+        wide_ ? wideNumbers_.push_back(number)
+              : narrow_.push_back(static_cast<std::uint8_t>(number));
+    }
+    ClassNumber operator[](std::size_t cell) const {
+        return wide_ ? wideNumbers_[cell] : narrow_[cell];
+    }
+
+  private:
+    bool wide_ = false;
+    std::vector<std::uint8_t> narrow_;
+    std::vector<ClassNumber> wideNumbers_;
+};
+
 struct ChangeNeighbourhood {
     std::int32_t width = 0;
     std::int32_t height = 0;
     // Cells of column c are columnStart[c] to columnStart[c + 1] - 1, rows ascending.
     std::vector<CellNumber> columnStart;
     std::vector<std::int32_t> rows;
-    std::vector<ClassNumber> sourceClasses;
-    std::vector<ClassNumber> targetClasses;
+    CellClasses sourceClasses;
+    CellClasses targetClasses;
     // Per cell: its number among the changing cells, in cell order, or kUnchanged. Per-pixel
     // results of the changing cells are kept by this number.
     std::vector<std::int32_t> changeNumbers;

@@ -13,23 +13,48 @@ ClassNumber ClassPalette::numberOf(const common::ColorPixel& colour) {
     return entry->second;
 }
 
-ClassRaster::ClassRaster(const common::RasterImage& image, ClassPalette& palette)
-    : width_(image.width()), height_(image.height()) {
-    const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-    narrow_.resize(count);
-    // Runs of one colour are the rule in a land-cover map: the palette is asked only when the
-    // colour changes along a row.
-    common::ColorPixel last{};
-    ClassNumber lastNumber = 0;
-    bool started = false;
-    std::size_t i = 0;
-    for (std::int32_t r = 0; r < height_; ++r) {
+ClassRaster::ClassRaster(const common::RasterImage& image, ClassPalette& palette) {
+    allocate(image.width(), image.height());
+    numberBand(image, 0, palette);
+}
+
+platform::Result<ClassRaster> ClassRaster::read(const std::string& path, ClassPalette& palette) {
+    ClassRaster raster;
+    platform::Status status = common::readBmpBands(
+        path,
+        [&](common::PictureSize size) {
+            raster.allocate(size.width, size.height);
+            return platform::Status{};
+        },
+        [&](const common::RasterImage& band, std::int32_t bottomRow) {
+            raster.numberBand(band, bottomRow, palette);
+        });
+    if (!status) {
+        return platform::Failure{status.reason()};
+    }
+    return raster;
+}
+
+void ClassRaster::allocate(std::int32_t width, std::int32_t height) {
+    width_ = width;
+    height_ = height;
+    narrow_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+}
+
+// Runs of one colour are the rule in a land-cover map: the palette is asked only when the
+// colour changes along a row. The numbers move to four bytes each when the first number that
+// does not fit a byte comes.
+void ClassRaster::numberBand(const common::RasterImage& band, std::int32_t bottomRow,
+                             ClassPalette& palette) {
+    for (std::int32_t r = 0; r < band.height(); ++r) {
+        const common::ColorPixel* colours = band.row(r);
+        std::size_t i = static_cast<std::size_t>(bottomRow + r) * static_cast<std::size_t>(width_);
+        common::ColorPixel last = colours[0];
+        ClassNumber lastNumber = palette.numberOf(last);
         for (std::int32_t c = 0; c < width_; ++c, ++i) {
-            const common::ColorPixel& colour = image.pixel(c, r);
-            if (!started || !(colour == last)) {
-                started = true;
-                last = colour;
-                lastNumber = palette.numberOf(colour);
+            if (!(colours[c] == last)) {
+                last = colours[c];
+                lastNumber = palette.numberOf(last);
             }
             if (lastNumber > std::numeric_limits<std::uint8_t>::max() && wide_.empty()) {
                 wide_.assign(narrow_.begin(), narrow_.end());
@@ -41,34 +66,6 @@ ClassRaster::ClassRaster(const common::RasterImage& image, ClassPalette& palette
                 wide_[i] = lastNumber;
             }
         }
-    }
-}
-
-namespace {
-
-template <typename A, typename B>
-void appendDifferences(const std::vector<A>& a, const std::vector<B>& b,
-                       std::vector<std::uint32_t>& changed) {
-    const std::size_t count = a.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (a[i] != b[i]) {
-            changed.push_back(static_cast<std::uint32_t>(i));
-        }
-    }
-}
-
-}  // namespace
-
-void ClassRaster::appendChanges(const ClassRaster& other,
-                                std::vector<std::uint32_t>& changed) const {
-    if (wide_.empty() && other.wide_.empty()) {
-        appendDifferences(narrow_, other.narrow_, changed);
-    } else if (wide_.empty()) {
-        appendDifferences(narrow_, other.wide_, changed);
-    } else if (other.wide_.empty()) {
-        appendDifferences(wide_, other.narrow_, changed);
-    } else {
-        appendDifferences(wide_, other.wide_, changed);
     }
 }
 

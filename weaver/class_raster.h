@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "common/raster_image.h"
+#include "platform/result.h"
 
 namespace weaver {
 
@@ -40,9 +42,18 @@ class ClassRaster {
     // Numbers every pixel of `image` with `palette`, which may grow.
     ClassRaster(const common::RasterImage& image, ClassPalette& palette);
 
+    // Reads the map at `path` and numbers its pixels with `palette` as the file is decoded, a
+    // band of rows at a time: the map's colours are never held whole, so a map costs its class
+    // numbers (1 byte a pixel) and a band of a few hundred kilobytes. A file that cannot be
+    // read is refused with the reason.
+    static platform::Result<ClassRaster> read(const std::string& path, ClassPalette& palette);
+
     std::int32_t width() const { return width_; }
     std::int32_t height() const { return height_; }
     bool empty() const { return width_ == 0 || height_ == 0; }
+
+    // Whether every class number of the raster fits one byte.
+    bool narrow() const { return wide_.empty(); }
 
     ClassNumber at(std::int32_t column, std::int32_t row) const {
         std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
@@ -50,11 +61,38 @@ class ClassRaster {
         return wide_.empty() ? narrow_[i] : wide_[i];
     }
 
-    // Appends to `changed` the position (column + width * row) of every pixel whose class
-    // differs in `other`, in row order, as a streaming compare of the two rasters.
-    void appendChanges(const ClassRaster& other, std::vector<std::uint32_t>& changed) const;
+    // Calls visit(column, row) for every pixel whose class differs in `other`, which has the
+    // same size, in row order: a streaming compare of the two rasters.
+    template <typename Visit>
+    void forEachChange(const ClassRaster& other, Visit visit) const {
+        if (narrow() && other.narrow()) {
+            compare(narrow_, other.narrow_, visit);
+        } else if (narrow()) {
+            compare(narrow_, other.wide_, visit);
+        } else if (other.narrow()) {
+            compare(wide_, other.narrow_, visit);
+        } else {
+            compare(wide_, other.wide_, visit);
+        }
+    }
 
   private:
+    void allocate(std::int32_t width, std::int32_t height);
+    // Numbers the rows of `band`, which are the rows from `bottomRow` on.
+    void numberBand(const common::RasterImage& band, std::int32_t bottomRow, ClassPalette& palette);
+
+    template <typename A, typename B, typename Visit>
+    void compare(const std::vector<A>& a, const std::vector<B>& b, Visit& visit) const {
+        std::size_t i = 0;
+        for (std::int32_t r = 0; r < height_; ++r) {
+            for (std::int32_t c = 0; c < width_; ++c, ++i) {
+                if (a[i] != b[i]) {
+                    visit(c, r);
+                }
+            }
+        }
+    }
+
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     std::vector<std::uint8_t> narrow_;  // used while every number fits a byte

@@ -2,21 +2,19 @@
 
 #include <algorithm>
 
-#include "common/raster_image.h"
-
 namespace weaver {
 namespace {
 
-// Maps up to this size (4 megapixels, 12 MB decoded) are loaded ahead.
+// Maps up to this size (4 megapixels) are loaded as many ahead as there are threads; a larger
+// map one ahead.
 constexpr std::int64_t kLargestMapLoadedAhead = std::int64_t{2048} * 2048;
 
-// The decoded picture is released on return: only the class numbers stay.
 std::optional<ClassRaster> loadClasses(const std::string& path, ClassPalette& palette) {
-    common::RasterImage image;
-    if (!image.load(path)) {
+    auto raster = ClassRaster::read(path, palette);
+    if (!raster) {
         return std::nullopt;
     }
-    return ClassRaster(image, palette);
+    return std::move(*raster);
 }
 
 }  // namespace
@@ -35,9 +33,10 @@ bool MapQueue::take(std::size_t index, ClassRaster& classes) {
         return false;
     }
     classes = std::move(*loaded);
-    if (index == 0 && threads_ > 1 &&
-        std::int64_t{classes.width()} * classes.height() <= kLargestMapLoadedAhead) {
-        ahead_ = static_cast<std::size_t>(threads_);
+    if (index == 0 && threads_ > 1) {
+        const bool small =
+            std::int64_t{classes.width()} * classes.height() <= kLargestMapLoadedAhead;
+        ahead_ = small ? static_cast<std::size_t>(threads_) : 1;
     }
     loadAheadOf(index);
     return true;

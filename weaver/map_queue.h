@@ -1,9 +1,9 @@
 // The maps of a series, each loaded once and handed out in series order as class numbers.
 //
-// Small maps are loaded ahead, on threads of their own, while earlier pairs are ordered: a long
-// series of small maps costs mostly its loading, which then uses every core. A large map is
-// loaded only when it is needed, on the calling thread, since a picture being decoded holds
-// several bytes per pixel and two at once would more than double the run's peak memory.
+// Maps are loaded ahead, on threads of their own, while earlier pairs are ordered: as many as
+// there are threads for small maps (a long series of small maps costs mostly its loading, which
+// then uses every core), one for a large map, whose class numbers (1 byte a pixel) are then
+// held three at a time.
 #pragma once
 
 #include <cstdint>

@@ -34,7 +34,10 @@ void MorphEngine::setUp(const ClassRaster& source, const ClassRaster& target,
 common::SequenceRecord MorphEngine::generate() {
     regions_ = findChangeRegions(area_);
     orders_.assign(area_.changedCount(), -1);
-    return groupByOrderValue(orderAllRegions());
+    const std::int32_t orderCount = orderAllRegions();
+    // The record needs only the order values: the regions' lists go before it is built.
+    regions_ = {};
+    return groupByOrderValue(orderCount);
 }
 
 // Every region writes only its own entries of `orders_` and the pair's order count is the
