@@ -57,9 +57,10 @@ class SequenceValidator {
     SequenceCheck markRecord();
     SequenceCheck firstChangeMismatch();
     std::int32_t orderValueOf(std::int32_t index);
-    // Loads the two maps of `pair`. Fails with the path of the map that does not load or no
-    // longer has the size of the maps, which the check keeps to name it in its message.
-    platform::Status loadPair(std::int32_t pair);
+    // Loads the two maps of `pair`. Returns the path of the map that does not load or no
+    // longer has the size of the maps (the check names it in its message), or nullptr when
+    // both loaded.
+    const std::string* loadPair(std::int32_t pair);
     bool loadMap(const std::string& path, RasterImage& map) const;
     bool listedMatchesChanges() const;
 
@@ -83,8 +84,8 @@ SequenceCheck SequenceValidator::run(const std::string& dataPath, std::int32_t p
     for (std::int32_t pair = 0; pair < pairCount; ++pair) {
         SequenceCheck check = markRecord();
         if (check.passed()) {
-            if (platform::Status loaded = loadPair(pair); !loaded) {
-                check = {.fault = SequenceFault::kMapUnreadable, .mapPath = loaded.reason()};
+            if (const std::string* unreadable = loadPair(pair); unreadable != nullptr) {
+                check = {.fault = SequenceFault::kMapUnreadable, .mapPath = *unreadable};
             } else if (!listedMatchesChanges()) {
                 check = firstChangeMismatch();
             }
@@ -170,20 +171,17 @@ std::int32_t SequenceValidator::orderValueOf(std::int32_t index) {
     return -1;
 }
 
-platform::Status SequenceValidator::loadPair(std::int32_t pair) {
+const std::string* SequenceValidator::loadPair(std::int32_t pair) {
     const auto& sourcePath = mapPaths_[static_cast<std::size_t>(pair)];
     const auto& targetPath = mapPaths_[static_cast<std::size_t>(pair) + 1];
     if (pair == 0) {
         if (!loadMap(sourcePath, source_)) {
-            return platform::Failure{sourcePath};
+            return &sourcePath;
         }
     } else {
         std::swap(source_, target_);
     }
-    if (!loadMap(targetPath, target_)) {
-        return platform::Failure{targetPath};
-    }
-    return {};
+    return loadMap(targetPath, target_) ? nullptr : &targetPath;
 }
 
 // The maps were checked for size before, but a file may have been replaced since.
