@@ -264,12 +264,12 @@ std::int32_t ViewerLoop::idleTurn() {
 // The new window is opened before the old one closes, so that the old one can still own the
 // error box when no new window can be opened.
 void ViewerLoop::reopenWindow() {
-    platform::OpenedWindow opened = openWindow_(viewer_.statusLine());
-    if (!opened.window) {
-        stopOnError("The viewer window cannot be opened again: " + opened.problem);
+    auto opened = openWindow_(viewer_.statusLine());
+    if (!opened) {
+        stopOnError("The viewer window cannot be opened again: " + opened.reason());
         return;
     }
-    window_ = std::move(opened.window);
+    window_ = std::move(*opened);
     windowActive_ = true;
     display_.markAll();
     if (player_.active()) {

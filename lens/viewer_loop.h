@@ -28,7 +28,8 @@
 namespace lens {
 
 // Opens the viewer's window with a title, as at start.
-using WindowOpener = std::function<platform::OpenedWindow(const std::string& title)>;
+using WindowOpener =
+    std::function<platform::Result<std::unique_ptr<platform::Window>>(const std::string& title)>;
 // The time in milliseconds, wrapping; playing follows it.
 using Clock = std::function<std::uint32_t()>;
 

@@ -61,8 +61,8 @@ class ViewerLoopTest : public ::testing::Test {
     // `reopen` (none by default: every F1 fails).
     bool run(std::deque<Step> script, WindowOpener reopen = nullptr) {
         if (!reopen) {
-            reopen = [](const std::string&) {
-                return platform::OpenedWindow{nullptr, "no display"};
+            reopen = [](const std::string&) -> platform::Result<std::unique_ptr<platform::Window>> {
+                return platform::Failure{"no display"};
             };
         }
         ViewerDisplay display;
@@ -287,11 +287,10 @@ TEST_F(ViewerLoopTest, F1OpensANewWindowWithTheSameTitle) {
     std::vector<std::string> openedWith;
     const auto reopen = [&](const std::string& title) {
         openedWith.push_back(title);
-        return platform::OpenedWindow{
+        return platform::Result<std::unique_ptr<platform::Window>>(
             std::make_unique<fake::FakeWindow>(
                 platform::Size{640, 480}, platform::Size{},
-                std::deque<Step>{[] {}, typed('x'), [] {}, pressed(Key::kEscape)}, second),
-            ""};
+                std::deque<Step>{[] {}, typed('x'), [] {}, pressed(Key::kEscape)}, second));
     };
     ASSERT_TRUE(run({typed('s'), pressed(Key::kF1), released(Key::kF1)}, reopen));
     EXPECT_EQ(openedWith, (std::vector<std::string>{title(1, 4, false)}));

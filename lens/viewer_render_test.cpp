@@ -44,8 +44,10 @@ class RealFont {
   public:
     RealFont() {
         auto opened = platform::Font::open("Times New Roman", 23);
-        EXPECT_TRUE(opened.font) << opened.problem;
-        font_ = std::move(opened.font);
+        EXPECT_TRUE(opened) << opened.reason();
+        if (opened) {
+            font_ = std::move(*opened);
+        }
     }
     CommentaryFont hooks() const {
         const platform::Font* font = font_.get();

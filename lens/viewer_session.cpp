@@ -14,7 +14,7 @@ void reportError(const std::string& message) {
     }
 }
 
-platform::OpenedWindow openViewerWindow(const std::string& title) {
+platform::Result<std::unique_ptr<platform::Window>> openViewerWindow(const std::string& title) {
     return platform::openWindow(title, kWindowClientArea);
 }
 
@@ -27,21 +27,21 @@ CommentaryFont commentaryFont(const platform::Font& font) {
 }  // namespace
 
 bool showInWindow(series::SequenceViewer& viewer) {
-    platform::OpenedWindow opened = openViewerWindow(viewer.statusLine());
-    if (!opened.window) {
-        reportError("The viewer window cannot be opened: " + opened.problem);
+    auto window = openViewerWindow(viewer.statusLine());
+    if (!window) {
+        reportError("The viewer window cannot be opened: " + window.reason());
         return false;
     }
-    platform::Font::Opened font = platform::Font::open(kCommentaryFace, kCommentaryLineHeight);
-    if (!font.font) {
-        reportError(font.problem);
+    auto font = platform::Font::open(kCommentaryFace, kCommentaryLineHeight);
+    if (!font) {
+        reportError(font.reason());
         return false;
     }
-    const CommentaryFont hooks = commentaryFont(*font.font);
+    const CommentaryFont hooks = commentaryFont(**font);
     viewer.readCommentary(hooks.measure);
     ViewerDisplay display;
     display.commentaryShown = viewer.hasCommentary();
-    ViewerLoop loop(viewer, display, hooks, std::move(opened.window), openViewerWindow);
+    ViewerLoop loop(viewer, display, hooks, std::move(*window), openViewerWindow);
     return loop.run();
 }
 

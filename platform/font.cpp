@@ -119,21 +119,21 @@ struct Font::Face {
     std::unique_ptr<TTF_Font, FontCloser> font;
 };
 
-Font::Opened Font::open(const std::string& faceName, std::int32_t lineHeight) {
+Result<std::unique_ptr<Font>> Font::open(const std::string& faceName, std::int32_t lineHeight) {
     const FontFile file = findFontFile(faceName);
     if (file.path.empty()) {
-        return {nullptr, "No font for \"" + faceName + "\" is installed."};
+        return Failure{"No font for \"" + faceName + "\" is installed."};
     }
     auto face = std::make_unique<Face>();
     if (!face->session) {
-        return {nullptr, std::string("The font library cannot start: ") + TTF_GetError()};
+        return Failure{std::string("The font library cannot start: ") + TTF_GetError()};
     }
     face->font.reset(TTF_OpenFontIndex(file.path.c_str(), lineHeight, file.index));
     if (!face->font) {
-        return {nullptr, "The font file \"" + file.path + "\" cannot be read: " + TTF_GetError()};
+        return Failure{"The font file \"" + file.path + "\" cannot be read: " + TTF_GetError()};
     }
     fitLineHeight(*face->font, lineHeight);
-    return {std::make_unique<Font>(std::move(face), file.path), ""};
+    return std::make_unique<Font>(std::move(face), file.path);
 }
 
 Font::Font(std::unique_ptr<Face> face, std::string filePath)

@@ -11,18 +11,16 @@
 #include <string_view>
 
 #include "platform/canvas.h"
+#include "platform/result.h"
 
 namespace platform {
 
 class Font {
   public:
-    struct Opened;
-
     // Finds the installed face that fontconfig matches to `faceName` (a metric-compatible
     // substitute when the face itself is missing) and opens it at the largest size whose line
-    // height, ascent plus descent, is at most `lineHeight` pixels. Either `font` is set or
-    // `problem` says why not.
-    static Opened open(const std::string& faceName, std::int32_t lineHeight);
+    // height, ascent plus descent, is at most `lineHeight` pixels.
+    static Result<std::unique_ptr<Font>> open(const std::string& faceName, std::int32_t lineHeight);
 
     struct Face;  // the library session and the opened face
     // Made by open().
@@ -46,11 +44,6 @@ class Font {
   private:
     std::unique_ptr<Face> face_;
     std::string filePath_;
-};
-
-struct Font::Opened {
-    std::unique_ptr<Font> font;
-    std::string problem;
 };
 
 }  // namespace platform

@@ -11,8 +11,8 @@ class FontTest : public ::testing::Test {
   protected:
     void SetUp() override {
         auto opened = Font::open("Times New Roman", kLineHeight);
-        ASSERT_TRUE(opened.font) << opened.problem;
-        font_ = std::move(opened.font);
+        ASSERT_TRUE(opened) << opened.reason();
+        font_ = std::move(*opened);
     }
 
     std::unique_ptr<Font> font_;

@@ -243,23 +243,23 @@ bool showsNothingUnasked() {
 
 }  // namespace
 
-OpenedWindow openWindow(const std::string& title, Rect clientArea) {
+Result<std::unique_ptr<Window>> openWindow(const std::string& title, Rect clientArea) {
     // The canvas goes to the window system's own framebuffer, without OpenGL: nothing is
     // scaled or blended on the way, and no graphics driver is loaded for it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     tolerateLostWakeups();
     auto session = std::make_unique<VideoSession>();
     if (!session->started()) {
-        return {nullptr, SDL_GetError()};
+        return Failure{SDL_GetError()};
     }
     if (showsNothingUnasked()) {
-        return {nullptr, "there is no display to show it on"};
+        return Failure{"there is no display to show it on"};
     }
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), clientArea.x, clientArea.y, clientArea.width,
                          clientArea.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (window == nullptr) {
-        return {nullptr, SDL_GetError()};
+        return Failure{SDL_GetError()};
     }
     SDL_RaiseWindow(window);
     SDL_SetWindowInputFocus(window);
@@ -267,7 +267,8 @@ OpenedWindow openWindow(const std::string& title, Rect clientArea) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
-    return {std::make_unique<SdlWindow>(std::move(session), window, Size{width, height}), ""};
+    return std::unique_ptr<Window>(
+        std::make_unique<SdlWindow>(std::move(session), window, Size{width, height}));
 }
 
 bool showMessageBox(MessageIcon icon, const std::string& caption, const std::string& text) {

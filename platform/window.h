@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/canvas.h"
+#include "platform/result.h"
 
 namespace platform {
 
@@ -75,15 +76,10 @@ class Window {
                              const std::string& text) = 0;
 };
 
-struct OpenedWindow {
-    std::unique_ptr<Window> window;
-    std::string problem;  // why there is no window, when there is none
-};
-
 // Opens a resizable window titled `title` whose client area is `clientArea` on screen, shows
 // it, raises it and gives it the keyboard focus. Typed characters are reported from then on.
 // Without a display there is no window, unless SDL_VIDEODRIVER names a driver without a screen.
-OpenedWindow openWindow(const std::string& title, Rect clientArea);
+Result<std::unique_ptr<Window>> openWindow(const std::string& title, Rect clientArea);
 
 // A modal message box without owner; false when none could be shown (no display).
 bool showMessageBox(MessageIcon icon, const std::string& caption, const std::string& text);

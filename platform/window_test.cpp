@@ -18,8 +18,8 @@ class WindowTest : public ::testing::Test {
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         auto opened = openWindow("first title", {5, 5, 64, 48});
-        ASSERT_TRUE(opened.window) << opened.problem;
-        window_ = std::move(opened.window);
+        ASSERT_TRUE(opened) << opened.reason();
+        window_ = std::move(*opened);
         while (window_->nextEvent(0)) {
         }  // what opening the window reported
     }
@@ -168,14 +168,14 @@ TEST_F(WindowTest, ReportsWhatTheWindowSystemDoesToTheWindow) {
 // focus lost) must not be taken for the new one's.
 TEST_F(WindowTest, IgnoresTheEventsOfAWindowClosedBeforeIt) {
     auto opened = openWindow("second window", {5, 5, 64, 48});
-    ASSERT_TRUE(opened.window) << opened.problem;
+    ASSERT_TRUE(opened) << opened.reason();
     window_.reset();
-    while (auto event = opened.window->nextEvent(0)) {
+    while (auto event = (*opened)->nextEvent(0)) {
         EXPECT_NE(event->kind, Kind::kMinimised);
         EXPECT_NE(event->kind, Kind::kQuit);
     }
     pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
-    auto minimised = opened.window->nextEvent(0);
+    auto minimised = (*opened)->nextEvent(0);
     ASSERT_TRUE(minimised);
     EXPECT_EQ(minimised->kind, Kind::kMinimised);  // its own events still count
 }

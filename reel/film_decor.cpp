@@ -44,13 +44,13 @@ std::string yearOfMap(const std::string& mapPath) {
 platform::Result<FilmDecor> FilmDecor::create(FilmSize size, const FilmOptions& options) {
     std::unique_ptr<platform::Font> font;
     if (options.label || options.caption) {
-        platform::Font::Opened opened = platform::Font::open(kFontFace, lineHeightFor(size));
-        if (!opened.font) {
+        auto opened = platform::Font::open(kFontFace, lineHeightFor(size));
+        if (!opened) {
             return platform::Failure{
-                "cannot open the font for the label and the caption: " + opened.problem +
+                "cannot open the font for the label and the caption: " + opened.reason() +
                 " (--no-label --no-caption make a film without text)"};
         }
-        font = std::move(opened.font);
+        font = std::move(*opened);
     }
     return FilmDecor(size, options, std::move(font));
 }
