@@ -60,17 +60,17 @@ void put16(Bytes& bytes, std::size_t offset, std::uint16_t value) {
 
 // Map 2 of the series with one header field replaced (offsets of the BMP headers).
 enum class Field {
-    dataOffset = 10,
-    infoSize = 14,
-    width = 18,
-    height = 22,
-    depth = 28,
-    compression = 30
+    kDataOffset = 10,
+    kInfoSize = 14,
+    kWidth = 18,
+    kHeight = 22,
+    kDepth = 28,
+    kCompression = 30
 };
 
 Bytes lastMapWith(Field field, std::uint32_t value) {
     Bytes bytes = mapBytes(2);
-    if (field == Field::depth) {
+    if (field == Field::kDepth) {
         put16(bytes, static_cast<std::size_t>(field), static_cast<std::uint16_t>(value));
     } else {
         put32(bytes, static_cast<std::size_t>(field), value);
@@ -160,64 +160,64 @@ std::vector<MapCase> spoiledMaps() {
                    "to hold every header field a reader looks at"),
          kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
         // A picture without pixels is no map, to any of the programs.
-        {"width 0", lastMapWith(Field::width, 0), kWeaverUnreadable, kTallyUnreadable,
+        {"width 0", lastMapWith(Field::kWidth, 0), kWeaverUnreadable, kTallyUnreadable,
          kLensUnreadable},
-        {"height 0", lastMapWith(Field::height, 0), kWeaverUnreadable, kTallyUnreadable,
+        {"height 0", lastMapWith(Field::kHeight, 0), kWeaverUnreadable, kTallyUnreadable,
          kLensUnreadable},
         {"width 0, height 2^31 - 1",
          [] {
-             Bytes b = lastMapWith(Field::width, 0);
+             Bytes b = lastMapWith(Field::kWidth, 0);
              put32(b, 22, 0x7FFFFFFF);
              return b;
          }(),
          kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
         {"100000 x 100000 pixels",
          [] {
-             Bytes b = lastMapWith(Field::width, 100000);
+             Bytes b = lastMapWith(Field::kWidth, 100000);
              put32(b, 22, 100000);
              return b;
          }(),
          kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
         {"65536 x 65536 pixels: the product wraps to 0 in 32 bits",
          [] {
-             Bytes b = lastMapWith(Field::width, 65536);
+             Bytes b = lastMapWith(Field::kWidth, 65536);
              put32(b, 22, 65536);
              return b;
          }(),
          kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
         {"46341 x 46341 pixels: the product passes 2^31",
          [] {
-             Bytes b = lastMapWith(Field::width, 46341);
+             Bytes b = lastMapWith(Field::kWidth, 46341);
              put32(b, 22, 46341);
              return b;
          }(),
          kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
-        {"width 2^31 - 1: the row size overflows 32 bits", lastMapWith(Field::width, 0x7FFFFFFF),
+        {"width 2^31 - 1: the row size overflows 32 bits", lastMapWith(Field::kWidth, 0x7FFFFFFF),
          kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
-        {"negative width", lastMapWith(Field::width, static_cast<std::uint32_t>(-6)),
+        {"negative width", lastMapWith(Field::kWidth, static_cast<std::uint32_t>(-6)),
          kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
         {"height -2^31, whose magnitude has no 32-bit value",
-         lastMapWith(Field::height, 0x80000000), kWeaverUnreadable, kTallyUnreadable,
+         lastMapWith(Field::kHeight, 0x80000000), kWeaverUnreadable, kTallyUnreadable,
          kLensUnreadable},
-        {"depth 0", lastMapWith(Field::depth, 0), kWeaverUnreadable, kTallyUnreadable,
+        {"depth 0", lastMapWith(Field::kDepth, 0), kWeaverUnreadable, kTallyUnreadable,
          kLensUnreadable},
-        {"depth 7", lastMapWith(Field::depth, 7), kWeaverUnreadable, kTallyUnreadable,
+        {"depth 7", lastMapWith(Field::kDepth, 7), kWeaverUnreadable, kTallyUnreadable,
          kLensUnreadable},
-        {"depth 64", lastMapWith(Field::depth, 64), kWeaverUnreadable, kTallyUnreadable,
+        {"depth 64", lastMapWith(Field::kDepth, 64), kWeaverUnreadable, kTallyUnreadable,
          kLensUnreadable},
-        {"depth 65535", lastMapWith(Field::depth, 65535), kWeaverUnreadable, kTallyUnreadable,
+        {"depth 65535", lastMapWith(Field::kDepth, 65535), kWeaverUnreadable, kTallyUnreadable,
          kLensUnreadable},
-        {"compression 99", lastMapWith(Field::compression, 99), kWeaverUnreadable, kTallyUnreadable,
-         kLensUnreadable},
-        {"JPEG compression", lastMapWith(Field::compression, 4), kWeaverUnreadable,
+        {"compression 99", lastMapWith(Field::kCompression, 99), kWeaverUnreadable,
          kTallyUnreadable, kLensUnreadable},
-        {"run lengths on 24 bits", lastMapWith(Field::compression, 1), kWeaverUnreadable,
+        {"JPEG compression", lastMapWith(Field::kCompression, 4), kWeaverUnreadable,
          kTallyUnreadable, kLensUnreadable},
-        {"pixel data offset past the end", lastMapWith(Field::dataOffset, 0xFFFFFF00),
+        {"run lengths on 24 bits", lastMapWith(Field::kCompression, 1), kWeaverUnreadable,
+         kTallyUnreadable, kLensUnreadable},
+        {"pixel data offset past the end", lastMapWith(Field::kDataOffset, 0xFFFFFF00),
          kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
-        {"pixel data offset one byte too far", lastMapWith(Field::dataOffset, 55),
+        {"pixel data offset one byte too far", lastMapWith(Field::kDataOffset, 55),
          kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
-        {"info header of 2^32 - 1 bytes", lastMapWith(Field::infoSize, 0xFFFFFFFF),
+        {"info header of 2^32 - 1 bytes", lastMapWith(Field::kInfoSize, 0xFFFFFFFF),
          kWeaverUnreadable, kTallyUnreadable, kLensUnreadable},
     };
 }
@@ -270,8 +270,8 @@ TEST_F(HostileFilesTest, AVariantOfTheSamePictureFitsTheEarlierData) {
 // its header, before anything the size of (width + 2) x (height + 2) cells is allocated.
 TEST(HostileMapsForWeaver, EmptyMapsOfHugeHeightCostNoMemory) {
     TemporaryDirectory folder;
-    Bytes empty = lastMapWith(Field::width, 0);
-    put32(empty, static_cast<std::size_t>(Field::height), 300'000'000);
+    Bytes empty = lastMapWith(Field::kWidth, 0);
+    put32(empty, static_cast<std::size_t>(Field::kHeight), 300'000'000);
     empty.resize(54);
     testing_support::writeBytes(folder.file(kMapNames[0]), empty);
     testing_support::writeBytes(folder.file(kMapNames[1]), empty);
@@ -294,24 +294,24 @@ std::vector<std::int32_t> intsOf(const Bytes& bytes) {
 }
 
 // Which field each integer of a data file is, and the record it belongs to.
-enum class FieldKind { header, orderCount, orderSize, pixelIndex };
+enum class FieldKind { kHeader, kOrderCount, kOrderSize, kPixelIndex };
 struct FieldPlace {
     FieldKind kind;
     std::int32_t pair;
 };
 
 std::vector<FieldPlace> fieldPlaces(const std::vector<std::int32_t>& ints) {
-    std::vector<FieldPlace> places = {{FieldKind::header, -1}};
+    std::vector<FieldPlace> places = {{FieldKind::kHeader, -1}};
     for (std::int32_t pair = 0; pair < ints.at(0); ++pair) {
         const std::int32_t orderCount = ints.at(places.size());
-        places.push_back({FieldKind::orderCount, pair});
+        places.push_back({FieldKind::kOrderCount, pair});
         std::int64_t indices = 0;
         for (std::int32_t k = 0; k < orderCount; ++k) {
             indices += ints.at(places.size());
-            places.push_back({FieldKind::orderSize, pair});
+            places.push_back({FieldKind::kOrderSize, pair});
         }
         places.insert(places.end(), static_cast<std::size_t>(indices),
-                      {FieldKind::pixelIndex, pair});
+                      {FieldKind::kPixelIndex, pair});
     }
     return places;
 }
@@ -349,7 +349,7 @@ TEST_F(HostileFilesTest, ADataFileCutShortAtAnyFieldIsRefused) {
             const FieldPlace place = places[field];
             expectOrderlyEnd(TALLY_EXECUTABLE, tallySays(static_cast<int>(place.kind)), kStop);
             expectOrderlyEnd(LENS_EXECUTABLE,
-                             place.kind == FieldKind::header
+                             place.kind == FieldKind::kHeader
                                  ? "The file \"SequenceMap.dat\" is empty or cut short!"
                                  : lensDamaged(place.pair),
                              kStop, lensOptions());
