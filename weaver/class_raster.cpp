@@ -15,11 +15,13 @@ ClassNumber ClassPalette::numberOf(const common::ColorPixel& colour) {
 
 ClassRaster::ClassRaster(const common::RasterImage& image, ClassPalette& palette) {
     allocate(image.width(), image.height());
-    numberBand(image, 0, palette);
+    PaletteCache cache(palette);
+    numberBand(image, 0, cache);
 }
 
 platform::Result<ClassRaster> ClassRaster::read(const std::string& path, ClassPalette& palette) {
     ClassRaster raster;
+    PaletteCache cache(palette);
     platform::Status status = common::readBmpBands(
         path,
         [&](common::PictureSize size) {
@@ -27,7 +29,7 @@ platform::Result<ClassRaster> ClassRaster::read(const std::string& path, ClassPa
             return platform::Status{};
         },
         [&](const common::RasterImage& band, std::int32_t bottomRow) {
-            raster.numberBand(band, bottomRow, palette);
+            raster.numberBand(band, bottomRow, cache);
         });
     if (!status) {
         return platform::Failure{status.reason()};
@@ -45,7 +47,7 @@ void ClassRaster::allocate(std::int32_t width, std::int32_t height) {
 // colour changes along a row. The numbers move to four bytes each when the first number that
 // does not fit a byte comes.
 void ClassRaster::numberBand(const common::RasterImage& band, std::int32_t bottomRow,
-                             ClassPalette& palette) {
+                             PaletteCache& palette) {
     for (std::int32_t r = 0; r < band.height(); ++r) {
         const common::ColorPixel* colours = band.row(r);
         std::size_t i = static_cast<std::size_t>(bottomRow + r) * static_cast<std::size_t>(width_);

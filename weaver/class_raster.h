@@ -6,7 +6,9 @@
 // takes 4. Rows are kept as the BMP file holds them (row 0 at the bottom).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -34,6 +36,31 @@ class ClassPalette {
   private:
     std::mutex lock_;
     std::unordered_map<std::int32_t, ClassNumber> numbers_;
+};
+
+// The numbers of the colours one map has met, in front of the run's shared palette: a map asks
+// the shared palette, and takes its lock, about once per colour, so maps loaded at the same
+// time do not wait for each other.
+class PaletteCache {
+  public:
+    explicit PaletteCache(ClassPalette& palette) : palette_(palette) {}
+
+    ClassNumber numberOf(const common::ColorPixel& colour) {
+        const std::int32_t code = classCode(colour);
+        Entry& entry = entries_[(static_cast<std::uint32_t>(code) * 2654435761u) >> 24];
+        if (entry.code != code) {
+            entry = {code, palette_.numberOf(colour)};
+        }
+        return entry.number;
+    }
+
+  private:
+    struct Entry {
+        std::int32_t code = -1;  // no colour's code
+        ClassNumber number = 0;
+    };
+    ClassPalette& palette_;
+    std::array<Entry, 256> entries_{};
 };
 
 class ClassRaster {
@@ -79,15 +106,33 @@ class ClassRaster {
   private:
     void allocate(std::int32_t width, std::int32_t height);
     // Numbers the rows of `band`, which are the rows from `bottomRow` on.
-    void numberBand(const common::RasterImage& band, std::int32_t bottomRow, ClassPalette& palette);
+    void numberBand(const common::RasterImage& band, std::int32_t bottomRow, PaletteCache& palette);
 
+    // Most pixels of a pair do not change: rows of one-byte numbers are compared 8 pixels at a
+    // time, and only a block that differs is looked at pixel by pixel.
     template <typename A, typename B, typename Visit>
     void compare(const std::vector<A>& a, const std::vector<B>& b, Visit& visit) const {
-        std::size_t i = 0;
+        const auto width = static_cast<std::size_t>(width_);
         for (std::int32_t r = 0; r < height_; ++r) {
-            for (std::int32_t c = 0; c < width_; ++c, ++i) {
-                if (a[i] != b[i]) {
-                    visit(c, r);
+            const A* rowA = a.data() + static_cast<std::size_t>(r) * width;
+            const B* rowB = b.data() + static_cast<std::size_t>(r) * width;
+            std::size_t c = 0;
+            if constexpr (sizeof(A) == 1 && sizeof(B) == 1) {
+                for (; c + 8 <= width; c += 8) {
+                    std::uint64_t blockA = 0;
+                    std::uint64_t blockB = 0;
+                    std::memcpy(&blockA, rowA + c, 8);
+                    std::memcpy(&blockB, rowB + c, 8);
+                    for (std::size_t k = c; blockA != blockB && k < c + 8; ++k) {
+                        if (rowA[k] != rowB[k]) {
+                            visit(static_cast<std::int32_t>(k), r);
+                        }
+                    }
+                }
+            }
+            for (; c < width; ++c) {
+                if (rowA[c] != rowB[c]) {
+                    visit(static_cast<std::int32_t>(c), r);
                 }
             }
         }
