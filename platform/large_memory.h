@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <new>
+#include <vector>
 
 namespace platform {
 
@@ -36,5 +37,9 @@ struct LargeMemoryAllocator {
         return true;
     }
 };
+
+// A vector whose large blocks get large pages.
+template <typename T>
+using LargeVector = std::vector<T, LargeMemoryAllocator<T>>;
 
 }  // namespace platform

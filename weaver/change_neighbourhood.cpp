@@ -10,7 +10,7 @@ namespace {
 // order is ever held.
 struct ChangesByColumn {
     std::vector<std::uint32_t> start;  // width + 1 entries
-    std::vector<std::int32_t> rows;
+    platform::LargeVector<std::int32_t> rows;
 };
 
 ChangesByColumn sortByColumn(const ClassRaster& source, const ClassRaster& target) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/large_memory.h"
 #include "weaver/class_raster.h"
 
 namespace weaver {
@@ -45,21 +46,23 @@ class CellClasses {
 
   private:
     bool wide_ = false;
-    std::vector<std::uint8_t> narrow_;
-    std::vector<ClassNumber> wideNumbers_;
+    platform::LargeVector<std::uint8_t> narrow_;
+    platform::LargeVector<ClassNumber> wideNumbers_;
 };
 
+// The arrays of a pair with many changes are large blocks, which large pages make cheap to
+// touch; those of a small pair come from the ordinary heap.
 struct ChangeNeighbourhood {
     std::int32_t width = 0;
     std::int32_t height = 0;
     // Cells of column c are columnStart[c] to columnStart[c + 1] - 1, rows ascending.
     std::vector<CellNumber> columnStart;
-    std::vector<std::int32_t> rows;
+    platform::LargeVector<std::int32_t> rows;
     CellClasses sourceClasses;
     CellClasses targetClasses;
     // Per cell: its number among the changing cells, in cell order, or kUnchanged. Per-pixel
     // results of the changing cells are kept by this number.
-    std::vector<std::int32_t> changeNumbers;
+    platform::LargeVector<std::int32_t> changeNumbers;
     // By change number: the cell's column, and the first cell of the column to its left and to
     // its right whose row is at least one below its own (kNoCell without such a column).
     struct SideStarts {
@@ -67,7 +70,7 @@ struct ChangeNeighbourhood {
         CellNumber left = kNoCell;
         CellNumber right = kNoCell;
     };
-    std::vector<SideStarts> sides;
+    platform::LargeVector<SideStarts> sides;
 
     std::size_t size() const { return rows.size(); }
     std::size_t changedCount() const { return sides.size(); }

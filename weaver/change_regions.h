@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/large_memory.h"
 #include "weaver/change_neighbourhood.h"
 
 namespace weaver {
@@ -25,8 +26,8 @@ struct ChangeRegion {
 // Every region's cells and seeds, one region after another, in scan order.
 struct RegionTable {
     std::vector<ChangeRegion> regions;
-    std::vector<CellNumber> cells;
-    std::vector<CellNumber> seeds;
+    platform::LargeVector<CellNumber> cells;
+    platform::LargeVector<CellNumber> seeds;
 };
 
 RegionTable findChangeRegions(const ChangeNeighbourhood& area);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/raster_image.h"
+#include "platform/large_memory.h"
 #include "platform/result.h"
 
 namespace weaver {
@@ -111,7 +112,8 @@ class ClassRaster {
     // Most pixels of a pair do not change: rows of one-byte numbers are compared 8 pixels at a
     // time, and only a block that differs is looked at pixel by pixel.
     template <typename A, typename B, typename Visit>
-    void compare(const std::vector<A>& a, const std::vector<B>& b, Visit& visit) const {
+    void compare(const platform::LargeVector<A>& a, const platform::LargeVector<B>& b,
+                 Visit& visit) const {
         const auto width = static_cast<std::size_t>(width_);
         for (std::int32_t r = 0; r < height_; ++r) {
             const A* rowA = a.data() + static_cast<std::size_t>(r) * width;
@@ -140,8 +142,9 @@ class ClassRaster {
 
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    std::vector<std::uint8_t> narrow_;  // used while every number fits a byte
-    std::vector<ClassNumber> wide_;
+    // A map's numbers are a large block, which large pages make cheap to touch.
+    platform::LargeVector<std::uint8_t> narrow_;  // used while every number fits a byte
+    platform::LargeVector<ClassNumber> wide_;
 };
 
 }  // namespace weaver

@@ -103,21 +103,35 @@ TEST(Weaver, StopsOnAMapErrorWithoutTouchingTheEarlierFile) {
          {{"[map]1.bmp", wide}, {"[map]2.bmp", tall}},
          {},
          "Source Map \"[map]1.bmp\" and Target Map \"[map]2.bmp\" have different sizes!\n\n"},
+        // With several threads the pairs after the broken map are ordered at the same time as
+        // the pairs before it; the first fault in series order is the one reported.
+        {"a map in the middle cannot be loaded",
+         {{"[map]1.bmp", small},
+          {"[map]2.bmp", small},
+          {"[map]3.bmp", small},
+          {"[map]5.bmp", small},
+          {"[map]6.bmp", small}},
+         {"[map]4.bmp"},
+         "Generating the sequence map between \"[map]3.bmp\" and \"[map]4.bmp\" ...\n"
+         "Target Map \"[map]4.bmp\" Error!\n\n"},
     };
     for (const auto& c : cases) {
-        TemporaryDirectory folder;
-        testing_support::writeBytes(dataFile(folder), intBytes({1, 0}));
-        for (const auto& [name, map] : c.maps) {
-            writeBmp(folder.file(name), map);
+        for (const char* threads : {"1", "3"}) {
+            TemporaryDirectory folder;
+            testing_support::writeBytes(dataFile(folder), intBytes({1, 0}));
+            for (const auto& [name, map] : c.maps) {
+                writeBmp(folder.file(name), map);
+            }
+            for (const auto& name : c.brokenMaps) {
+                testing_support::writeBytes(folder.file(name), {'B', 'M', 1, 2, 3});
+            }
+            auto run = runProgram(kWeaver, folder.path(), {"--threads", threads});
+            SCOPED_TRACE(std::string(c.what) + ", threads " + threads);
+            EXPECT_EQ(run.exitStatus, 1);
+            EXPECT_TRUE(contains(run.output, c.message + "   maploom")) << run.output;
+            EXPECT_EQ(readBytes(dataFile(folder)), intBytes({1, 0}));
+            EXPECT_FALSE(temporaryFileLeft(folder));
         }
-        for (const auto& name : c.brokenMaps) {
-            testing_support::writeBytes(folder.file(name), {'B', 'M', 1, 2, 3});
-        }
-        auto run = runProgram(kWeaver, folder.path());
-        EXPECT_EQ(run.exitStatus, 1) << c.what;
-        EXPECT_TRUE(contains(run.output, c.message + "   maploom")) << c.what << "\n" << run.output;
-        EXPECT_EQ(readBytes(dataFile(folder)), intBytes({1, 0})) << c.what;
-        EXPECT_FALSE(temporaryFileLeft(folder)) << c.what;
     }
 }
 

@@ -17,7 +17,7 @@ namespace {
 constexpr std::array<common::CommandLineOption, 3> kOptions = {{
     {"--direct-ordering", "order each region by plain synchronous diffusion from its seeds"},
     {"--burn-skeleton", "grow new patches from their burn skeleton, not the medial one"},
-    {"--threads", "order change regions on N threads (default: one per core); same result", "N"},
+    {"--threads", "load and order on N threads (default: one per core); same result", "N"},
 }};
 
 constexpr std::int32_t kMostThreads = 256;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/sequence_file.h"
+#include "platform/large_memory.h"
 #include "weaver/change_neighbourhood.h"
 #include "weaver/change_regions.h"
 #include "weaver/class_raster.h"
@@ -50,7 +51,7 @@ class MorphEngine {
     ChangeNeighbourhood area_;
     RegionTable regions_;
     // The order value of every changing cell, by change number.
-    std::vector<std::int32_t> orders_;
+    platform::LargeVector<std::int32_t> orders_;
 };
 
 }  // namespace weaver

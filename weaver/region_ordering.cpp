@@ -7,7 +7,7 @@
 
 namespace weaver {
 
-std::int32_t RegionOrderer::order(std::size_t index, std::vector<std::int32_t>& orders) {
+std::int32_t RegionOrderer::order(std::size_t index, platform::LargeVector<std::int32_t>& orders) {
     const ChangeRegion& region = table_.regions[index];
     auto firstCell = table_.cells.begin() + region.firstCell;
     cells_.assign(firstCell, firstCell + region.cellCount);

@@ -26,7 +26,7 @@ class RegionOrderer {
     // changing cell, by change number; a region writes only its own cells) and returns the region's
     // order count. A region without seeds grows from its pruned skeleton, whose cells switch first,
     // at order value 0.
-    std::int32_t order(std::size_t index, std::vector<std::int32_t>& orders);
+    std::int32_t order(std::size_t index, platform::LargeVector<std::int32_t>& orders);
 
   private:
     void seedFromSkeleton();
