@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "common/console_report.h"
 #include "common/raster_image.h"
@@ -50,11 +51,12 @@ platform::Status checkMaps(const std::vector<std::string>& names, std::size_t pa
 }
 
 // Orders one pair. The maps are let go as soon as they are compared, so that a map is released
-// once its last pair no longer needs it.
+// once its last pair no longer needs it; `compared` runs then.
 platform::Result<common::SequenceRecord> orderPair(const std::vector<std::string>& names,
                                                    std::size_t pair, PairPipeline::MapLoad source,
                                                    PairPipeline::MapLoad target,
-                                                   EngineOptions options) {
+                                                   EngineOptions options,
+                                                   const std::function<void()>& compared) {
     if (platform::Status checked = checkMaps(names, pair, source.get(), target.get()); !checked) {
         return platform::Failure{checked.reason()};
     }
@@ -62,6 +64,9 @@ platform::Result<common::SequenceRecord> orderPair(const std::vector<std::string
     engine.setUp(*source.get(), *target.get(), options);
     source = {};
     target = {};
+    if (compared) {
+        compared();
+    }
     return engine.generate();
 }
 
@@ -81,17 +86,23 @@ PairPipeline::PairPipeline(std::string directory, std::vector<std::string> names
 platform::Result<common::SequenceRecord> PairPipeline::record(std::size_t pair) {
     if (pairsAtOnce_ == 1) {
         PairMaps maps = takeMaps(pair);
-        if (options_.threads > 1 && pair + 2 < names_.size()) {
-            startLoad(pair + 2);  // loads while this pair is ordered
-        }
-        return orderPair(names_, pair, std::move(maps.source), std::move(maps.target), options_);
+        // The next map loads while this pair is ordered, once the source map is gone: three
+        // large maps are never held with the pair's compare.
+        const auto loadNext = [this, pair] {
+            if (options_.threads > 1 && pair + 2 < names_.size()) {
+                startLoad(pair + 2);
+            }
+        };
+        return orderPair(names_, pair, std::move(maps.source), std::move(maps.target), options_,
+                         loadNext);
     }
     const std::size_t last = std::min(pair + pairsAtOnce_, names_.size() - 1);
     while (pairs_.size() < last) {
         const std::size_t next = pairs_.size();
         PairMaps maps = takeMaps(next);
         pairs_.push_back(std::async(std::launch::async, orderPair, std::cref(names_), next,
-                                    std::move(maps.source), std::move(maps.target), options_));
+                                    std::move(maps.source), std::move(maps.target), options_,
+                                    std::function<void()>{}));
     }
     return pairs_[pair].get();
 }

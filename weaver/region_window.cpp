@@ -1,15 +1,29 @@
 #include "weaver/region_window.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace weaver {
+
+void NodeIndex::fill(const ChangeNeighbourhood& area, const std::vector<CellNumber>& cells) {
+    const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, 2 * cells.size()));
+    slots_.assign(capacity, Slot{});
+    mask_ = static_cast<std::uint32_t>(capacity - 1);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const std::int32_t changeNumber = area.changeNumber(cells[i]);
+        std::uint32_t slot = firstSlot(changeNumber);
+        while (slots_[slot].changeNumber != kUnchanged) {
+            slot = (slot + 1) & mask_;
+        }
+        slots_[slot] = {changeNumber, static_cast<NodeNumber>(i)};
+    }
+}
 
 void WindowBuilder::build(const std::vector<CellNumber>& cells,
                           const std::vector<CellNumber>& seeds, RegionWindow& window) {
     window.cellCount = static_cast<NodeNumber>(cells.size());
     window.seedCount = static_cast<NodeNumber>(seeds.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        nodeOf_[static_cast<std::size_t>(area_.changeNumber(cells[i]))] =
-            static_cast<NodeNumber>(i);
-    }
+    nodes_.fill(area_, cells);
     window.receivers.resize(cells.size() + seeds.size());
     auto link = [&](CellNumber cell, ReceiverList& receivers) {
         const CellNeighbours neighbours = area_.neighboursOf(cell);
@@ -17,8 +31,7 @@ void WindowBuilder::build(const std::vector<CellNumber>& cells,
             // Only changing cells can be cells of the region.
             const std::int32_t number =
                 neighbours[k] == kNoCell ? kUnchanged : area_.changeNumber(neighbours[k]);
-            receivers[k] =
-                number == kUnchanged ? kNoReceiver : nodeOf_[static_cast<std::size_t>(number)];
+            receivers[k] = number == kUnchanged ? kNoReceiver : nodes_.find(number);
         }
     };
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -26,9 +39,6 @@ void WindowBuilder::build(const std::vector<CellNumber>& cells,
     }
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         link(seeds[i], window.receivers[cells.size() + i]);
-    }
-    for (CellNumber cell : cells) {
-        nodeOf_[static_cast<std::size_t>(area_.changeNumber(cell))] = kNoReceiver;
     }
     window.nodes.assign(cells.size(), FlowNode{});
     window.nodes.resize(cells.size() + seeds.size(), FlowNode{1.0f, 0.0f, FlowState::kSource});

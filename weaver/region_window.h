@@ -46,11 +46,42 @@ struct RegionWindow {
     std::vector<std::int32_t> orders;
 };
 
+// The node numbers of one region's cells by change number: an open-addressing table of twice
+// the region's cells, so that a thread's table is as small as its largest region and stays in
+// its cache, however many pixels the pair changes.
+class NodeIndex {
+  public:
+    void fill(const ChangeNeighbourhood& area, const std::vector<CellNumber>& cells);
+    // The node of the cell with change number `changeNumber`, or kNoReceiver when it is no cell
+    // of the region.
+    NodeNumber find(std::int32_t changeNumber) const {
+        for (std::uint32_t slot = firstSlot(changeNumber);; slot = (slot + 1) & mask_) {
+            if (slots_[slot].changeNumber == changeNumber) {
+                return slots_[slot].node;
+            }
+            if (slots_[slot].changeNumber == kUnchanged) {
+                return kNoReceiver;
+            }
+        }
+    }
+
+  private:
+    std::uint32_t firstSlot(std::int32_t changeNumber) const {
+        return (static_cast<std::uint32_t>(changeNumber) * 2654435761u) & mask_;
+    }
+
+    struct Slot {
+        std::int32_t changeNumber = kUnchanged;  // an empty slot
+        NodeNumber node = kNoReceiver;
+    };
+    std::vector<Slot> slots_;
+    std::uint32_t mask_ = 0;
+};
+
 // Copies regions out of one ChangeNeighbourhood; one per thread.
 class WindowBuilder {
   public:
-    explicit WindowBuilder(const ChangeNeighbourhood& area)
-        : area_(area), nodeOf_(area.changedCount(), kNoReceiver) {}
+    explicit WindowBuilder(const ChangeNeighbourhood& area) : area_(area) {}
 
     // Fills `window` with `cells` (at least one) and `seeds` (at least one), both lists of
     // cells of the neighbourhood, every cell starting empty and every seed a full source.
@@ -59,7 +90,7 @@ class WindowBuilder {
 
   private:
     const ChangeNeighbourhood& area_;
-    std::vector<NodeNumber> nodeOf_;  // by change number; kNoReceiver outside a build
+    NodeIndex nodes_;
 };
 
 }  // namespace weaver
