@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages maploom builds, tests and runs with, when they are missing.
+# With --bench also what weaver_bench's peer needs (a numpy and scikit-image script).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,9 @@ packages=(
   libpng-dev libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   clang libclang-rt-14-dev clang-format
 )
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(python3-numpy python3-scipy python3-skimage)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
