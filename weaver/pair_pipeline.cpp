@@ -12,8 +12,7 @@ namespace {
 
 using common::inQuotes;
 
-// Maps up to this size are small: their pairs are ordered side by side, twice as many started
-// as there are threads, so that a thread that finishes a small pair finds the next one ready.
+// Maps up to this size are small: their pairs are ordered side by side.
 constexpr std::int64_t kLargestSmallMap = std::int64_t{2048} * 2048;
 
 // "SequenceMap.dat" numbers a pixel column + width * row in a signed 32-bit integer.
@@ -78,7 +77,7 @@ PairPipeline::PairPipeline(std::string directory, std::vector<std::string> names
     auto first = common::readBmpSize(directory_ + names_.front());
     if (first && options_.threads > 1 &&
         std::int64_t{first->width} * first->height <= kLargestSmallMap) {
-        pairsAtOnce_ = 2 * static_cast<std::size_t>(options_.threads);
+        pairsAtOnce_ = static_cast<std::size_t>(options_.threads);
         options_.threads = 1;
     }
 }
@@ -104,18 +103,21 @@ platform::Result<common::SequenceRecord> PairPipeline::record(std::size_t pair) 
                                     std::move(maps.source), std::move(maps.target), options_,
                                     std::function<void()>{}));
     }
+    // The map the next pair to start will need loads while these are ordered.
+    if (last + 1 < names_.size()) {
+        startLoad(last + 1);
+    }
     return pairs_[pair].get();
 }
 
-// A map loads on a thread of its own only beside a large pair ordered on several threads;
-// otherwise it loads on the thread that first waits for it: the only thread, or the thread of
-// the first of its two pairs when pairs are ordered side by side.
+// With one thread a map loads on that thread, when it is needed.
 const PairPipeline::MapLoad& PairPipeline::startLoad(std::size_t index) {
     if (index >= maps_.size()) {
         maps_.resize(index + 1);
     }
     if (!maps_[index].valid()) {
-        const auto policy = options_.threads > 1 ? std::launch::async : std::launch::deferred;
+        const auto policy =
+            options_.threads > 1 || pairsAtOnce_ > 1 ? std::launch::async : std::launch::deferred;
         maps_[index] =
             std::async(policy, loadClasses, directory_ + names_[index], std::ref(palette_));
     }

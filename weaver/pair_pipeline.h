@@ -5,8 +5,7 @@
 // its class numbers (1 byte a pixel) are held until the last pair that needs it has compared
 // it. How the threads are used depends on the size of the maps:
 // - small maps (up to 4 megapixels; a long series of them costs mostly loading and comparing):
-//   pairs are ordered side by side, each on one thread, a few more started than there are
-//   threads;
+//   as many pairs as there are threads are ordered at the same time, each on one thread;
 // - large maps: one pair at a time, its regions ordered on every thread, while the next map
 //   loads.
 // A record depends only on its two maps and the options, so the file is the same for any
