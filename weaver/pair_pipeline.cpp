@@ -126,7 +126,10 @@ const PairPipeline::MapLoad& PairPipeline::startLoad(std::size_t index) {
 
 // Pairs start in order: once pair `pair` has its maps, no later pair needs map `pair`.
 PairPipeline::PairMaps PairPipeline::takeMaps(std::size_t pair) {
-    PairMaps maps{startLoad(pair), startLoad(pair + 1)};
+    // Copied one at a time: starting a load may move the loads held before it.
+    PairMaps maps;
+    maps.source = startLoad(pair);
+    maps.target = startLoad(pair + 1);
     maps_[pair] = {};
     return maps;
 }
