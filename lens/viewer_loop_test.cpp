@@ -80,14 +80,8 @@ class ViewerLoopTest : public ::testing::Test {
     // The three-map test series: pair 0 grows in two steps, pair 1 in one.
     void prepareTestSeries() {
         testing_support::test_series::writeSeries(folder_);
-        series::ViewerFiles files;
-        for (const auto& name : testing_support::test_series::kMapNames) {
-            files.mapPaths.push_back(folder_.file(name));
-            files.annotationFlags.push_back(false);
-            files.annotationPaths.emplace_back();
-        }
-        files.sequencePath = folder_.file("SequenceMap.dat");
-        platform::Status prepared = viewer_.prepareData(files);
+        platform::Status prepared =
+            viewer_.prepareData(testing_support::test_series::viewerFilesOf(folder_));
         ASSERT_TRUE(prepared) << prepared.reason();
     }
 
@@ -172,14 +166,8 @@ TEST_F(ViewerLoopTest, KeyCommandsStepThroughThePairsAndToggleTheConstantPixels)
 TEST_F(ViewerLoopTest, STwiceReturnsToTheFirstImage) {
     TemporaryDirectory series;
     testing_support::test_series::writeSeries(series);
-    series::ViewerFiles files;
-    for (const auto& name : testing_support::test_series::kMapNames) {
-        files.mapPaths.push_back(series.file(name));
-        files.annotationFlags.push_back(false);
-        files.annotationPaths.emplace_back();
-    }
-    files.sequencePath = series.file("SequenceMap.dat");
-    platform::Status prepared = viewer_.prepareData(files);
+    platform::Status prepared =
+        viewer_.prepareData(testing_support::test_series::viewerFilesOf(series));
     ASSERT_TRUE(prepared) << prepared.reason();
     const auto first = viewer_.composedImage().bytes;
     platform::PictureBytes hidden;

@@ -69,13 +69,7 @@ class ViewerRenderTest : public ::testing::Test {
         testing_support::writeBytes(
             folder_.file("Commentary.txt"),
             std::vector<std::uint8_t>(commentary.begin(), commentary.end()));
-        series::ViewerFiles files;
-        for (const auto& name : testing_support::test_series::kMapNames) {
-            files.mapPaths.push_back(folder_.file(name));
-            files.annotationFlags.push_back(false);
-            files.annotationPaths.emplace_back();
-        }
-        files.sequencePath = folder_.file("SequenceMap.dat");
+        series::ViewerFiles files = testing_support::test_series::viewerFilesOf(folder_);
         files.commentaryPath = folder_.file("Commentary.txt");
         platform::Status prepared = viewer_.prepareData(files);
         ASSERT_TRUE(prepared) << prepared.reason();

@@ -25,12 +25,7 @@ class SequenceViewerTest : public ::testing::Test {
   public:
     SequenceViewerTest() {
         testing_support::test_series::writeSeries(folder_);
-        for (const auto& name : testing_support::test_series::kMapNames) {
-            files_.mapPaths.push_back(folder_.file(name));
-            files_.annotationFlags.push_back(false);
-            files_.annotationPaths.emplace_back();
-        }
-        files_.sequencePath = folder_.file("SequenceMap.dat");
+        files_ = testing_support::test_series::viewerFilesOf(folder_);
         files_.staticElementPath = folder_.file("StaticElement.bmp");
         files_.commentaryPath = folder_.file("Commentary.txt");
     }

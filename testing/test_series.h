@@ -8,6 +8,7 @@
 #include "common/raster_image.h"
 #include "common/sequence_file.h"
 #include "platform/pixel_buffer.h"
+#include "series/sequence_viewer.h"
 #include "testing/test_support.h"
 
 namespace testing_support::test_series {
@@ -62,6 +63,19 @@ inline ColorPixel pixelAt(const platform::PixelBuffer& image, std::int32_t colum
 
 inline ColorPixel grey(std::uint8_t value) {
     return {value, value, value};
+}
+
+// The viewer's files of the series writeSeries put into `folder`: its maps, none annotated,
+// and its "SequenceMap.dat".
+inline series::ViewerFiles viewerFilesOf(const TemporaryDirectory& folder) {
+    series::ViewerFiles files;
+    for (const auto& name : kMapNames) {
+        files.mapPaths.push_back(folder.file(name));
+        files.annotationFlags.push_back(false);
+        files.annotationPaths.emplace_back();
+    }
+    files.sequencePath = folder.file("SequenceMap.dat");
+    return files;
 }
 
 }  // namespace testing_support::test_series
