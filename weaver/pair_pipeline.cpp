@@ -12,8 +12,16 @@ namespace {
 
 using common::inQuotes;
 
-// Maps up to this size are small: their pairs are ordered side by side.
+// Maps up to this size are small: a series of them is ordered in runs of pairs side by side.
 constexpr std::int64_t kLargestSmallMap = std::int64_t{2048} * 2048;
+
+// The changed pixels of the records runs may hold before the runs before them are written:
+// 256 MB of pixel indices.
+constexpr std::int64_t kMostHeldPixels = std::int64_t{64} << 20;
+
+std::int64_t pixelsOf(const platform::Result<common::SequenceRecord>& record) {
+    return record ? static_cast<std::int64_t>(record->pixelIndices.size()) : 0;
+}
 
 // "SequenceMap.dat" numbers a pixel column + width * row in a signed 32-bit integer.
 constexpr std::int64_t kMaxPixels = std::int64_t{1} << 31;
@@ -74,16 +82,87 @@ platform::Result<common::SequenceRecord> orderPair(const std::vector<std::string
 PairPipeline::PairPipeline(std::string directory, std::vector<std::string> names,
                            EngineOptions options)
     : directory_(std::move(directory)), names_(std::move(names)), options_(options) {
+    const std::size_t pairCount = names_.size() - 1;
     auto first = common::readBmpSize(directory_ + names_.front());
-    if (first && options_.threads > 1 &&
+    if (first && options_.threads > 1 && pairCount > 1 &&
         std::int64_t{first->width} * first->height <= kLargestSmallMap) {
-        pairsAtOnce_ = static_cast<std::size_t>(options_.threads);
+        const auto runs = std::min(static_cast<std::size_t>(options_.threads), pairCount);
         options_.threads = 1;
+        startRuns(runs);
     }
 }
 
+PairPipeline::~PairPipeline() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        stopping_ = true;
+    }
+    written_.notify_all();
+    for (std::thread& run : runs_) {
+        run.join();
+    }
+}
+
+// Cuts the pairs into `runs` runs of about equal length.
+void PairPipeline::startRuns(std::size_t runs) {
+    const std::size_t pairCount = names_.size() - 1;
+    done_.resize(pairCount);
+    for (auto& promise : done_) {
+        records_.push_back(promise.get_future());
+    }
+    for (std::size_t k = 0; k < runs; ++k) {
+        runs_.emplace_back([this, k, runs, pairCount] {
+            orderRun(k * pairCount / runs, (k + 1) * pairCount / runs);
+        });
+    }
+}
+
+// Orders pairs `first` to `end` - 1 as one thread orders a series, each map loaded once. A run
+// ends at its first fault: no later record of it would be written.
+void PairPipeline::orderRun(std::size_t first, std::size_t end) {
+    std::optional<ClassRaster> source;
+    for (std::size_t pair = first; pair < end; ++pair) {
+        platform::Result<common::SequenceRecord> record = platform::Failure{""};
+        try {
+            if (pair == first) {
+                source = loadClasses(directory_ + names_[pair], palette_);
+            }
+            std::optional<ClassRaster> target =
+                loadClasses(directory_ + names_[pair + 1], palette_);
+            if (platform::Status checked = checkMaps(names_, pair, source, target); !checked) {
+                record = platform::Failure{checked.reason()};
+            } else {
+                MorphEngine engine;
+                engine.setUp(*source, *target, options_);
+                source = std::move(target);
+                record = engine.generate();
+            }
+        } catch (...) {
+            done_[pair].set_exception(std::current_exception());
+            return;
+        }
+        const bool failed = !record;
+        if (!makeRoom(pair, pixelsOf(record))) {
+            return;
+        }
+        done_[pair].set_value(std::move(record));
+        if (failed) {
+            return;
+        }
+    }
+}
+
+bool PairPipeline::makeRoom(std::size_t pair, std::int64_t pixels) {
+    std::unique_lock<std::mutex> hold(lock_);
+    written_.wait(hold, [&] {
+        return stopping_ || pair <= nextToWrite_ || heldPixels_ + pixels <= kMostHeldPixels;
+    });
+    heldPixels_ += pixels;
+    return !stopping_;
+}
+
 platform::Result<common::SequenceRecord> PairPipeline::record(std::size_t pair) {
-    if (pairsAtOnce_ == 1) {
+    if (runs_.empty()) {
         PairMaps maps = takeMaps(pair);
         // The next map loads while this pair is ordered, once the source map is gone: three
         // large maps are never held with the pair's compare.
@@ -95,29 +174,24 @@ platform::Result<common::SequenceRecord> PairPipeline::record(std::size_t pair) 
         return orderPair(names_, pair, std::move(maps.source), std::move(maps.target), options_,
                          loadNext);
     }
-    const std::size_t last = std::min(pair + pairsAtOnce_, names_.size() - 1);
-    while (pairs_.size() < last) {
-        const std::size_t next = pairs_.size();
-        PairMaps maps = takeMaps(next);
-        pairs_.push_back(std::async(std::launch::async, orderPair, std::cref(names_), next,
-                                    std::move(maps.source), std::move(maps.target), options_,
-                                    std::function<void()>{}));
+    platform::Result<common::SequenceRecord> record = records_[pair].get();
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        heldPixels_ -= pixelsOf(record);
+        nextToWrite_ = pair + 1;
     }
-    // The map the next pair to start will need loads while these are ordered.
-    if (last + 1 < names_.size()) {
-        startLoad(last + 1);
-    }
-    return pairs_[pair].get();
+    written_.notify_all();
+    return record;
 }
 
-// With one thread a map loads on that thread, when it is needed.
+// Beside a large pair a map loads on a thread of its own; with one thread it loads on that
+// thread, when it is needed.
 const PairPipeline::MapLoad& PairPipeline::startLoad(std::size_t index) {
     if (index >= maps_.size()) {
         maps_.resize(index + 1);
     }
     if (!maps_[index].valid()) {
-        const auto policy =
-            options_.threads > 1 || pairsAtOnce_ > 1 ? std::launch::async : std::launch::deferred;
+        const auto policy = options_.threads > 1 ? std::launch::async : std::launch::deferred;
         maps_[index] =
             std::async(policy, loadClasses, directory_ + names_[index], std::ref(palette_));
     }

@@ -1,21 +1,29 @@
 // The records of a series' pairs, handed out in series order, computed on as many threads as
 // the run may use.
 //
-// Every map is loaded once, on a thread of its own, ahead of the first pair that needs it, and
-// its class numbers (1 byte a pixel) are held until the last pair that needs it has compared
-// it. How the threads are used depends on the size of the maps:
+// A map's class numbers (1 byte a pixel) are held until the last pair that needs it has
+// compared it. How the threads are used depends on the size of the maps:
 // - small maps (up to 4 megapixels; a long series of them costs mostly loading and comparing):
-//   as many pairs as there are threads are ordered at the same time, each on one thread;
-// - large maps: one pair at a time, its regions ordered on every thread, while the next map
-//   loads.
+//   the series is cut into one run of consecutive pairs per thread, and each thread orders its
+//   run pair after pair as one thread would order the whole series, loading every map once
+//   (the first map of a run is loaded by two threads). Records wait until the runs before
+//   them are written, at most a fixed number of pixels of them. lorenco (38 maps of 1341 x
+//   1341) takes 0.13 s on two threads against 0.27 s on one; pairs started side by side, each
+//   waiting for maps loading on threads of their own, took 0.16 s;
+// - large maps, or a single pair: one pair at a time, its regions ordered on every thread,
+//   while the next map loads on a thread of its own.
 // A record depends only on its two maps and the options, so the file is the same for any
 // number of threads.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/sequence_file.h"
@@ -32,8 +40,8 @@ class PairPipeline {
     PairPipeline(std::string directory, std::vector<std::string> names, EngineOptions options);
     PairPipeline(const PairPipeline&) = delete;
     PairPipeline& operator=(const PairPipeline&) = delete;
-    // Waits for the loads and pairs still running.
-    ~PairPipeline() = default;
+    // Stops the runs after the pairs they are ordering and waits for the loads still running.
+    ~PairPipeline();
 
     // The record of pair `pair` (maps `pair` and `pair` + 1), or the message that stops the
     // run. Pairs are asked for in ascending order, each once.
@@ -48,15 +56,28 @@ class PairPipeline {
     };
     const MapLoad& startLoad(std::size_t index);
     PairMaps takeMaps(std::size_t pair);
+    void startRuns(std::size_t runs);
+    void orderRun(std::size_t first, std::size_t end);
+    // Waits, unless `pair` is the next to be written, until a record of `pixels` pixels fits
+    // among those held; false when the pipeline stops.
+    bool makeRoom(std::size_t pair, std::int64_t pixels);
 
     std::string directory_;
     std::vector<std::string> names_;
     EngineOptions options_;
-    std::size_t pairsAtOnce_ = 1;
     ClassPalette palette_;
-    // By map index: the load, until every pair that needs the map has started.
+    // One pair at a time: by map index, the load, until every pair that needs the map has
+    // started.
     std::vector<MapLoad> maps_;
-    std::vector<std::future<platform::Result<common::SequenceRecord>>> pairs_;
+    // Runs of pairs: a record for every pair, set by the run that orders it.
+    std::vector<std::promise<platform::Result<common::SequenceRecord>>> done_;
+    std::vector<std::future<platform::Result<common::SequenceRecord>>> records_;
+    std::mutex lock_;
+    std::condition_variable written_;
+    std::size_t nextToWrite_ = 0;
+    std::int64_t heldPixels_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> runs_;
 };
 
 }  // namespace weaver
