@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 
 #include "common/console_report.h"
 #include "common/raster_image.h"
@@ -57,24 +56,17 @@ platform::Status checkMaps(const std::vector<std::string>& names, std::size_t pa
     return {};
 }
 
-// Orders one pair. The maps are let go as soon as they are compared, so that a map is released
-// once its last pair no longer needs it; `compared` runs then.
-platform::Result<common::SequenceRecord> orderPair(const std::vector<std::string>& names,
-                                                   std::size_t pair, PairPipeline::MapLoad source,
-                                                   PairPipeline::MapLoad target,
-                                                   EngineOptions options,
-                                                   const std::function<void()>& compared) {
-    if (platform::Status checked = checkMaps(names, pair, source.get(), target.get()); !checked) {
-        return platform::Failure{checked.reason()};
+// Checks pair `pair`'s maps and compares them in `engine`. The target then becomes `source`,
+// for the next pair, and the old source is let go: the engine keeps no reference to either.
+platform::Status comparePair(const std::vector<std::string>& names, std::size_t pair,
+                             std::optional<ClassRaster>& source, std::optional<ClassRaster> target,
+                             EngineOptions options, MorphEngine& engine) {
+    if (platform::Status checked = checkMaps(names, pair, source, target); !checked) {
+        return checked;
     }
-    MorphEngine engine;
-    engine.setUp(*source.get(), *target.get(), options);
-    source = {};
-    target = {};
-    if (compared) {
-        compared();
-    }
-    return engine.generate();
+    engine.setUp(*source, *target, options);
+    source = std::move(target);
+    return {};
 }
 
 }  // namespace
@@ -127,15 +119,14 @@ void PairPipeline::orderRun(std::size_t first, std::size_t end) {
             if (pair == first) {
                 source = loadClasses(directory_ + names_[pair], palette_);
             }
-            std::optional<ClassRaster> target =
-                loadClasses(directory_ + names_[pair + 1], palette_);
-            if (platform::Status checked = checkMaps(names_, pair, source, target); !checked) {
-                record = platform::Failure{checked.reason()};
-            } else {
-                MorphEngine engine;
-                engine.setUp(*source, *target, options_);
-                source = std::move(target);
+            MorphEngine engine;
+            platform::Status compared =
+                comparePair(names_, pair, source,
+                            loadClasses(directory_ + names_[pair + 1], palette_), options_, engine);
+            if (compared) {
                 record = engine.generate();
+            } else {
+                record = platform::Failure{compared.reason()};
             }
         } catch (...) {
             done_[pair].set_exception(std::current_exception());
@@ -163,16 +154,7 @@ bool PairPipeline::makeRoom(std::size_t pair, std::int64_t pixels) {
 
 platform::Result<common::SequenceRecord> PairPipeline::record(std::size_t pair) {
     if (runs_.empty()) {
-        PairMaps maps = takeMaps(pair);
-        // The next map loads while this pair is ordered, once the source map is gone: three
-        // large maps are never held with the pair's compare.
-        const auto loadNext = [this, pair] {
-            if (options_.threads > 1 && pair + 2 < names_.size()) {
-                startLoad(pair + 2);
-            }
-        };
-        return orderPair(names_, pair, std::move(maps.source), std::move(maps.target), options_,
-                         loadNext);
+        return orderNext(pair);
     }
     platform::Result<common::SequenceRecord> record = records_[pair].get();
     {
@@ -184,28 +166,31 @@ platform::Result<common::SequenceRecord> PairPipeline::record(std::size_t pair) 
     return record;
 }
 
-// Beside a large pair a map loads on a thread of its own; with one thread it loads on that
-// thread, when it is needed.
-const PairPipeline::MapLoad& PairPipeline::startLoad(std::size_t index) {
-    if (index >= maps_.size()) {
-        maps_.resize(index + 1);
+// One pair at a time. With several threads the map after the pair's target loads on a thread
+// of its own while the pair is ordered, started once the source map is gone, so that three
+// large maps are never held with a pair's compare; the first pair's two maps load together.
+platform::Result<common::SequenceRecord> PairPipeline::orderNext(std::size_t pair) {
+    const bool loadAhead = options_.threads > 1;
+    auto load = [this](std::size_t index) {
+        return loadClasses(directory_ + names_[index], palette_);
+    };
+    if (pair == 0) {
+        if (loadAhead) {
+            nextMap_ = std::async(std::launch::async, load, 1);
+        }
+        source_ = load(0);
     }
-    if (!maps_[index].valid()) {
-        const auto policy = options_.threads > 1 ? std::launch::async : std::launch::deferred;
-        maps_[index] =
-            std::async(policy, loadClasses, directory_ + names_[index], std::ref(palette_));
+    std::optional<ClassRaster> target = nextMap_.valid() ? nextMap_.get() : load(pair + 1);
+    MorphEngine engine;
+    if (platform::Status compared =
+            comparePair(names_, pair, source_, std::move(target), options_, engine);
+        !compared) {
+        return platform::Failure{compared.reason()};
     }
-    return maps_[index];
-}
-
-// Pairs start in order: once pair `pair` has its maps, no later pair needs map `pair`.
-PairPipeline::PairMaps PairPipeline::takeMaps(std::size_t pair) {
-    // Copied one at a time: starting a load may move the loads held before it.
-    PairMaps maps;
-    maps.source = startLoad(pair);
-    maps.target = startLoad(pair + 1);
-    maps_[pair] = {};
-    return maps;
+    if (loadAhead && pair + 2 < names_.size()) {
+        nextMap_ = std::async(std::launch::async, load, pair + 2);
+    }
+    return engine.generate();
 }
 
 }  // namespace weaver

@@ -47,15 +47,8 @@ class PairPipeline {
     // run. Pairs are asked for in ascending order, each once.
     platform::Result<common::SequenceRecord> record(std::size_t pair);
 
-    using MapLoad = std::shared_future<std::optional<ClassRaster>>;
-
   private:
-    struct PairMaps {
-        MapLoad source;
-        MapLoad target;
-    };
-    const MapLoad& startLoad(std::size_t index);
-    PairMaps takeMaps(std::size_t pair);
+    platform::Result<common::SequenceRecord> orderNext(std::size_t pair);
     void startRuns(std::size_t runs);
     void orderRun(std::size_t first, std::size_t end);
     // Waits, unless `pair` is the next to be written, until a record of `pixels` pixels fits
@@ -66,9 +59,9 @@ class PairPipeline {
     std::vector<std::string> names_;
     EngineOptions options_;
     ClassPalette palette_;
-    // One pair at a time: by map index, the load, until every pair that needs the map has
-    // started.
-    std::vector<MapLoad> maps_;
+    // One pair at a time: the next pair's source map, and the map after it while it loads.
+    std::optional<ClassRaster> source_;
+    std::future<std::optional<ClassRaster>> nextMap_;
     // Runs of pairs: a record for every pair, set by the run that orders it.
     std::vector<std::promise<platform::Result<common::SequenceRecord>>> done_;
     std::vector<std::future<platform::Result<common::SequenceRecord>>> records_;
