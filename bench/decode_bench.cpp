@@ -85,7 +85,7 @@ void benchDecoder() {
     testing_support::writeBytes(folder.file("map.bmp"), bytes24);
     common::RasterImage loaded;
     printRate("24 bits, file in the page cache",
-              [&] { return bool(loaded.load(folder.file("map.bmp"))); });
+              [&] { return bool(common::loadBmp(folder.file("map.bmp"), loaded)); });
 }
 
 double median(std::vector<double> values) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <vector>
 
+#include "common/bmp_file.h"
 #include "common/raster_image.h"
 
 namespace bench {
@@ -28,7 +29,7 @@ double loadAndCompare(const std::string& sourcePath, const std::string& targetPa
     const auto start = std::chrono::steady_clock::now();
     common::RasterImage source;
     common::RasterImage target;
-    floor.loaded = source.load(sourcePath) && target.load(targetPath) &&
+    floor.loaded = common::loadBmp(sourcePath, source) && common::loadBmp(targetPath, target) &&
                    source.width() == target.width() && source.height() == target.height();
     if (floor.loaded) {
         floor.changedPixels = static_cast<std::int64_t>(changedPixelList(source, target).size());

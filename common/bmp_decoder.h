@@ -68,6 +68,10 @@ struct BmpLayout {
     std::size_t rowStride = 0;        // bytes of a stored row, padding included; 0 for runs
     std::vector<ColorPixel> palette;  // the entries the file holds, at most 256
     std::array<BitField, 3> fields;   // blue, green, red; only for kBitFields
+
+    bool runLength() const {
+        return encoding == BmpEncoding::kRunLength8 || encoding == BmpEncoding::kRunLength4;
+    }
 };
 
 // The number of bytes from the start of a file that decodeBmpHeader needs, given the first
@@ -78,6 +82,10 @@ std::uint64_t bmpHeaderLength(std::span<const std::uint8_t> first, std::uint64_t
 // bmpHeaderLength of them), and checks that the file can hold the pixel data they announce.
 platform::Result<BmpLayout> decodeBmpHeader(std::span<const std::uint8_t> start,
                                             std::uint64_t fileSize);
+
+// Makes `image` layout.width x layout.height pixels, keeping its memory when the picture fits
+// in it; fails when there is not enough memory for the picture.
+platform::Status sizePicture(const BmpLayout& layout, RasterImage& image);
 
 // Decodes whole stored rows of an uncompressed picture: `rows` holds the stored rows
 // firstRow, firstRow + 1, ... (counted in file order), rowStride bytes each. `image` is

@@ -240,8 +240,7 @@ Status checkPixelData(const HeaderFields& fields, std::uint64_t fileSize, BmpLay
     }
     const std::uint64_t pixels = std::uint64_t(layout.width) * std::uint64_t(layout.height);
     const std::uint64_t available = fileSize - fields.dataOffset;
-    if (layout.encoding == BmpEncoding::kRunLength8 ||
-        layout.encoding == BmpEncoding::kRunLength4) {
+    if (layout.runLength()) {
         if (layout.topDown) {
             return Failure{"run-length data stored top-down"};
         }

@@ -1,5 +1,7 @@
 #include "common/console_report.h"
 
+#include <cctype>
+
 #include "platform/console.h"
 
 namespace common {
@@ -8,23 +10,30 @@ std::string inQuotes(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
+std::string withReason(const std::string& message, std::string reason) {
+    if (!reason.empty()) {
+        reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+    }
+    return message + "\n   " + reason + ".";
+}
+
 void printLine(std::string_view text, int lineEnds) {
     std::string line(text);
     line.append(static_cast<std::size_t>(lineEnds), '\n');
     platform::writeToConsole(line);
 }
 
-bool printMapReport(const MapFileList& maps) {
-    if (maps.count() < 2) {
+bool printMapReport(const MapSeries& series) {
+    if (series.mapCount() < 2) {
         printLine(
             "   WARNING: Less than two files with the prefix \"[map]\" and the suffix \".bmp\" in "
             "the current path!!",
             2);
         return false;
     }
-    printLine("   There are " + std::to_string(maps.count()) +
+    printLine("   There are " + std::to_string(series.mapCount()) +
               " files with the prefix \"[map]\" and the suffix \".bmp\" in the current path.");
-    for (const auto& name : maps.names()) {
+    for (const auto& name : series.mapNames()) {
         printLine(name);
     }
     printLine("");

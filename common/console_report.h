@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/map_file_list.h"
+#include "common/map_series.h"
 
 namespace common {
 
@@ -17,12 +17,16 @@ inline constexpr int kExitStopped = 1;
 // `text` in double quotes, as the messages name files and folders.
 std::string inQuotes(std::string_view text);
 
+// A fixed message, then on its own line, opened by three spaces, the reason as a sentence (its
+// first letter raised, a full stop after it): the messages say what failed, then why.
+std::string withReason(const std::string& message, std::string reason);
+
 // Prints `text` followed by `lineEnds` line ends.
 void printLine(std::string_view text, int lineEnds = 1);
 
 // The map count line and the names, one per line, then an empty line; or, with fewer than two
 // names, the warning and an empty line. Returns whether there are at least two maps.
-bool printMapReport(const MapFileList& maps);
+bool printMapReport(const MapSeries& series);
 
 // "   - OK - Cost time: <m>min<s>sec<ms>ms" for the time between two tick readings, which may
 // have wrapped; no line end.

@@ -22,13 +22,18 @@ bool MapFileList::matches(const std::string& name) const {
     return head == prefix_ && tail == ".bmp";
 }
 
-void MapFileList::search(const std::string& directory) {
+platform::Status MapFileList::search(const std::string& directory) {
     names_.clear();
-    for (const auto& entry : platform::listDirectory(directory)) {
+    auto entries = platform::listDirectory(directory);
+    if (!entries) {
+        return platform::Failure{entries.reason()};
+    }
+    for (const auto& entry : *entries) {
         if (!entry.isDirectory && matches(entry.name)) {
             names_.push_back(entry.name);
         }
     }
+    return {};
 }
 
 }  // namespace common

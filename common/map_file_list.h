@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace common {
 
 inline constexpr const char* kMapPrefix = "[map]";
@@ -21,8 +23,9 @@ class MapFileList {
 
     // Fills the list from the files directly in `directory`. The directory text is put in
     // front of nothing here; callers put it in front of a name to open the file. The empty
-    // text means the current directory. Sub-directories are never listed.
-    void search(const std::string& directory);
+    // text means the current directory. Sub-directories are never listed. Fails, with the
+    // reason, when the directory cannot be read; the list is then empty.
+    platform::Status search(const std::string& directory);
 
     const std::vector<std::string>& names() const { return names_; }
     std::int32_t count() const { return static_cast<std::int32_t>(names_.size()); }

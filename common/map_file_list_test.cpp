@@ -26,7 +26,7 @@ TEST(MapFileList, FindsPrefixAndSuffixWithoutRegardToCase) {
     touch(folder, "[map]old/[map]1.bmp");
 
     MapFileList maps;
-    maps.search(folder.prefix());
+    ASSERT_TRUE(maps.search(folder.prefix()));
     std::vector<std::string> expected = {"[map].bmp", "[map]1990.bmp", "[MAP]2000.BMP"};
     EXPECT_EQ(maps.names(), expected);
     EXPECT_EQ(maps.count(), 3);
@@ -38,11 +38,11 @@ TEST(MapFileList, AnnotationPrefixAndCapitalPrefixNeverMatching) {
     touch(folder, "[map]1990.bmp");
     MapFileList annotations;
     annotations.setPrefix(kAnnotationPrefix);
-    annotations.search(folder.prefix());
+    ASSERT_TRUE(annotations.search(folder.prefix()));
     EXPECT_EQ(annotations.names(), std::vector<std::string>{"[Annotation]1990.bmp"});
 
     annotations.setPrefix("[Annotation]");
-    annotations.search(folder.prefix());
+    ASSERT_TRUE(annotations.search(folder.prefix()));
     EXPECT_EQ(annotations.count(), 0);
 }
 
@@ -53,7 +53,7 @@ TEST(MapFileList, SeriesOrderIsCaselessNameOrder) {
         touch(folder, name);
     }
     MapFileList maps;
-    maps.search(folder.prefix());
+    ASSERT_TRUE(maps.search(folder.prefix()));
     std::vector<std::string> expected = {"[map]10.bmp", "[map]9.bmp", "[map]a.bmp", "[map]B.bmp",
                                          "[map]b.bmp"};
     EXPECT_EQ(maps.names(), expected);
@@ -62,12 +62,12 @@ TEST(MapFileList, SeriesOrderIsCaselessNameOrder) {
 TEST(MapFileList, EmptyOrMissingDirectoryAndRepeatedSearch) {
     TemporaryDirectory folder;
     MapFileList maps;
-    maps.search(folder.prefix());
+    ASSERT_TRUE(maps.search(folder.prefix()));
     EXPECT_EQ(maps.count(), 0);
     touch(folder, "[map]1.bmp");
-    maps.search(folder.prefix());
+    ASSERT_TRUE(maps.search(folder.prefix()));
     EXPECT_EQ(maps.count(), 1);
-    maps.search(folder.prefix() + "missing/");
+    EXPECT_FALSE(maps.search(folder.prefix() + "missing/"));
     EXPECT_EQ(maps.count(), 0);
 }
 

@@ -5,22 +5,16 @@
 // numbers pixels, whatever order the file stored them in. The pixels lie in one block, row
 // after row, without padding: 3 bytes a pixel, and nothing else of the file is kept.
 //
-//     common::RasterImage map;
-//     if (platform::Status read = map.load(path); !read) report(read.reason());
-//
-// load() reads any BMP a GIS or paint program writes (see common/bmp_decoder.h for the
-// variants and the refusals) and reuses the image's memory when the new picture fits in it,
-// so a program that reads a series map after map allocates and touches its pictures once.
+// common/bmp_file.h reads a BMP file into it, reusing the image's memory when the new picture
+// fits in it, so a program that reads a series map after map allocates and touches its
+// pictures once.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <string>
 #include <vector>
 
 #include "platform/large_memory.h"
-#include "platform/result.h"
 
 namespace common {
 
@@ -38,10 +32,6 @@ class RasterImage {
     RasterImage() = default;
     RasterImage(RasterImage&&) noexcept = default;
     RasterImage& operator=(RasterImage&&) noexcept = default;
-
-    // Reads the BMP file at `path`. On failure the image is empty (0 x 0) and the reason says
-    // what is wrong with the file.
-    platform::Status load(const std::string& path);
 
     std::int32_t width() const { return width_; }
     std::int32_t height() const { return height_; }
@@ -79,21 +69,5 @@ struct PictureSize {
 
     friend bool operator==(const PictureSize&, const PictureSize&) = default;
 };
-
-// The size of the BMP picture at `path`, read from its headers only: every check of load()
-// except those of the pixel values themselves (palette indices, runs), at the cost of reading
-// the headers. For a program that needs the sizes of a series before it decodes any map.
-platform::Result<PictureSize> readBmpSize(const std::string& path);
-
-// Reads the BMP file at `path` a band of rows at a time, for a program that turns colours into
-// something smaller as they come: however large the picture, only a band of about 256 KiB of
-// colours is held (a run-length file, rare among maps, is decoded whole and handed over as one
-// band). `begin` learns the picture's size before the first band; a failure it returns ends
-// the read with that failure. `band` then receives every band once, in the file's order: a
-// picture of the full width whose row 0 is picture row `bottomRow` (rows counted from the
-// bottom). Every check of load() applies.
-platform::Status readBmpBands(
-    const std::string& path, const std::function<platform::Status(PictureSize)>& begin,
-    const std::function<void(const RasterImage& band, std::int32_t bottomRow)>& band);
 
 }  // namespace common

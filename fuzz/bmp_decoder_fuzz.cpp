@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static fuzzing::MemoryFile file("map.bmp");
     file.assign(data, size);
     common::RasterImage loaded;
-    const bool fromFile = static_cast<bool>(loaded.load(file.path()));
+    const bool fromFile = static_cast<bool>(common::loadBmp(file.path(), loaded));
     if (fromBytes != fromFile || !samePicture(decoded, loaded)) {
         std::abort();
     }

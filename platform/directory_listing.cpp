@@ -41,7 +41,7 @@ Status checkDirectory(const std::string& path) {
     return {};
 }
 
-std::vector<DirectoryEntry> listDirectory(const std::string& directory) {
+Result<std::vector<DirectoryEntry>> listDirectory(const std::string& directory) {
     namespace fs = std::filesystem;
     std::vector<DirectoryEntry> entries;
     std::error_code error;
@@ -50,6 +50,9 @@ std::vector<DirectoryEntry> listDirectory(const std::string& directory) {
         std::error_code typeError;
         bool isDirectory = it->is_directory(typeError);
         entries.push_back({it->path().filename().string(), isDirectory});
+    }
+    if (error) {
+        return Failure{"the folder cannot be read: " + error.message()};
     }
     std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
         return comesBeforeInListing(a.name, b.name);

@@ -1,4 +1,4 @@
-// The entries directly inside one directory, in the one order all three programs share.
+// The entries directly inside one directory, in the one order all the programs share.
 #pragma once
 
 #include <string>
@@ -15,9 +15,9 @@ struct DirectoryEntry {
 
 // Lists the entries of `directory` (the empty text means the current directory), sorted
 // ascending by name with letters compared without regard to case, ties broken by the exact
-// name. The order decides which map is map i in every program. A directory that cannot be
-// read gives an empty list.
-std::vector<DirectoryEntry> listDirectory(const std::string& directory);
+// name. The order decides which map is map i in every program. Fails, with the system's
+// reason, when the directory cannot be read.
+Result<std::vector<DirectoryEntry>> listDirectory(const std::string& directory);
 
 // Succeeds when `path` names an existing folder (or a link to one); otherwise the reason, in
 // words: "there is no such folder" or "it is not a folder".

@@ -29,8 +29,10 @@ TEST(ListingOrder, ShorterPrefixComesFirst) {
     EXPECT_FALSE(comesBeforeInListing("[map]10.bmp", "[map]1.bmp"));
 }
 
-TEST(ListDirectory, MissingDirectoryGivesNothing) {
-    EXPECT_TRUE(listDirectory("/nonexistent-maploom-directory/").empty());
+TEST(ListDirectory, AFolderThatCannotBeReadSaysWhy) {
+    auto missing = listDirectory("/nonexistent-maploom-directory/");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.reason(), "the folder cannot be read: No such file or directory");
 }
 
 }  // namespace

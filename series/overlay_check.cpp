@@ -1,5 +1,6 @@
 #include "series/overlay_check.h"
 
+#include "common/bmp_file.h"
 #include "common/raster_image.h"
 #include "series/picture_reader.h"
 
@@ -19,7 +20,7 @@ platform::Failure leftOut(std::string_view kind, const std::string& path, const 
 platform::Result<platform::PixelBuffer> loadOverlay(std::string_view kind, const std::string& path,
                                                     std::int32_t width, std::int32_t height) {
     common::RasterImage loaded;
-    if (!loaded.load(path)) {
+    if (!common::loadBmp(path, loaded)) {
         return leftOut(kind, path, "it cannot be read");
     }
     if (loaded.width() != width || loaded.height() != height) {

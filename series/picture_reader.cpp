@@ -6,7 +6,7 @@
 namespace series {
 
 platform::Status PictureReader::read(const std::string& path, platform::PixelBuffer& picture) {
-    platform::Status loaded = decoded_.load(path);
+    platform::Status loaded = common::loadBmp(path, decoded_);
     if (loaded) {
         copyToPixelBuffer(decoded_, picture);
     }

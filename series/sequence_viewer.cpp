@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "common/bmp_file.h"
 #include "common/console_report.h"
 #include "series/commentary_reader.h"
 #include "series/image_composition.h"

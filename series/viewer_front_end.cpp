@@ -4,6 +4,7 @@
 
 #include "common/console_report.h"
 #include "common/map_file_list.h"
+#include "common/bmp_file.h"
 #include "common/raster_image.h"
 #include "common/sequence_file.h"
 #include "platform/tick_counter.h"
@@ -31,7 +32,7 @@ void findAnnotations(const std::string& directory, const common::MapFileList& ma
 // Only a static element that decodes is one; the viewer decodes it again to lay it over.
 bool detectStaticElement(const std::string& path) {
     common::RasterImage staticElement;
-    const bool found = static_cast<bool>(staticElement.load(path));
+    const bool found = static_cast<bool>(common::loadBmp(path, staticElement));
     printLine(found ? "A StaticElement file has been detected." : "No StaticElement file!");
     return found;
 }

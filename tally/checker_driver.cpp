@@ -6,7 +6,7 @@
 
 #include "common/console_report.h"
 #include "common/map_file_list.h"
-#include "common/raster_image.h"
+#include "common/bmp_file.h"
 #include "common/sequence_file.h"
 #include "platform/result.h"
 #include "platform/tick_counter.h"

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/console_report.h"
+#include "common/bmp_file.h"
 #include "common/raster_image.h"
 #include "common/sequence_file.h"
 #include "platform/large_memory.h"
@@ -186,7 +187,7 @@ const std::string* SequenceValidator::loadPair(std::int32_t pair) {
 
 // The maps were checked for size before, but a file may have been replaced since.
 bool SequenceValidator::loadMap(const std::string& path, RasterImage& map) const {
-    return map.load(path) && map.width() == width_ && map.height() == height_;
+    return common::loadBmp(path, map) && map.width() == width_ && map.height() == height_;
 }
 
 // A pixel must be listed exactly when its colour changes. The maps and the file both count

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/raster_image.h"
+#include "common/map_series.h"
 #include "testing/test_support.h"
 #include "weaver/morph_engine.h"
 
@@ -40,20 +40,24 @@ inline OrderPicture pictureOf(const common::SequenceRecord& record, std::int32_t
 inline EngineRun runEngine(const std::vector<std::string>& sourceRows,
                            const std::vector<std::string>& targetRows, EngineOptions options = {}) {
     testing_support::TemporaryDirectory folder;
-    testing_support::writeBmp(folder.file("source.bmp"), testing_support::mapFromText(sourceRows));
-    testing_support::writeBmp(folder.file("target.bmp"), testing_support::mapFromText(targetRows));
-    common::RasterImage source;
-    common::RasterImage target;
+    testing_support::writeBmp(folder.file("[map]1.bmp"), testing_support::mapFromText(sourceRows));
+    testing_support::writeBmp(folder.file("[map]2.bmp"), testing_support::mapFromText(targetRows));
     EngineRun run;
-    if (!source.load(folder.file("source.bmp")) || !target.load(folder.file("target.bmp"))) {
+    auto series = common::MapSeries::inFolder(folder.prefix());
+    if (!series) {
         return run;
     }
     ClassPalette palette;
+    auto source = ClassRaster::read(readerOfMap(*series, 0), palette);
+    auto target = ClassRaster::read(readerOfMap(*series, 1), palette);
+    if (!source || !target) {
+        return run;
+    }
     MorphEngine engine;
-    engine.setUp(ClassRaster(source, palette), ClassRaster(target, palette), options);
+    engine.setUp(*source, *target, options);
     run.record = engine.generate();
     run.ordered = true;
-    run.orders = pictureOf(run.record, source.width(), source.height());
+    run.orders = pictureOf(run.record, source->width(), source->height());
     return run;
 }
 

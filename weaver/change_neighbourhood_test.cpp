@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "common/raster_image.h"
+#include "common/map_series.h"
 #include "testing/test_support.h"
 #include "weaver/pixel_node.h"
 
@@ -19,10 +19,12 @@ struct Pair {
 
 ClassRaster rasterOf(const std::vector<std::string>& topDownRows, ClassPalette& palette) {
     testing_support::TemporaryDirectory folder;
-    testing_support::writeBmp(folder.file("map.bmp"), testing_support::mapFromText(topDownRows));
-    common::RasterImage image;
-    EXPECT_TRUE(image.load(folder.file("map.bmp")));
-    return ClassRaster(image, palette);
+    testing_support::writeBmp(folder.file("[map]1.bmp"), testing_support::mapFromText(topDownRows));
+    auto series = common::MapSeries::inFolder(folder.prefix());
+    EXPECT_TRUE(series);
+    auto raster = ClassRaster::read(readerOfMap(*series, 0), palette);
+    EXPECT_TRUE(raster);
+    return std::move(*raster);
 }
 
 // Rasters from maps drawn as text, top row first.

@@ -13,17 +13,17 @@ ClassNumber ClassPalette::numberOf(const common::ColorPixel& colour) {
     return entry->second;
 }
 
-ClassRaster::ClassRaster(const common::RasterImage& image, ClassPalette& palette) {
-    allocate(image.width(), image.height());
-    PaletteCache cache(palette);
-    numberBand(image, 0, cache);
+BandReader readerOfMap(const common::MapSeries& series, std::int32_t map) {
+    return [&series, map](const std::function<platform::Status(common::PictureSize)>& begin,
+                          const common::BandReceiver& band) {
+        return series.readMapBands(map, begin, band);
+    };
 }
 
-platform::Result<ClassRaster> ClassRaster::read(const std::string& path, ClassPalette& palette) {
+platform::Result<ClassRaster> ClassRaster::read(const BandReader& reader, ClassPalette& palette) {
     ClassRaster raster;
     PaletteCache cache(palette);
-    platform::Status status = common::readBmpBands(
-        path,
+    platform::Status status = reader(
         [&](common::PictureSize size) {
             raster.allocate(size.width, size.height);
             return platform::Status{};

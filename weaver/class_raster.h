@@ -9,11 +9,14 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "common/bmp_file.h"
+#include "common/map_series.h"
 #include "common/raster_image.h"
 #include "platform/large_memory.h"
 #include "platform/result.h"
@@ -64,17 +67,24 @@ class PaletteCache {
     std::array<Entry, 256> entries_{};
 };
 
+// Reads one map: tells `begin` its size, then hands every band of rows to `band` once (see
+// common::MapSeries::readMapBands).
+using BandReader = std::function<platform::Status(
+    const std::function<platform::Status(common::PictureSize)>& begin,
+    const common::BandReceiver& band)>;
+
+// The reader of map `map` of `series`.
+BandReader readerOfMap(const common::MapSeries& series, std::int32_t map);
+
 class ClassRaster {
   public:
     ClassRaster() = default;
-    // Numbers every pixel of `image` with `palette`, which may grow.
-    ClassRaster(const common::RasterImage& image, ClassPalette& palette);
 
-    // Reads the map at `path` and numbers its pixels with `palette` as the file is decoded, a
-    // band of rows at a time: the map's colours are never held whole, so a map costs its class
-    // numbers (1 byte a pixel) and a band of a few hundred kilobytes. A file that cannot be
-    // read is refused with the reason.
-    static platform::Result<ClassRaster> read(const std::string& path, ClassPalette& palette);
+    // Reads a map through `reader` and numbers its pixels with `palette` (which may grow) as the
+    // map is decoded, a band of rows at a time: the map's colours are never held whole, so a map
+    // costs its class numbers (1 byte a pixel) and a band of a few hundred kilobytes. A map
+    // that cannot be read is refused with the reader's reason.
+    static platform::Result<ClassRaster> read(const BandReader& reader, ClassPalette& palette);
 
     std::int32_t width() const { return width_; }
     std::int32_t height() const { return height_; }

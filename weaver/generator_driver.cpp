@@ -1,10 +1,9 @@
 #include "weaver/generator_driver.h"
 
-#include <cctype>
 #include <cstdint>
 
 #include "common/console_report.h"
-#include "common/map_file_list.h"
+#include "common/map_series.h"
 #include "common/sequence_file.h"
 #include "platform/tick_counter.h"
 #include "weaver/pair_pipeline.h"
@@ -12,17 +11,9 @@
 namespace weaver {
 namespace {
 
-using common::printLine;
-
 using common::inQuotes;
-
-// A fixed message, then on its own line the reason the system gave, as a sentence.
-std::string withReason(const std::string& message, std::string reason) {
-    if (!reason.empty()) {
-        reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
-    }
-    return message + "\n   " + reason + ".";
-}
+using common::printLine;
+using common::withReason;
 
 int stop(const std::string& message) {
     printLine(message, 2);
@@ -48,22 +39,23 @@ platform::Status generatePair(std::size_t i, PairPipeline& pairs,
 }  // namespace
 
 int runGenerator(const std::string& directory, EngineOptions options) {
-    common::MapFileList maps;
-    maps.search(directory);
-    if (!common::printMapReport(maps)) {
+    auto series = common::MapSeries::inFolder(directory);
+    if (!series) {
+        return stop(series.reason());
+    }
+    if (!common::printMapReport(*series)) {
         common::printBanner(0);
         return common::kExitStopped;
     }
-    const std::string dataPath = directory + common::kSequenceFileName;
     common::SequenceFileWriter writer;
-    if (platform::Status begun = writer.begin(dataPath, maps.count() - 1); !begun) {
+    if (platform::Status begun = writer.begin(series->dataPath(), series->pairCount()); !begun) {
         return stop(withReason("The file " + inQuotes(common::kSequenceFileName) +
                                    " cannot be created in the current path!",
                                begun.reason()));
     }
     const std::uint32_t start = platform::readTickCounter();
-    const auto& names = maps.names();
-    PairPipeline pairs(directory, names, options);
+    const auto& names = series->mapNames();
+    PairPipeline pairs(*series, options);
     for (std::size_t i = 0; i + 1 < names.size(); ++i) {
         printLine("Generating the sequence map between " + inQuotes(names[i]) + " and " +
                   inQuotes(names[i + 1]) + " ...");

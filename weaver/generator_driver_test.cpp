@@ -94,11 +94,11 @@ TEST(Weaver, StopsOnAMapErrorWithoutTouchingTheEarlierFile) {
         {"source cannot be loaded",
          {{"[map]2.bmp", small}},
          {"[map]1.bmp"},
-         "Source Map \"[map]1.bmp\" Error!\n\n"},
+         "Source Map \"[map]1.bmp\" Error!\n   The file ends inside its headers.\n\n"},
         {"target of the second pair cannot be loaded",
          {{"[map]1.bmp", small}, {"[map]2.bmp", small}},
          {"[map]3.bmp"},
-         "Target Map \"[map]3.bmp\" Error!\n\n"},
+         "Target Map \"[map]3.bmp\" Error!\n   The file ends inside its headers.\n\n"},
         {"same pixel count, other shape",
          {{"[map]1.bmp", wide}, {"[map]2.bmp", tall}},
          {},
@@ -113,7 +113,7 @@ TEST(Weaver, StopsOnAMapErrorWithoutTouchingTheEarlierFile) {
           {"[map]6.bmp", small}},
          {"[map]4.bmp"},
          "Generating the sequence map between \"[map]3.bmp\" and \"[map]4.bmp\" ...\n"
-         "Target Map \"[map]4.bmp\" Error!\n\n"},
+         "Target Map \"[map]4.bmp\" Error!\n   The file ends inside its headers.\n\n"},
     };
     for (const auto& c : cases) {
         for (const char* threads : {"1", "3"}) {

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "common/console_report.h"
-#include "common/raster_image.h"
 
 namespace weaver {
 namespace {
@@ -25,32 +24,40 @@ std::int64_t pixelsOf(const platform::Result<common::SequenceRecord>& record) {
 // "SequenceMap.dat" numbers a pixel column + width * row in a signed 32-bit integer.
 constexpr std::int64_t kMaxPixels = std::int64_t{1} << 31;
 
-std::optional<ClassRaster> loadClasses(const std::string& path, ClassPalette& palette) {
-    auto raster = ClassRaster::read(path, palette);
+// A map's class numbers, or the message that stops the run: the fixed line naming the map as
+// the pair's `role`, then the reason it cannot be read.
+using LoadedMap = platform::Result<ClassRaster>;
+
+LoadedMap loadClasses(const common::MapSeries& series, std::size_t map, const char* role,
+                      ClassPalette& palette) {
+    const auto index = static_cast<std::int32_t>(map);
+    auto raster = ClassRaster::read(readerOfMap(series, index), palette);
     if (!raster) {
-        return std::nullopt;
+        return platform::Failure{common::withReason(
+            std::string(role) + " Map " + inQuotes(series.mapName(index)) + " Error!",
+            raster.reason())};
     }
-    return std::move(*raster);
+    return raster;
 }
 
-// Waits for the pair's maps and checks them; the failure is the message that stops the run. A
-// pair whose source map fails after the first is never reported: the pair before it failed on
-// the same map.
-platform::Status checkMaps(const std::vector<std::string>& names, std::size_t pair,
-                           const std::optional<ClassRaster>& source,
-                           const std::optional<ClassRaster>& target) {
+// Checks the pair's maps; the failure is the message that stops the run. A pair whose source
+// map fails after the first is never reported: the pair before it failed on the same map.
+platform::Status checkMaps(const common::MapSeries& series, std::size_t pair,
+                           const LoadedMap& source, const LoadedMap& target) {
     if (!source) {
-        return platform::Failure{"Source Map " + inQuotes(names[pair]) + " Error!"};
+        return platform::Failure{source.reason()};
     }
     if (!target) {
-        return platform::Failure{"Target Map " + inQuotes(names[pair + 1]) + " Error!"};
+        return platform::Failure{target.reason()};
     }
+    const auto& sourceName = series.mapName(static_cast<std::int32_t>(pair));
+    const auto& targetName = series.mapName(static_cast<std::int32_t>(pair + 1));
     if (source->width() != target->width() || source->height() != target->height()) {
-        return platform::Failure{"Source Map " + inQuotes(names[pair]) + " and Target Map " +
-                                 inQuotes(names[pair + 1]) + " have different sizes!"};
+        return platform::Failure{"Source Map " + inQuotes(sourceName) + " and Target Map " +
+                                 inQuotes(targetName) + " have different sizes!"};
     }
     if (std::int64_t{source->width()} * source->height() > kMaxPixels) {
-        return platform::Failure{"Source Map " + inQuotes(names[pair]) + " is too large: at most " +
+        return platform::Failure{"Source Map " + inQuotes(sourceName) + " is too large: at most " +
                                  std::to_string(kMaxPixels) + " pixels are supported!"};
     }
     return {};
@@ -58,10 +65,9 @@ platform::Status checkMaps(const std::vector<std::string>& names, std::size_t pa
 
 // Checks pair `pair`'s maps and compares them in `engine`. The target then becomes `source`,
 // for the next pair, and the old source is let go: the engine keeps no reference to either.
-platform::Status comparePair(const std::vector<std::string>& names, std::size_t pair,
-                             std::optional<ClassRaster>& source, std::optional<ClassRaster> target,
-                             EngineOptions options, MorphEngine& engine) {
-    if (platform::Status checked = checkMaps(names, pair, source, target); !checked) {
+platform::Status comparePair(const common::MapSeries& series, std::size_t pair, LoadedMap& source,
+                             LoadedMap target, EngineOptions options, MorphEngine& engine) {
+    if (platform::Status checked = checkMaps(series, pair, source, target); !checked) {
         return checked;
     }
     engine.setUp(*source, *target, options);
@@ -71,11 +77,10 @@ platform::Status comparePair(const std::vector<std::string>& names, std::size_t 
 
 }  // namespace
 
-PairPipeline::PairPipeline(std::string directory, std::vector<std::string> names,
-                           EngineOptions options)
-    : directory_(std::move(directory)), names_(std::move(names)), options_(options) {
-    const std::size_t pairCount = names_.size() - 1;
-    auto first = common::readBmpSize(directory_ + names_.front());
+PairPipeline::PairPipeline(const common::MapSeries& series, EngineOptions options)
+    : series_(series), options_(options) {
+    const auto pairCount = static_cast<std::size_t>(series_.pairCount());
+    auto first = series_.mapSize(0);
     if (first && options_.threads > 1 && pairCount > 1 &&
         std::int64_t{first->width} * first->height <= kLargestSmallMap) {
         const auto runs = std::min(static_cast<std::size_t>(options_.threads), pairCount);
@@ -97,7 +102,7 @@ PairPipeline::~PairPipeline() {
 
 // Cuts the pairs into `runs` runs of about equal length.
 void PairPipeline::startRuns(std::size_t runs) {
-    const std::size_t pairCount = names_.size() - 1;
+    const auto pairCount = static_cast<std::size_t>(series_.pairCount());
     done_.resize(pairCount);
     for (auto& promise : done_) {
         records_.push_back(promise.get_future());
@@ -112,17 +117,17 @@ void PairPipeline::startRuns(std::size_t runs) {
 // Orders pairs `first` to `end` - 1 as one thread orders a series, each map loaded once. A run
 // ends at its first fault: no later record of it would be written.
 void PairPipeline::orderRun(std::size_t first, std::size_t end) {
-    std::optional<ClassRaster> source;
+    LoadedMap source = platform::Failure{""};
     for (std::size_t pair = first; pair < end; ++pair) {
         platform::Result<common::SequenceRecord> record = platform::Failure{""};
         try {
             if (pair == first) {
-                source = loadClasses(directory_ + names_[pair], palette_);
+                source = loadClasses(series_, pair, "Source", palette_);
             }
             MorphEngine engine;
             platform::Status compared =
-                comparePair(names_, pair, source,
-                            loadClasses(directory_ + names_[pair + 1], palette_), options_, engine);
+                comparePair(series_, pair, source,
+                            loadClasses(series_, pair + 1, "Target", palette_), options_, engine);
             if (compared) {
                 record = engine.generate();
             } else {
@@ -171,24 +176,24 @@ platform::Result<common::SequenceRecord> PairPipeline::record(std::size_t pair) 
 // large maps are never held with a pair's compare; the first pair's two maps load together.
 platform::Result<common::SequenceRecord> PairPipeline::orderNext(std::size_t pair) {
     const bool loadAhead = options_.threads > 1;
-    auto load = [this](std::size_t index) {
-        return loadClasses(directory_ + names_[index], palette_);
+    auto load = [this](std::size_t index, const char* role) {
+        return loadClasses(series_, index, role, palette_);
     };
     if (pair == 0) {
         if (loadAhead) {
-            nextMap_ = std::async(std::launch::async, load, 1);
+            nextMap_ = std::async(std::launch::async, load, 1, "Target");
         }
-        source_ = load(0);
+        source_ = load(0, "Source");
     }
-    std::optional<ClassRaster> target = nextMap_.valid() ? nextMap_.get() : load(pair + 1);
+    LoadedMap target = nextMap_.valid() ? nextMap_.get() : load(pair + 1, "Target");
     MorphEngine engine;
     if (platform::Status compared =
-            comparePair(names_, pair, source_, std::move(target), options_, engine);
+            comparePair(series_, pair, source_, std::move(target), options_, engine);
         !compared) {
         return platform::Failure{compared.reason()};
     }
-    if (loadAhead && pair + 2 < names_.size()) {
-        nextMap_ = std::async(std::launch::async, load, pair + 2);
+    if (loadAhead && pair + 2 < static_cast<std::size_t>(series_.mapCount())) {
+        nextMap_ = std::async(std::launch::async, load, pair + 2, "Target");
     }
     return engine.generate();
 }

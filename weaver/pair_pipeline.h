@@ -21,11 +21,10 @@
 #include <cstdint>
 #include <future>
 #include <mutex>
-#include <optional>
-#include <string>
 #include <thread>
 #include <vector>
 
+#include "common/map_series.h"
 #include "common/sequence_file.h"
 #include "platform/result.h"
 #include "weaver/class_raster.h"
@@ -35,9 +34,9 @@ namespace weaver {
 
 class PairPipeline {
   public:
-    // `directory` is put in front of every name of `names`, the series' maps in order (at least
-    // two); `options.threads` bounds the threads ordering at the same time.
-    PairPipeline(std::string directory, std::vector<std::string> names, EngineOptions options);
+    // Orders the pairs of `series` (at least two maps), which must outlive the pipeline;
+    // `options.threads` bounds the threads ordering at the same time.
+    PairPipeline(const common::MapSeries& series, EngineOptions options);
     PairPipeline(const PairPipeline&) = delete;
     PairPipeline& operator=(const PairPipeline&) = delete;
     // Stops the runs after the pairs they are ordering and waits for the loads still running.
@@ -55,13 +54,12 @@ class PairPipeline {
     // among those held; false when the pipeline stops.
     bool makeRoom(std::size_t pair, std::int64_t pixels);
 
-    std::string directory_;
-    std::vector<std::string> names_;
+    const common::MapSeries& series_;
     EngineOptions options_;
     ClassPalette palette_;
     // One pair at a time: the next pair's source map, and the map after it while it loads.
-    std::optional<ClassRaster> source_;
-    std::future<std::optional<ClassRaster>> nextMap_;
+    platform::Result<ClassRaster> source_ = platform::Failure{""};
+    std::future<platform::Result<ClassRaster>> nextMap_;
     // Runs of pairs: a record for every pair, set by the run that orders it.
     std::vector<std::promise<platform::Result<common::SequenceRecord>>> done_;
     std::vector<std::future<platform::Result<common::SequenceRecord>>> records_;

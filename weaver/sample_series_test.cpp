@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "common/bmp_file.h"
 #include "common/map_file_list.h"
 #include "common/raster_image.h"
 #include "common/sequence_file.h"
@@ -135,9 +136,10 @@ TEST(SampleSeries, EveryOptionListsEveryChangedPixelOnceAndStartsNewPatchesFromT
         bool sawNewPatch = false;
         for (std::int32_t p = 0; p < pairCount; ++p) {
             MapPair pair;
-            ASSERT_TRUE(pair.source.load(folder.file(maps.names()[static_cast<std::size_t>(p)])));
-            ASSERT_TRUE(
-                pair.target.load(folder.file(maps.names()[static_cast<std::size_t>(p + 1)])));
+            ASSERT_TRUE(common::loadBmp(folder.file(maps.names()[static_cast<std::size_t>(p)]),
+                                        pair.source));
+            ASSERT_TRUE(common::loadBmp(folder.file(maps.names()[static_cast<std::size_t>(p + 1)]),
+                                        pair.target));
             sawNewPatch = sawNewPatch || !seedlessRegions(pair).empty();
             checkRecord(reader, pair, c.medial);
         }

@@ -1,4 +1,4 @@
-#include "common/raster_image.h"
+#include "common/bmp_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -41,7 +41,7 @@ void expectSameMap(const RasterImage& image, const TestMap& map) {
     }
 }
 
-// The picture put together from the bands readBmpBands hands over, each row counted.
+// The picture put together from the bands BmpFile::readBands hands over, each row counted.
 struct BandedRead {
     platform::Status status;
     RasterImage picture;
@@ -50,25 +50,25 @@ struct BandedRead {
 
 BandedRead readInBands(const std::string& path) {
     BandedRead read;
-    read.status = readBmpBands(
-        path,
-        [&](PictureSize size) {
-            read.picture.resize(size.width, size.height);
-            read.timesRowSeen.assign(static_cast<std::size_t>(size.height), 0);
-            return platform::Status{};
-        },
-        [&](const RasterImage& band, std::int32_t bottomRow) {
-            for (std::int32_t r = 0; r < band.height(); ++r) {
-                std::copy(band.row(r), band.row(r) + band.width(), read.picture.row(bottomRow + r));
-                ++read.timesRowSeen[static_cast<std::size_t>(bottomRow + r)];
-            }
-        });
+    auto bmp = BmpFile::open(path);
+    if (!bmp) {
+        read.status = platform::Failure{bmp.reason()};
+        return read;
+    }
+    read.picture.resize(bmp->size().width, bmp->size().height);
+    read.timesRowSeen.assign(static_cast<std::size_t>(bmp->size().height), 0);
+    read.status = bmp->readBands([&](const RasterImage& band, std::int32_t bottomRow) {
+        for (std::int32_t r = 0; r < band.height(); ++r) {
+            std::copy(band.row(r), band.row(r) + band.width(), read.picture.row(bottomRow + r));
+            ++read.timesRowSeen[static_cast<std::size_t>(bottomRow + r)];
+        }
+    });
     return read;
 }
 
 // The file is read a piece at a time (or, for unpadded bottom-up 24-bit rows, straight into
 // the picture), or handed over in bands; every way gives the picture the bytes give.
-TEST(RasterImage, LoadsAFileReadInPiecesOrBandsAsItsBytesDecode) {
+TEST(BmpFile, LoadsAFileReadInPiecesOrBandsAsItsBytesDecode) {
     struct Case {
         const char* what;
         std::int32_t width;
@@ -88,7 +88,7 @@ TEST(RasterImage, LoadsAFileReadInPiecesOrBandsAsItsBytesDecode) {
         const TestMap map = stripedMap(c.width, 700, 5);
         testing_support::writeBmp(folder.file("m.bmp"), map, c.options);
         RasterImage image;
-        platform::Status loaded = image.load(folder.file("m.bmp"));
+        platform::Status loaded = common::loadBmp(folder.file("m.bmp"), image);
         ASSERT_TRUE(loaded) << loaded.reason();
         expectSameMap(image, map);
 
@@ -99,58 +99,49 @@ TEST(RasterImage, LoadsAFileReadInPiecesOrBandsAsItsBytesDecode) {
     }
 }
 
-TEST(RasterImage, ABandedReadEndsWithTheFailureOfItsStartOrOfTheFile) {
-    TemporaryDirectory folder;
-    testing_support::writeBmp(folder.file("m.bmp"), stripedMap(30, 20, 3));
-    int bands = 0;
-    platform::Status refused = readBmpBands(
-        folder.file("m.bmp"),
-        [](PictureSize) { return platform::Status{platform::Failure{"too large"}}; },
-        [&](const RasterImage&, std::int32_t) { ++bands; });
-    EXPECT_EQ(refused.reason(), "too large");
-    EXPECT_EQ(bands, 0);
-    EXPECT_FALSE(readInBands(folder.file("missing.bmp")).status);
+TEST(BmpFile, ABandedReadOfAMissingFileFails) {
+    EXPECT_FALSE(readInBands("/nonexistent-maploom/missing.bmp").status);
 }
 
-TEST(RasterImage, ASecondLoadReplacesAndAFailedLoadEmpties) {
+TEST(BmpFile, ASecondLoadReplacesAndAFailedLoadEmpties) {
     TemporaryDirectory folder;
     const TestMap large = stripedMap(30, 20, 3);
     const TestMap small{1, 1, {ColorPixel{1, 2, 3}}};
     testing_support::writeBmp(folder.file("large.bmp"), large);
     testing_support::writeBmp(folder.file("small.bmp"), small);
     RasterImage image;
-    ASSERT_TRUE(image.load(folder.file("small.bmp")));
-    ASSERT_TRUE(image.load(folder.file("large.bmp")));
+    ASSERT_TRUE(common::loadBmp(folder.file("small.bmp"), image));
+    ASSERT_TRUE(common::loadBmp(folder.file("large.bmp"), image));
     expectSameMap(image, large);
-    ASSERT_TRUE(image.load(folder.file("small.bmp")));
+    ASSERT_TRUE(common::loadBmp(folder.file("small.bmp"), image));
     expectSameMap(image, small);
     testing_support::writeBytes(folder.file("cut.bmp"),
                                 testing_support::bmpBytes(large, {.bitCount = 8}));
     std::filesystem::resize_file(folder.file("cut.bmp"), 100);
-    EXPECT_FALSE(image.load(folder.file("cut.bmp")));
+    EXPECT_FALSE(common::loadBmp(folder.file("cut.bmp"), image));
     EXPECT_EQ(image.width(), 0);
     EXPECT_EQ(image.height(), 0);
 }
 
-TEST(RasterImage, AMissingFileIsRefusedWithItsReason) {
+TEST(BmpFile, AMissingFileIsRefusedWithItsReason) {
     RasterImage image;
-    platform::Status loaded = image.load("/nonexistent-maploom/[map]1.bmp");
+    platform::Status loaded = common::loadBmp("/nonexistent-maploom/[map]1.bmp", image);
     ASSERT_FALSE(loaded);
     EXPECT_NE(loaded.reason().find("No such file"), std::string::npos) << loaded.reason();
 }
 
 // A map named like a map but made a named pipe: weaver used to wait in the open for a writer.
-TEST(RasterImage, ANamedPipeOrAFolderIsRefusedWithoutWaiting) {
+TEST(BmpFile, ANamedPipeOrAFolderIsRefusedWithoutWaiting) {
     TemporaryDirectory folder;
     ASSERT_EQ(mkfifo(folder.file("[map]1.bmp").c_str(), 0600), 0);
     RasterImage image;
-    EXPECT_FALSE(image.load(folder.file("[map]1.bmp")));
-    EXPECT_FALSE(image.load(folder.path().string()));
+    EXPECT_FALSE(common::loadBmp(folder.file("[map]1.bmp"), image));
+    EXPECT_FALSE(common::loadBmp(folder.path().string(), image));
 }
 
 // The size comes from the headers alone, with the same checks of the headers and of the file's
 // length as a load.
-TEST(RasterImage, TheSizeIsReadFromTheHeadersWithTheChecksOfALoad) {
+TEST(BmpFile, TheSizeIsReadFromTheHeadersWithTheChecksOfALoad) {
     TemporaryDirectory folder;
     const TestMap map = stripedMap(30, 20, 3);
     const auto bytes = testing_support::bmpBytes(map, {.bitCount = 8, .topDown = true});

@@ -1,0 +1,122 @@
+#include "common/map_series.h"
+
+#include <gtest/gtest.h>
+
+#include "testing/test_support.h"
+
+namespace common {
+namespace {
+
+using testing_support::TemporaryDirectory;
+
+void touch(const TemporaryDirectory& folder, const std::string& name) {
+    testing_support::writeBytes(folder.file(name), {});
+}
+
+std::vector<std::string> annotationsOfMaps(const MapSeries& series) {
+    std::vector<std::string> names;
+    for (std::int32_t map = 0; map < series.mapCount(); ++map) {
+        names.push_back(series.annotationName(map));
+    }
+    return names;
+}
+
+TEST(MapSeries, ListsMapsInSeriesOrderAndNamesTheFilesBesideThem) {
+    TemporaryDirectory folder;
+    for (const char* name : {"[map]2000.bmp", "[MAP]1990.BMP", "notes.txt"}) {
+        touch(folder, name);
+    }
+    for (const std::string& given : {folder.path().string(), folder.prefix()}) {
+        SCOPED_TRACE(given);
+        auto series = MapSeries::inFolder(given);
+        ASSERT_TRUE(series) << series.reason();
+        EXPECT_EQ(series->folder(), given);
+        EXPECT_EQ(series->mapNames(), (std::vector<std::string>{"[MAP]1990.BMP", "[map]2000.bmp"}));
+        EXPECT_EQ(series->pairCount(), 1);
+        EXPECT_EQ(series->mapPath(1), folder.file("[map]2000.bmp"));
+        EXPECT_EQ(series->dataPath(), folder.file("SequenceMap.dat"));
+        EXPECT_EQ(series->staticElementPath(), folder.file("StaticElement.bmp"));
+        EXPECT_EQ(series->commentaryPath(), folder.file("Commentary.txt"));
+    }
+}
+
+TEST(MapSeries, TheCurrentDirectoryIsTheEmptyFolder) {
+    auto series = MapSeries::inFolder("");
+    ASSERT_TRUE(series) << series.reason();
+    EXPECT_EQ(series->dataPath(), "SequenceMap.dat");
+    EXPECT_EQ(series->commentaryPath(), "Commentary.txt");
+}
+
+TEST(MapSeries, AFolderThatCannotBeListedSaysWhy) {
+    auto series = MapSeries::inFolder("/nonexistent-maploom-folder");
+    ASSERT_FALSE(series);
+    EXPECT_EQ(series.reason(), "the folder cannot be read: No such file or directory");
+}
+
+TEST(MapSeries, PairsAnnotationsByTheExactTextAfterThePrefixes) {
+    TemporaryDirectory folder;
+    for (const char* name : {"[map]A.bmp", "[MAP]1990.BMP", "[map]2000.bmp", "[map]x.bmp"}) {
+        touch(folder, name);
+    }
+    for (const char* name : {
+             "[annotation]a.bmp",  // differs from "A.bmp" in case
+             "[annotation]A.bmp",
+             "[Annotation]1990.BMP",    // the prefix may differ in case, the rest may not
+             "[annotation]2000.BMP",    // ".BMP" is not ".bmp"
+             "[annotation]orphan.bmp",  // belongs to no map
+         }) {
+        touch(folder, name);
+    }
+    auto series = MapSeries::inFolder(folder.prefix());
+    ASSERT_TRUE(series) << series.reason();
+    EXPECT_EQ(series->mapNames(), (std::vector<std::string>{"[MAP]1990.BMP", "[map]2000.bmp",
+                                                            "[map]A.bmp", "[map]x.bmp"}));
+    EXPECT_EQ(annotationsOfMaps(*series),
+              (std::vector<std::string>{"[Annotation]1990.BMP", "", "[annotation]A.bmp", ""}));
+    EXPECT_EQ(series->annotationPath(0), folder.file("[Annotation]1990.BMP"));
+    EXPECT_EQ(series->annotationPath(1), "");
+    EXPECT_EQ(series->annotationNames().size(), 5u);
+}
+
+TEST(MapSeries, TheFirstAnnotationInListingOrderWins) {
+    TemporaryDirectory folder;
+    for (const char* name : {"[map]1.bmp", "[annotation]1.bmp", "[ANNOTATION]1.bmp"}) {
+        touch(folder, name);
+    }
+    auto series = MapSeries::inFolder(folder.prefix());
+    ASSERT_TRUE(series) << series.reason();
+    EXPECT_EQ(annotationsOfMaps(*series), std::vector<std::string>{"[ANNOTATION]1.bmp"});
+}
+
+TEST(MapSeries, ReadsTheMapsPicturesAndSaysWhyOneCannotBeRead) {
+    TemporaryDirectory folder;
+    const testing_support::TestMap map{
+        3, 2, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 14, 15}, {16, 17, 18}}};
+    testing_support::writeBmp(folder.file("[map]1.bmp"), map);
+    testing_support::writeBytes(folder.file("[map]2.bmp"), {'B', 'M'});
+    auto series = MapSeries::inFolder(folder.prefix());
+    ASSERT_TRUE(series) << series.reason();
+
+    auto size = series->mapSize(0);
+    ASSERT_TRUE(size) << size.reason();
+    EXPECT_EQ(*size, (PictureSize{3, 2}));
+    RasterImage image;
+    ASSERT_TRUE(series->loadMap(0, image));
+    EXPECT_EQ(image.pixel(2, 1), (ColorPixel{16, 17, 18}));
+    std::int32_t rowsSeen = 0;
+    platform::Status banded = series->readMapBands(
+        0, [](PictureSize) { return platform::Status{}; },
+        [&](const RasterImage& band, std::int32_t) { rowsSeen += band.height(); });
+    ASSERT_TRUE(banded) << banded.reason();
+    EXPECT_EQ(rowsSeen, 2);
+
+    EXPECT_FALSE(series->mapSize(1));
+    EXPECT_FALSE(series->loadMap(1, image));
+    platform::Status refused = series->readMapBands(
+        0, [](PictureSize) { return platform::Status{platform::Failure{"too large"}}; },
+        [&](const RasterImage&, std::int32_t) { ADD_FAILURE() << "no band after a refusal"; });
+    EXPECT_EQ(refused.reason(), "too large");
+}
+
+}  // namespace
+}  // namespace common
