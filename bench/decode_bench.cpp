@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/process_stats.h"
 #include "common/bmp_decoder.h"
 #include "common/map_file_list.h"
 #include "common/sequence_file.h"
+#include "platform/process_run.h"
 #include "series/sequence_viewer.h"
 #include "testing/test_support.h"
 
@@ -99,9 +99,9 @@ void benchPrograms(const std::string& folder) {
     std::vector<double> tally;
     std::int64_t tallyPeak = 0;
     for (int i = 0; i < kProgramRuns; ++i) {
-        auto run = bench::runProcess({MAPLOOM_WEAVER_EXECUTABLE}, folder, "/dev/null");
+        auto run = platform::runProcess({MAPLOOM_WEAVER_EXECUTABLE}, folder, "/dev/null");
         weaver.push_back(run.wallSeconds);
-        run = bench::runProcess({MAPLOOM_TALLY_EXECUTABLE}, folder, "/dev/null");
+        run = platform::runProcess({MAPLOOM_TALLY_EXECUTABLE}, folder, "/dev/null");
         if (run.exitStatus != 0) {
             std::printf("  tally did not pass the folder (status %d)\n", run.exitStatus);
         }

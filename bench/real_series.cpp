@@ -1,6 +1,6 @@
 #include "bench/real_series.h"
 
-#include "bench/process_stats.h"
+#include "platform/process_run.h"
 
 namespace bench {
 
@@ -26,7 +26,7 @@ bool makeRealSeries(const std::filesystem::path& sharedDirectory, const RealSeri
                                         (sharedDirectory / "tools" / "realseries.py").string()};
     command.insert(command.end(), series.scriptArguments.begin(), series.scriptArguments.end());
     command.push_back(std::filesystem::absolute(folder).string());
-    ProcessRun run = runProcess(command, ".", logPath.string());
+    platform::ProcessRun run = platform::runProcess(command, ".", logPath.string());
     return run.started && run.exitStatus == 0;
 }
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "bench/pair_floor.h"
-#include "bench/process_stats.h"
 #include "bench/side_by_side.h"
 #include "bench/weaver_log.h"
-#include "common/map_file_list.h"
+#include "common/map_series.h"
+#include "platform/process_run.h"
 
 namespace bench {
 namespace {
@@ -15,9 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::string> mapNames(const fs::path& folder) {
-    common::MapFileList maps;
-    maps.search(folder.string() + "/");
-    return maps.names();
+    auto series = common::MapSeries::inFolder(folder.string());
+    return series ? series->mapNames() : std::vector<std::string>{};
 }
 
 // The floor of every pair, or an empty list when a map cannot be loaded or sizes differ.
@@ -46,18 +45,19 @@ fs::path linkPrefix(const fs::path& folder, const std::vector<std::string>& name
     return prefix;
 }
 
-ProcessRun runWeaver(const std::vector<std::string>& weaverCommand, const fs::path& folder,
-                     const fs::path& scratch, SeriesFigures& figures) {
-    figures.benchResidentBytes = currentResidentBytes();
-    return runProcess(weaverCommand, folder.string(), (scratch / "weaver.log").string());
+platform::ProcessRun runWeaver(const std::vector<std::string>& weaverCommand,
+                               const fs::path& folder, const fs::path& scratch,
+                               SeriesFigures& figures) {
+    figures.benchResidentBytes = platform::currentResidentBytes();
+    return platform::runProcess(weaverCommand, folder.string(), (scratch / "weaver.log").string());
 }
 
 // Runs weaver on the whole series and, after a stop at pair k > 0, on its first k pairs.
 // Returns the run to report and sets the number of pairs it covers (0: nothing to report).
-ProcessRun measuredRun(const std::vector<std::string>& weaverCommand, const fs::path& folder,
-                       const std::vector<std::string>& names, const fs::path& scratch,
-                       SeriesFigures& figures) {
-    ProcessRun run = runWeaver(weaverCommand, folder, scratch, figures);
+platform::ProcessRun measuredRun(const std::vector<std::string>& weaverCommand,
+                                 const fs::path& folder, const std::vector<std::string>& names,
+                                 const fs::path& scratch, SeriesFigures& figures) {
+    platform::ProcessRun run = runWeaver(weaverCommand, folder, scratch, figures);
     figures.measuredPairs = figures.seriesPairs;
     if (!run.started) {
         figures.stop = "weaver cannot be run from " + weaverCommand.front();
@@ -111,7 +111,7 @@ SeriesFigures measureSeries(const std::string& label, const fs::path& folder,
     }
     figures.width = floors.front().width;
     figures.height = floors.front().height;
-    ProcessRun run = measuredRun(weaverCommand, folder, names, scratch, figures);
+    platform::ProcessRun run = measuredRun(weaverCommand, folder, names, scratch, figures);
     if (figures.measuredPairs == 0) {
         return figures;
     }

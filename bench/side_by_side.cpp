@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bench/process_stats.h"
+#include "platform/process_run.h"
 
 namespace bench {
 namespace {
@@ -25,7 +25,7 @@ struct Runs {
     std::int64_t peak = 0;
     bool failed = false;
 
-    void add(const ProcessRun& run) {
+    void add(const platform::ProcessRun& run) {
         failed = failed || !run.started || run.exitStatus != 0;
         wall.push_back(run.wallSeconds);
         cpu.push_back(run.cpuSeconds);
@@ -43,8 +43,8 @@ std::vector<std::string> peerCommand(const fs::path& sharedDirectory, const fs::
         why = "no " + script.string();
         return {};
     }
-    ProcessRun check = runProcess({python, "-c", "import numpy, scipy, skimage"}, ".",
-                                  (scratch / "peer-check.log").string());
+    platform::ProcessRun check = platform::runProcess(
+        {python, "-c", "import numpy, scipy, skimage"}, ".", (scratch / "peer-check.log").string());
     if (!check.started || check.exitStatus != 0) {
         why = python + " lacks numpy, scipy or scikit-image (python3-numpy python3-scipy " +
               "python3-skimage)";
@@ -65,10 +65,10 @@ SideBySide runSideBySide(const std::vector<std::string>& weaverCommand,
     Runs single;
     Runs others;
     for (int round = 0; round < rounds; ++round) {
-        weaver.add(runProcess(weaverCommand, folder.string(), log));
-        single.add(runProcess(oneThread, folder.string(), log));
+        weaver.add(platform::runProcess(weaverCommand, folder.string(), log));
+        single.add(platform::runProcess(oneThread, folder.string(), log));
         if (!peer.empty()) {
-            others.add(runProcess(peerOnFolder, folder.string(), log));
+            others.add(platform::runProcess(peerOnFolder, folder.string(), log));
         }
     }
     SideBySide result;

@@ -16,11 +16,11 @@
 
 #include "bench/bench_options.h"
 #include "bench/bench_report.h"
-#include "bench/process_stats.h"
 #include "bench/real_series.h"
 #include "bench/series_generator.h"
 #include "bench/series_measurement.h"
 #include "bench/side_by_side.h"
+#include "platform/process_run.h"
 #include "testing/test_support.h"
 
 namespace {

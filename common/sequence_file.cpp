@@ -113,30 +113,26 @@ platform::Status SequenceFileWriter::writeInts(const std::int32_t* values, std::
     return {};
 }
 
-bool SequenceFileReader::open(const std::string& path) {
-    file_.reset();
-    position_ = 0;
-    fileSize_ = 0;
+platform::Result<SequenceFileReader> SequenceFileReader::open(const std::string& path) {
     auto file = platform::ReadableFile::open(path);
     if (!file) {
-        return false;
+        return platform::Failure{file.reason()};
     }
-    fileSize_ = file->size();
-    file_ = std::move(*file);
-    return true;
+    return SequenceFileReader(std::move(*file));
 }
 
-bool SequenceFileReader::seek(std::uint64_t position) {
-    if (!file_ || position > fileSize_) {
-        return false;
+platform::Status SequenceFileReader::seek(std::uint64_t position) {
+    if (position > fileSize_) {
+        return platform::Failure{"the position " + std::to_string(position) +
+                                 " lies past the end of the file"};
     }
     position_ = position;
-    return true;
+    return {};
 }
 
 bool SequenceFileReader::readInt(std::int32_t& value) {
     std::array<std::uint8_t, 4> bytes{};
-    if (!file_ || fileSize_ - position_ < 4 || !file_->readAt(position_, bytes)) {
+    if (fileSize_ - position_ < 4 || !file_.readAt(position_, bytes)) {
         return false;
     }
     position_ += 4;
@@ -146,14 +142,14 @@ bool SequenceFileReader::readInt(std::int32_t& value) {
 
 bool SequenceFileReader::readInts(std::uint64_t count, std::vector<std::int32_t>& values) {
     values.clear();
-    if (!file_ || count > (fileSize_ - position_) / 4) {
+    if (count > (fileSize_ - position_) / 4) {
         return false;
     }
     values.resize(static_cast<std::size_t>(count));
     std::vector<std::uint8_t> bytes(4 * std::min<std::size_t>(values.size(), kBlockInts));
     for (std::size_t done = 0; done < values.size();) {
         std::size_t block = std::min(values.size() - done, kBlockInts);
-        if (!file_->readAt(position_, {bytes.data(), 4 * block})) {
+        if (!file_.readAt(position_, {bytes.data(), 4 * block})) {
             values.clear();
             return false;
         }
@@ -168,26 +164,24 @@ bool SequenceFileReader::readInts(std::uint64_t count, std::vector<std::int32_t>
 }
 
 bool SequenceFileReader::skipInts(std::uint64_t count) {
-    if (!file_ || count > (fileSize_ - position_) / 4) {
+    if (count > (fileSize_ - position_) / 4) {
         return false;
     }
-    return seek(position_ + 4 * count);
+    position_ += 4 * count;
+    return true;
 }
 
-}  // namespace common
-
-namespace common {
-
-SequenceRead SequenceFileReader::readHeader(std::int32_t& pairCount) {
-    if (!seek(0) || !readInt(pairCount)) {
+SequenceResult<std::int32_t> SequenceFileReader::readHeader() {
+    position_ = 0;
+    std::int32_t pairCount = 0;
+    if (!readInt(pairCount)) {
         return fileEndsIn(SequenceField::kHeader);
     }
-    return {};
+    return pairCount;
 }
 
-SequenceRead SequenceFileReader::readRecordHead(std::int64_t pixelCount,
-                                                std::vector<std::int32_t>& orderSizes) {
-    orderSizes.clear();
+SequenceResult<std::vector<std::int32_t>> SequenceFileReader::readRecordHead(
+    std::int64_t pixelCount) {
     std::int32_t orderCount = 0;
     if (!readInt(orderCount)) {
         return fileEndsIn(SequenceField::kOrderCount);
@@ -195,46 +189,59 @@ SequenceRead SequenceFileReader::readRecordHead(std::int64_t pixelCount,
     if (orderCount < 0 || orderCount > pixelCount) {
         return outOfBounds(SequenceField::kOrderCount, orderCount);
     }
+    std::vector<std::int32_t> orderSizes;
     if (!readInts(static_cast<std::uint64_t>(orderCount), orderSizes)) {
         return fileEndsIn(SequenceField::kOrderSize);
     }
-    return checkOrderSizes(orderSizes, pixelCount, (fileSize_ - position_) / 4);
+    if (SequenceRead sizes = checkOrderSizes(orderSizes, pixelCount, (fileSize_ - position_) / 4);
+        !sizes) {
+        return sizes.error();
+    }
+    return orderSizes;
 }
 
-SequenceRead SequenceFileReader::readPixelList(std::int32_t orderValue, std::int32_t size,
-                                               std::int64_t pixelCount,
-                                               std::vector<std::int32_t>& indices) {
+SequenceResult<std::vector<std::int32_t>> SequenceFileReader::readPixelList(
+    std::int32_t orderValue, std::int32_t size, std::int64_t pixelCount) {
+    std::vector<std::int32_t> indices;
     if (size < 0 || !readInts(static_cast<std::uint64_t>(size), indices)) {
         return fileEndsIn(SequenceField::kPixelIndex, orderValue);
     }
-    return checkIndices(indices, pixelCount, orderValue);
+    if (SequenceRead checked = checkIndices(indices, pixelCount, orderValue); !checked) {
+        return checked.error();
+    }
+    return indices;
 }
 
 // Reads all lists as one block (the head has checked that the file holds them) and then tests
 // the indices list by list, so that a fault names its order value.
-SequenceRead SequenceFileReader::readRecord(std::int64_t pixelCount, SequenceRecord& record) {
-    SequenceRead read = readRecordHead(pixelCount, record.orderSizes);
-    if (read && !readInts(listTotal(record.orderSizes), record.pixelIndices)) {
-        read = fileEndsIn(SequenceField::kPixelIndex);
+SequenceResult<SequenceRecord> SequenceFileReader::readRecord(std::int64_t pixelCount) {
+    auto head = readRecordHead(pixelCount);
+    if (!head) {
+        return head.error();
+    }
+    SequenceRecord record{std::move(*head), {}};
+    if (!readInts(listTotal(record.orderSizes), record.pixelIndices)) {
+        return fileEndsIn(SequenceField::kPixelIndex);
     }
     auto list = record.pixelIndices.begin();
-    for (std::size_t k = 0; read && k < record.orderSizes.size(); ++k) {
+    for (std::size_t k = 0; k < record.orderSizes.size(); ++k) {
         const auto end = list + record.orderSizes[k];
-        read = checkIndices(std::span(list, end), pixelCount, static_cast<std::int32_t>(k));
+        if (SequenceRead checked =
+                checkIndices(std::span(list, end), pixelCount, static_cast<std::int32_t>(k));
+            !checked) {
+            return checked.error();
+        }
         list = end;
     }
-    if (!read) {
-        record = {};
-    }
-    return read;
+    return record;
 }
 
 SequenceRead SequenceFileReader::skipRecord(std::int64_t pixelCount) {
-    std::vector<std::int32_t> orderSizes;
-    if (SequenceRead head = readRecordHead(pixelCount, orderSizes); !head) {
-        return head;
+    auto head = readRecordHead(pixelCount);
+    if (!head) {
+        return head.error();
     }
-    if (!skipInts(listTotal(orderSizes))) {
+    if (!skipInts(listTotal(*head))) {
         return fileEndsIn(SequenceField::kPixelIndex);
     }
     return {};

@@ -1,4 +1,4 @@
-// "SequenceMap.dat", the one file the three programs exchange. This is the only place that
+// "SequenceMap.dat", the one file the programs exchange. This is the only place that
 // knows its bytes.
 //
 // Every number is a signed 32-bit little-endian integer. The file is the pair count, then one
@@ -41,10 +41,6 @@ class SequenceFileWriter {
     // the writer is destroyed.
     platform::Status commit();
 
-    static std::string temporaryPathFor(const std::string& path) {
-        return platform::FileReplacement::temporaryPathFor(path);
-    }
-
   private:
     platform::Status writeInts(const std::int32_t* values, std::size_t count);
 
@@ -63,21 +59,10 @@ struct SequenceReadFault {
     std::int32_t orderValue = -1;  // the order value whose size or list it is; -1 for the head
 };
 
-// The outcome of a checked read: success, or the fault that stopped it.
-class [[nodiscard]] SequenceRead {
-  public:
-    SequenceRead() = default;
-    SequenceRead(SequenceReadFault fault) : fault_(fault), failed_(true) {}
-
-    bool ok() const { return !failed_; }
-    explicit operator bool() const { return ok(); }
-    // Only when !ok().
-    const SequenceReadFault& fault() const { return fault_; }
-
-  private:
-    SequenceReadFault fault_;
-    bool failed_ = false;
-};
+// The outcome of a checked read: the value read, or the fault that stopped it.
+template <typename T>
+using SequenceResult = platform::Result<T, SequenceReadFault>;
+using SequenceRead = SequenceResult<void>;
 
 // A pixel count no 32-bit count reaches: only negative counts and sizes are refused with it.
 inline constexpr std::int64_t kAnyPixelCount = std::int64_t{1} << 31;
@@ -89,27 +74,34 @@ inline constexpr std::int64_t kAnyPixelCount = std::int64_t{1} << 31;
 // 0 ... pixelCount - 1, and the sizes add up to no more indices than the file still holds.
 class SequenceFileReader {
   public:
-    bool open(const std::string& path);
-    bool isOpen() const { return file_.has_value(); }
+    // Opens the file at `path`; fails, with the system's reason, when it is no regular file that
+    // can be read.
+    static platform::Result<SequenceFileReader> open(const std::string& path);
 
-    // Reads the pair count from the start of the open file.
-    SequenceRead readHeader(std::int32_t& pairCount);
-    // Reads a record's order count and its order sizes into `orderSizes`.
-    SequenceRead readRecordHead(std::int64_t pixelCount, std::vector<std::int32_t>& orderSizes);
-    // Reads the `size` indices of order value `orderValue` into `indices`.
-    SequenceRead readPixelList(std::int32_t orderValue, std::int32_t size, std::int64_t pixelCount,
-                               std::vector<std::int32_t>& indices);
-    // Reads a whole record; `record` is left empty on a fault.
-    SequenceRead readRecord(std::int64_t pixelCount, SequenceRecord& record);
+    // The pair count, read from the start of the file.
+    SequenceResult<std::int32_t> readHeader();
+    // A record's order count and its order sizes.
+    SequenceResult<std::vector<std::int32_t>> readRecordHead(std::int64_t pixelCount);
+    // The `size` indices of order value `orderValue`.
+    SequenceResult<std::vector<std::int32_t>> readPixelList(std::int32_t orderValue,
+                                                            std::int32_t size,
+                                                            std::int64_t pixelCount);
+    // A whole record.
+    SequenceResult<SequenceRecord> readRecord(std::int64_t pixelCount);
     // Reads a record's head and steps over its pixel lists without reading them.
     SequenceRead skipRecord(std::int64_t pixelCount);
 
-    // Byte position of the next read, and a return to a position noted earlier.
+    // Byte position of the next read, and a return to a position noted earlier (at most the
+    // file's size).
     std::uint64_t position() const { return position_; }
-    bool seek(std::uint64_t position);
-    std::uint64_t fileSize() const { return fileSize_; }
+    platform::Status seek(std::uint64_t position);
+    // Whether every byte of the file has been read.
+    bool atEnd() const { return position_ == fileSize_; }
 
   private:
+    SequenceFileReader(platform::ReadableFile file)
+        : file_(std::move(file)), fileSize_(file_.size()) {}
+
     // False at the end of the file (or on a short last value).
     bool readInt(std::int32_t& value);
     // Reads `count` integers into `values` (replacing its content); false when the file ends
@@ -118,7 +110,7 @@ class SequenceFileReader {
     // Skips `count` integers; false when the file ends first.
     bool skipInts(std::uint64_t count);
 
-    std::optional<platform::ReadableFile> file_;
+    platform::ReadableFile file_;
     std::uint64_t position_ = 0;
     std::uint64_t fileSize_ = 0;
 };

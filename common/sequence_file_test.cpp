@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "testing/test_support.h"
 
@@ -26,7 +27,7 @@ TEST(SequenceFileWriter, WritesHeaderAndRecordsAsLittleEndianIntegers) {
     std::vector<std::uint8_t> expected = {1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
                                           2, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0};
     EXPECT_EQ(testing_support::readBytes(path), expected);
-    EXPECT_FALSE(std::filesystem::exists(SequenceFileWriter::temporaryPathFor(path)));
+    EXPECT_FALSE(std::filesystem::exists(platform::FileReplacement::temporaryPathFor(path)));
 }
 
 TEST(SequenceFileWriter, IdenticalMapsGiveTheRecordZero) {
@@ -44,14 +45,15 @@ TEST(SequenceFileWriter, UncommittedRunLeavesTheEarlierFileAndNoTemporaryFile) {
     TemporaryDirectory folder;
     std::string path = folder.file(kSequenceFileName);
     testing_support::writeBytes(path, intBytes({1, 0}));
-    testing_support::writeBytes(SequenceFileWriter::temporaryPathFor(path), {9, 9});  // stale
+    testing_support::writeBytes(platform::FileReplacement::temporaryPathFor(path),
+                                {9, 9});  // stale
     {
         SequenceFileWriter writer;
         ASSERT_TRUE(writer.begin(path, 5));
         ASSERT_TRUE(writer.append({{1}, {0}}));
     }
     EXPECT_EQ(testing_support::readBytes(path), intBytes({1, 0}));
-    EXPECT_FALSE(std::filesystem::exists(SequenceFileWriter::temporaryPathFor(path)));
+    EXPECT_FALSE(std::filesystem::exists(platform::FileReplacement::temporaryPathFor(path)));
 }
 
 TEST(SequenceFileWriter, UnwritableFolderIsReported) {
@@ -61,54 +63,56 @@ TEST(SequenceFileWriter, UnwritableFolderIsReported) {
     EXPECT_FALSE(writer.commit());
 }
 
+SequenceFileReader openReader(const std::string& path) {
+    auto reader = SequenceFileReader::open(path);
+    EXPECT_TRUE(reader) << reader.reason();
+    return std::move(*reader);
+}
+
 TEST(SequenceFileReader, ReturnsToANotedRecordAndReadsItAgain) {
     TemporaryDirectory folder;
     std::string path = folder.file("data");
     testing_support::writeBytes(path, intBytes({2, 1, 1, 3, 2, 1, 1, 0, 2}));
-    SequenceFileReader reader;
-    ASSERT_TRUE(reader.open(path));
-    std::int32_t pairCount = 0;
-    ASSERT_TRUE(reader.readHeader(pairCount));
+    SequenceFileReader reader = openReader(path);
+    ASSERT_TRUE(reader.readHeader());
     ASSERT_TRUE(reader.skipRecord(kAnyPixelCount));
     const std::uint64_t noted = reader.position();
     EXPECT_EQ(noted, 16u);
-    SequenceRecord record;
-    ASSERT_TRUE(reader.readRecord(4, record));
-    EXPECT_EQ(reader.position(), reader.fileSize());
+    ASSERT_TRUE(reader.readRecord(4));
+    EXPECT_TRUE(reader.atEnd());
     EXPECT_FALSE(reader.skipRecord(4));
     ASSERT_TRUE(reader.seek(noted));
-    SequenceRecord again;
-    ASSERT_TRUE(reader.readRecord(4, again));
-    EXPECT_EQ(again.orderSizes, (std::vector<std::int32_t>{1, 1}));
-    EXPECT_EQ(again.pixelIndices, (std::vector<std::int32_t>{0, 2}));
-    ASSERT_TRUE(reader.readHeader(pairCount));
-    EXPECT_EQ(pairCount, 2);
-    EXPECT_FALSE(reader.seek(reader.fileSize() + 1));
+    auto again = reader.readRecord(4);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->orderSizes, (std::vector<std::int32_t>{1, 1}));
+    EXPECT_EQ(again->pixelIndices, (std::vector<std::int32_t>{0, 2}));
+    auto pairCount = reader.readHeader();
+    ASSERT_TRUE(pairCount);
+    EXPECT_EQ(*pairCount, 2);
+    EXPECT_FALSE(reader.seek(37));
 }
 
 TEST(SequenceFileReader, HugeCountOnAShortFileFailsWithoutAllocating) {
     TemporaryDirectory folder;
     std::string path = folder.file("data");
     testing_support::writeBytes(path, intBytes({1, 2147483647, 0}));
-    SequenceFileReader reader;
-    ASSERT_TRUE(reader.open(path));
-    std::int32_t pairCount = 0;
-    ASSERT_TRUE(reader.readHeader(pairCount));
-    std::vector<std::int32_t> sizes;
-    const SequenceRead head = reader.readRecordHead(kAnyPixelCount, sizes);
+    SequenceFileReader reader = openReader(path);
+    ASSERT_TRUE(reader.readHeader());
+    const auto head = reader.readRecordHead(kAnyPixelCount);
     ASSERT_FALSE(head);
-    EXPECT_EQ(head.fault().field, SequenceField::kOrderSize);
-    EXPECT_TRUE(head.fault().fileEnds);
-    EXPECT_TRUE(sizes.empty());
-    EXPECT_FALSE(SequenceFileReader().open(folder.file("missing")));
+    EXPECT_EQ(head.error().field, SequenceField::kOrderSize);
+    EXPECT_TRUE(head.error().fileEnds);
+    auto missing = SequenceFileReader::open(folder.file("missing"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.reason(), "No such file or directory");
 }
 
 // tally and lens used to wait in the open of a named pipe for a writer that never comes.
 TEST(SequenceFileReader, ANamedPipeOrAFolderIsRefusedWithoutWaiting) {
     TemporaryDirectory folder;
     ASSERT_EQ(mkfifo(folder.file(kSequenceFileName).c_str(), 0600), 0);
-    EXPECT_FALSE(SequenceFileReader().open(folder.file(kSequenceFileName)));
-    EXPECT_FALSE(SequenceFileReader().open(folder.path().string()));
+    EXPECT_FALSE(SequenceFileReader::open(folder.file(kSequenceFileName)));
+    EXPECT_FALSE(SequenceFileReader::open(folder.path().string()));
 }
 
 // A data file in a temporary folder, opened past its header.
@@ -117,32 +121,32 @@ class SequenceRecordReading : public ::testing::Test {
     SequenceFileReader& open(const std::vector<std::int32_t>& ints) {
         const std::string path = folder_.file(kSequenceFileName);
         testing_support::writeBytes(path, intBytes(ints));
-        std::int32_t pairCount = 0;
-        EXPECT_TRUE(reader_.open(path));
-        EXPECT_TRUE(reader_.readHeader(pairCount));
-        EXPECT_EQ(pairCount, ints.front());
-        return reader_;
+        reader_.emplace(openReader(path));
+        auto pairCount = reader_->readHeader();
+        EXPECT_TRUE(pairCount);
+        EXPECT_EQ(*pairCount, ints.front());
+        return *reader_;
     }
 
     TemporaryDirectory folder_;
-    SequenceFileReader reader_;
+    std::optional<SequenceFileReader> reader_;
 };
 
 TEST_F(SequenceRecordReading, ReadsRecordsWholeOrListByListAndSkipsThem) {
     // Record 0: sizes 0 and 2, indices 0 and 5; record 1: order count 0; record 2: index 7.
     auto& reader = open({3, 2, 0, 2, 0, 5, 0, 1, 1, 7});
-    SequenceRecord record;
-    ASSERT_TRUE(reader.readRecord(8, record));
-    EXPECT_EQ(record.orderSizes, (std::vector<std::int32_t>{0, 2}));
-    EXPECT_EQ(record.pixelIndices, (std::vector<std::int32_t>{0, 5}));
+    auto record = reader.readRecord(8);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->orderSizes, (std::vector<std::int32_t>{0, 2}));
+    EXPECT_EQ(record->pixelIndices, (std::vector<std::int32_t>{0, 5}));
     ASSERT_TRUE(reader.skipRecord(8));
     EXPECT_EQ(reader.position(), 28u);
-    std::vector<std::int32_t> sizes;
-    std::vector<std::int32_t> list;
-    ASSERT_TRUE(reader.readRecordHead(8, sizes));
-    ASSERT_TRUE(reader.readPixelList(0, sizes[0], 8, list));
-    EXPECT_EQ(list, std::vector<std::int32_t>{7});
-    EXPECT_EQ(reader.position(), reader.fileSize());
+    auto sizes = reader.readRecordHead(8);
+    ASSERT_TRUE(sizes);
+    auto list = reader.readPixelList(0, (*sizes)[0], 8);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, std::vector<std::int32_t>{7});
+    EXPECT_TRUE(reader.atEnd());
 }
 
 // Every value at and just beyond its bounds, for a picture of 4 pixels: the fault names the
@@ -171,15 +175,13 @@ TEST_F(SequenceRecordReading, AValueOutOfBoundsIsBlamedOnItsField) {
         SCOPED_TRACE(::testing::PrintToString(c.record));
         std::vector<std::int32_t> data = {1};
         data.insert(data.end(), c.record.begin(), c.record.end());
-        SequenceRecord record;
-        const SequenceRead read = open(data).readRecord(4, record);
+        const auto read = open(data).readRecord(4);
         ASSERT_EQ(read.ok(), c.passes);
         if (!c.passes) {
-            EXPECT_EQ(read.fault().field, c.field);
-            EXPECT_FALSE(read.fault().fileEnds);
-            EXPECT_EQ(read.fault().value, c.value);
-            EXPECT_EQ(read.fault().orderValue, c.orderValue);
-            EXPECT_TRUE(record.orderSizes.empty() && record.pixelIndices.empty());
+            EXPECT_EQ(read.error().field, c.field);
+            EXPECT_FALSE(read.error().fileEnds);
+            EXPECT_EQ(read.error().value, c.value);
+            EXPECT_EQ(read.error().orderValue, c.orderValue);
         }
     }
 }
@@ -196,17 +198,11 @@ TEST_F(SequenceRecordReading, AFileCutShortIsBlamedOnTheFieldItEndsIn) {
     };
     for (std::size_t length = 0; length < whole.size(); ++length) {
         testing_support::writeBytes(path, {whole.begin(), whole.begin() + length});
-        SequenceFileReader reader;
-        ASSERT_TRUE(reader.open(path));
-        std::int32_t pairCount = 0;
-        SequenceRead read = reader.readHeader(pairCount);
-        SequenceRecord record;
-        if (read) {
-            read = reader.readRecord(4, record);
-        }
-        ASSERT_FALSE(read) << length << " bytes";
-        EXPECT_EQ(read.fault().field, fieldOf[length / 4]) << length << " bytes";
-        EXPECT_TRUE(read.fault().fileEnds) << length << " bytes";
+        SequenceFileReader reader = openReader(path);
+        auto header = reader.readHeader();
+        const SequenceReadFault fault = header ? reader.readRecord(4).error() : header.error();
+        EXPECT_EQ(fault.field, fieldOf[length / 4]) << length << " bytes";
+        EXPECT_TRUE(fault.fileEnds) << length << " bytes";
     }
 }
 
@@ -215,8 +211,8 @@ TEST_F(SequenceRecordReading, SizesBeyondTheFileAreRefusedBeforeAnyListIsRead) {
     const std::uint64_t start = reader.position();
     const SequenceRead skipped = reader.skipRecord(kAnyPixelCount);
     ASSERT_FALSE(skipped);
-    EXPECT_EQ(skipped.fault().field, SequenceField::kPixelIndex);
-    EXPECT_EQ(skipped.fault().orderValue, 1);
+    EXPECT_EQ(skipped.error().field, SequenceField::kPixelIndex);
+    EXPECT_EQ(skipped.error().orderValue, 1);
     EXPECT_EQ(reader.position(), start + 12);
 }
 

@@ -1,4 +1,4 @@
-// The terminal the three programs talk to: standard output, and the key press that ends a run.
+// The terminal the programs talk to: standard output, and the key press that ends a run.
 #pragma once
 
 #include <string_view>

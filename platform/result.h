@@ -1,13 +1,17 @@
-// The one shape of an operation that can fail with a message: a value, or the reason there is
-// none. Every layer returns it, so it lives in the lowest one.
+// The one shape of an operation that can fail: a value, or why there is none. Every layer
+// returns it, so it lives in the lowest one.
 //
-//     platform::Result<Picture> picture = decodeBitmap(bytes);
-//     if (!picture) return platform::Failure{"cannot read " + name + ": " + picture.reason()};
-//     use(*picture);
+//     platform::Result<common::BmpFile> bmp = common::BmpFile::open(path);
+//     if (!bmp) return platform::Failure{"cannot read " + name + ": " + bmp.reason()};
+//     use(bmp->size());
 //
-// `Status` is the result of an operation that has no value to give back.
+// The error is a `Failure`, the reason in words, unless a caller needs the fault's fields to
+// build its own message: then it is a type of its own (`Result<SequenceRecord,
+// SequenceReadFault>`), read with error(). `Status` is the result of an operation that has no
+// value to give back.
 #pragma once
 
+#include <concepts>
 #include <string>
 #include <utility>
 #include <variant>
@@ -19,11 +23,11 @@ struct Failure {
     std::string reason;
 };
 
-template <typename T>
+template <typename T, typename Error = Failure>
 class [[nodiscard]] Result {
   public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
+    Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -37,25 +41,33 @@ class [[nodiscard]] Result {
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    // The reason; only when !ok().
-    const std::string& reason() const { return std::get<1>(state_).reason; }
+    // Only when !ok().
+    const Error& error() const { return std::get<1>(state_); }
+    const std::string& reason() const requires std::same_as<Error, Failure> {
+        return error().reason;
+    }
 
   private:
-    std::variant<T, Failure> state_;
+    std::variant<T, Error> state_;
 };
 
-template <>
-class [[nodiscard]] Result<void> {
+template <typename Error>
+class [[nodiscard]] Result<void, Error> {
   public:
     Result() = default;
-    Result(Failure failure) : failure_(std::move(failure)), failed_(true) {}
+    Result(Error error) : error_(std::move(error)), failed_(true) {}
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
-    const std::string& reason() const { return failure_.reason; }
+
+    // Only when !ok().
+    const Error& error() const { return error_; }
+    const std::string& reason() const requires std::same_as<Error, Failure> {
+        return error_.reason;
+    }
 
   private:
-    Failure failure_;
+    Error error_{};
     bool failed_ = false;
 };
 

@@ -3,7 +3,8 @@
 //
 // A series of land-cover maps has a handful of colours, so the numbers fit one byte and a map
 // takes 1 byte per pixel instead of the 3 of its colours; a map with more than 256 colours
-// takes 4. Rows are kept as the BMP file holds them (row 0 at the bottom).
+// takes 4. Rows run from the bottom of the map (row 0 is the bottom row), as "SequenceMap.dat"
+// numbers pixels, whatever order the file stored them in.
 #pragma once
 
 #include <array>

@@ -19,11 +19,12 @@ bool isHeldAt(const SkeletonWorkspace& workspace, std::int32_t segment, std::int
 bool removeWhenCovered(SkeletonWorkspace& workspace, const CellList& touched, std::int32_t segment,
                        std::int32_t removedState);
 
-// Sets every segment's state to 2 (kept) or 0 (pruned): a segment not held at both ends by kept
-// segments is pruned when every contour pixel its wave touches is also touched by another kept
-// segment; passes in index order repeat until one prunes nothing. Expects the segments and
-// reachDepth of measureReachDepth and -2 at contour pixels in distanceGrid. Leaves the coverage
-// counts in markGrid at contour pixels and -1 at region pixels; distanceGrid is not changed.
+// Sets every segment's state to kSegmentKept or kSegmentUnselected (pruned): a segment not held
+// at both ends by kept segments is pruned when every contour pixel its wave touches is also
+// touched by another kept segment; passes in index order repeat until one prunes nothing.
+// Expects the segments and reachDepth of measureReachDepth and kContourCell at contour pixels in
+// distanceGrid. Leaves the coverage counts in markGrid at contour pixels and kUnmarked at region
+// pixels; distanceGrid is not changed.
 //
 // Cost: one wave per segment (each up to the region's size), then per removal pass at most the
 // number of touched contour pixels of the segments tested.

@@ -91,10 +91,10 @@ inline constexpr std::int32_t kSegmentKept = 2;
 struct SkeletonWorkspace {
     std::int32_t columnCount = 0;
     std::int32_t rowCount = 0;
-    // After set-up: 0 at region pixels, -1 elsewhere; later contour marks, levels, squared
-    // distances and contour stamps.
+    // After set-up: kRegionCell at region pixels, kOutsideCell elsewhere; later contour marks,
+    // levels, squared distances and contour stamps.
     common::Grid<std::int32_t> distanceGrid;
-    // After set-up: -1 everywhere; later skeleton marks, visit stamps, coverage counts.
+    // After set-up: kUnmarked everywhere; later skeleton marks, visit stamps, coverage counts.
     common::Grid<std::int32_t> markGrid;
     // kStepOffsets as flat index differences in this workspace's grids.
     NeighbourSteps steps{};

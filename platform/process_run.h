@@ -1,11 +1,12 @@
-// Runs a child process and reports what it cost: wall time and peak resident memory.
+// Runs a child process and reports what it cost: wall time, processor time and peak resident
+// memory. For the benchmarks, which time whole programs from outside.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace bench {
+namespace platform {
 
 struct ProcessRun {
     bool started = false;                // false when the program could not be run at all
@@ -29,4 +30,4 @@ ProcessRun runProcess(const std::vector<std::string>& command, const std::string
 // This process's resident size now, from /proc/self/statm; 0 when it cannot be read.
 std::int64_t currentResidentBytes();
 
-}  // namespace bench
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "bench/process_stats.h"
+#include "platform/process_run.h"
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -9,7 +9,7 @@
 #include <chrono>
 #include <fstream>
 
-namespace bench {
+namespace platform {
 namespace {
 
 // In the child between fork and exec: only async-signal-safe calls, then exec or _exit.
@@ -77,4 +77,4 @@ std::int64_t currentResidentBytes() {
     return residentPages * static_cast<std::int64_t>(sysconf(_SC_PAGESIZE));
 }
 
-}  // namespace bench
+}  // namespace platform
