@@ -14,16 +14,34 @@ void printLine(std::string_view text, int lineEnds) {
     platform::writeToConsole(line);
 }
 
-bool printMapReport(const MapFileList& maps) {
+namespace {
+
+// "the current path", or the folder given, without its trailing separator.
+std::string placeOfMaps(const std::string& directory) {
+    if (directory.empty()) {
+        return "the current path";
+    }
+    std::string folder = directory;
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return "the folder " + inQuotes(folder);
+}
+
+}  // namespace
+
+bool printMapReport(const MapFileList& maps, const std::string& directory) {
+    const std::string place = placeOfMaps(directory);
     if (maps.count() < 2) {
         printLine(
-            "   WARNING: Less than two files with the prefix \"[map]\" and the suffix \".bmp\" in "
-            "the current path!!",
+            "   WARNING: Less than two files with the prefix \"[map]\" and the suffix "
+            "\".bmp\" in " +
+                place + "!!",
             2);
         return false;
     }
     printLine("   There are " + std::to_string(maps.count()) +
-              " files with the prefix \"[map]\" and the suffix \".bmp\" in the current path.");
+              " files with the prefix \"[map]\" and the suffix \".bmp\" in " + place + ".");
     for (const auto& name : maps.names()) {
         printLine(name);
     }

@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,9 +65,9 @@ std::vector<std::int32_t> block(int left, int right, int top, int bottom) {
     return indices;
 }
 
-void writeSeries(const TemporaryDirectory& folder) {
+void writeSeriesIn(const std::string& directory) {
     for (int map = 0; map < 3; ++map) {
-        testing_support::writeBmp(folder.file("[map]" + std::to_string(1990 + 10 * map) + ".bmp"),
+        testing_support::writeBmp(directory + "/[map]" + std::to_string(1990 + 10 * map) + ".bmp",
                                   testing_support::mapFromText(mapRows(map), kPalette));
     }
     const auto first = block(0, 16, 0, 16);
@@ -76,8 +78,12 @@ void writeSeries(const TemporaryDirectory& folder) {
     ints.insert(ints.end(), second.begin(), second.end());
     ints.insert(ints.end(), {1, 512});
     ints.insert(ints.end(), third.begin(), third.end());
-    testing_support::writeBytes(folder.file(common::kSequenceFileName),
+    testing_support::writeBytes(directory + "/" + common::kSequenceFileName,
                                 testing_support::intBytes(ints));
+}
+
+void writeSeries(const TemporaryDirectory& folder) {
+    writeSeriesIn(folder.path().string());
 }
 
 // At 10 frames per second, a hold of 0.2 s and 0.4 s per pair: map 0 held (frames 0, 1); pair
@@ -155,7 +161,10 @@ TEST(ReelProgram, PngFramesAreNumberedAndExact) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    ASSERT_EQ(names.size(), kFrames);
+    // The marker that tells reel the folder holds its own frames sorts first.
+    ASSERT_EQ(names.size(), kFrames + 1);
+    EXPECT_EQ(names.front(), ".maploom-frames");
+    names.erase(names.begin());
     EXPECT_EQ(names.front(), "frame00001.png");
     EXPECT_EQ(names.back(), "frame00014.png");
     for (const auto& probe : kProbes) {
@@ -231,11 +240,217 @@ TEST(ReelProgram, RefusesOutputsAndValuesItCannotUse) {
         {{"film.avi"}, "cannot tell which film to make of \"film.avi\""},
         {{"film.gif", "--fps", "0"}, "the option \"--fps\" needs a number from 1 to 100"},
         {{"film.gif", "--width", "wide"}, "\"--width\" needs a number"},
+        {{"film.gif", "--hold", "-1"},
+         "the option \"--hold\" needs a number from 0 to 3600, not \"-1\""},
+        {{"film.gif", "--quality", "10"}, "the option \"--quality\" applies to MP4 films only"},
+        {{"frames/", "--quality", "10"}, "the option \"--quality\" applies to MP4 films only"},
+        {{"film.gif", "--hold", "0", "--seconds-per-pair", "0"},
+         "the film would have no frames: at 15 frames per second, \"--hold\" 0 and "
+         "\"--seconds-per-pair\" 0 are both shorter than one frame"},
+        {{"film.mp4", "--hold", "0.01", "--seconds-per-pair", "0.02"},
+         "the film would have no frames"},
+        {{"missing/film.gif"},
+         "cannot create the GIF file \"missing/film.gif.tmp\": No such file or directory"},
     };
     for (const auto& c : cases) {
         const auto run = runReel(folder, c.arguments);
         EXPECT_EQ(run.exitStatus, 1);
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+    EXPECT_FALSE(fs::exists(folder.file("film.gif")));
+    EXPECT_FALSE(fs::exists(folder.file("film.mp4")));
+    EXPECT_FALSE(fs::exists(folder.file("frames")));
+}
+
+// What reel changes or cannot do with what it was asked is said in one line, and the film is
+// still made.
+TEST(ReelProgram, SaysWhatItChangesOrCannotShow) {
+    TemporaryDirectory folder;
+    writeSeries(folder);
+    testing_support::writeBytes(folder.file("StaticElement.bmp"), {'n', 'o', 't'});
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"film.gif", "--seconds-per-pair", "0.01"},
+         "   WARNING: at 15 frames per second, \"--seconds-per-pair\" 0.01 gives each growth 0 "
+         "frames, too few to show it: the maps follow one another. Give 0.14 or more to see the "
+         "growth.\n"},
+        {{"film.gif", "--fps", "100", "--hold", "0.1", "--seconds-per-pair", "0.1"},
+         "   NOTE: browsers slow GIF frames shorter than 2 hundredths of a second down to 10: the "
+         "GIF is made at 50 frames per second instead of 100.\n"},
+        {{"film.gif", "--width", "100"},
+         "   NOTE: \"--width\" 100 is wider than the maps (48 pixels); frames are never scaled "
+         "up: the film keeps the maps' width.\n"},
+        {{"film.gif"}, "No StaticElement file!\n"},
+        {{"film.gif"},
+         "The static element \"StaticElement.bmp\" is left out: it cannot be read.\n"},
+        {{"film.gif"},
+         "files with the prefix \"[map]\" and the suffix \".bmp\" in the current path.\n"},
+    };
+    for (const auto& c : cases) {
+        const auto run = runReel(folder, c.arguments);
+        EXPECT_EQ(run.exitStatus, 0) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        auto film = platform::readGif(folder.file("film.gif"));
+        ASSERT_TRUE(film.ok()) << film.reason();
+        for (std::int32_t delay : film->delaysCentiseconds) {
+            EXPECT_GE(delay, 2);
+        }
+    }
+}
+
+// Every file and folder under `root`, with the bytes of each file and the target of each link.
+std::map<std::string, std::string> contents(const fs::path& root) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string path = entry.path().string();
+        if (entry.is_symlink()) {
+            found[path] = "-> " + fs::read_symlink(entry.path()).string();
+        } else if (entry.is_regular_file()) {
+            const auto bytes = testing_support::readBytes(path);
+            found[path] = std::string(bytes.begin(), bytes.end());
+        } else {
+            found[path] = "folder";
+        }
+    }
+    return found;
+}
+
+// parent/series holds the series, its commentary, a folder of the user's and links to its
+// files; parent/userdir holds the user's files.
+void writeUserFiles(const TemporaryDirectory& root) {
+    const std::string series = root.file("parent/series");
+    fs::create_directories(series + "/taken.gif");
+    fs::create_directories(root.file("parent/userdir/sub"));
+    writeSeriesIn(series);
+    testing_support::writeBytes(series + "/Commentary.txt", {'n', 'o', 't', 'e', '\n'});
+    testing_support::writeBytes(series + "/taken.gif/keep.txt", {'k'});
+    testing_support::writeBytes(root.file("parent/userdir/a.txt"), {'a'});
+    testing_support::writeBytes(root.file("parent/userdir/sub/b.txt"), {'b'});
+    fs::create_symlink("[map]1990.bmp", series + "/map.gif");
+    fs::create_symlink("SequenceMap.dat", series + "/data.mp4");
+    fs::create_symlink("Commentary.txt", series + "/notes.gif");
+}
+
+TEST(ReelProgram, NeverWritesOverFilesItDidNotWrite) {
+    const struct {
+        const char* name;
+        const char* workIn;  // under the root
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {"the series folder", "parent/series", {"./"}, "is the series' folder or holds it"},
+        {"the series folder by its path",
+         "parent",
+         {"series", "series"},
+         "is the series' folder or holds it"},
+        {"the series folder through ..",
+         "parent/series",
+         {"../series/"},
+         "is the series' folder or holds it"},
+        {"the parent of the series", "parent/series", {"../"}, "is the series' folder or holds it"},
+        {"the parent, the series given",
+         "parent",
+         {".", "series"},
+         "is the series' folder or holds it"},
+        {"a folder of the user's files",
+         "parent/series",
+         {"../userdir/"},
+         "holds other files than frames written there before"},
+        {"a folder of the user's files, the series given",
+         "parent",
+         {"userdir/", "series"},
+         "holds other files than frames written there before"},
+        {"a film path naming a folder", "parent/series", {"taken.gif"}, "exists and is a folder"},
+        {"a film path linking to a map",
+         "parent/series",
+         {"map.gif"},
+         "\"map.gif\" is the series' file \"[map]1990.bmp\""},
+        {"a film path linking to the data",
+         "parent/series",
+         {"data.mp4"},
+         "\"data.mp4\" is the series' file \"SequenceMap.dat\""},
+        {"a film path linking to the commentary",
+         "parent",
+         {"series/notes.gif", "series"},
+         "is the series' file \"series/Commentary.txt\""},
+        {"a map's name", "parent/series", {"[map]1990.bmp"}, "cannot tell which film to make"},
+        {"the data's name", "parent/series", {"SequenceMap.dat"}, "cannot tell which film to make"},
+    };
+    for (const auto& c : cases) {
+        TemporaryDirectory root;
+        writeUserFiles(root);
+        const auto before = contents(root.path());
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), kTiming.begin(), kTiming.end());
+        const auto run =
+            testing_support::runProgram(REEL_EXECUTABLE, root.file(c.workIn), arguments);
+        EXPECT_EQ(run.exitStatus, 1) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << "\n" << run.output;
+        EXPECT_EQ(run.output.find("is ready"), std::string::npos) << c.name;
+        EXPECT_EQ(contents(root.path()), before) << c.name;
+    }
+}
+
+TEST(ReelProgram, ReplacesOnlyTheFramesItWroteBefore) {
+    TemporaryDirectory root;
+    writeUserFiles(root);
+    const std::string series = root.file("parent/series");
+    const auto before = contents(root.path());
+    // More frames first, so that the second run leaves fewer.
+    const std::vector<std::string> longer = {
+        "frames/", "--fps", "10", "--hold", "1", "--seconds-per-pair", "0.4", "--frames-only"};
+    ASSERT_EQ(testing_support::runProgram(REEL_EXECUTABLE, series, longer).exitStatus, 0);
+    EXPECT_TRUE(fs::exists(series + "/frames/frame00030.png"));
+    const auto run = testing_support::runProgram(REEL_EXECUTABLE, series, withTiming("frames"));
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    auto after = contents(root.path());
+    std::size_t frames = 0;
+    for (auto entry = after.begin(); entry != after.end();) {
+        const bool ours = entry->first.starts_with(series + "/frames");
+        frames += ours && entry->first.ends_with(".png") ? 1 : 0;
+        entry = ours ? after.erase(entry) : std::next(entry);
+    }
+    EXPECT_EQ(frames, kFrames);
+    EXPECT_EQ(after, before);
+}
+
+TEST(ReelProgram, NamesTheFolderItWasGiven) {
+    TemporaryDirectory root;
+    writeUserFiles(root);
+    const auto run = testing_support::runProgram(REEL_EXECUTABLE, root.file("parent"),
+                                                 {"series/film.gif", "series/"});
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_NE(run.output.find("   There are 3 files with the prefix \"[map]\" and the suffix "
+                              "\".bmp\" in the folder \"series\".\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(fs::exists(root.file("parent/series/film.gif")));
+}
+
+TEST(ReelProgram, AFileSizeLimitStopsWithItsReasonAndLeavesNoTemporary) {
+    // The PNG writer words its own failures.
+    const std::pair<std::string, std::string> cases[] = {{"film.gif", "File too large"},
+                                                         {"film.mp4", "File too large"},
+                                                         {"frames/", "cannot write"}};
+    for (const auto& [film, reason] : cases) {
+        TemporaryDirectory folder;
+        writeSeries(folder);
+        testing_support::RunOptions options;
+        options.arguments = withTiming(film);
+        options.fileSizeLimit = 64;  // less than one frame
+        const auto run = testing_support::runProgramWith(REEL_EXECUTABLE, folder.path(), options);
+        EXPECT_EQ(run.endingSignal, 0) << film << "\n" << run.output;
+        EXPECT_EQ(run.exitStatus, 1) << film << "\n" << run.output;
+        EXPECT_NE(run.output.find(reason), std::string::npos) << film << run.output;
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+            names.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, (std::set<std::string>{"[map]1990.bmp", "[map]2000.bmp", "[map]2010.bmp",
+                                                common::kSequenceFileName}))
+            << film;
     }
 }
 

@@ -120,7 +120,7 @@ int runChecker(const std::string& directory) {
     common::MapFileList maps;
     maps.setPrefix(common::kMapPrefix);
     maps.search(directory);
-    if (!common::printMapReport(maps)) {
+    if (!common::printMapReport(maps, directory)) {
         common::printBanner(2);
         return common::kExitStopped;
     }

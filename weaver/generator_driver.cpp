@@ -50,7 +50,7 @@ platform::Status generatePair(std::size_t i, PairPipeline& pairs,
 int runGenerator(const std::string& directory, EngineOptions options) {
     common::MapFileList maps;
     maps.search(directory);
-    if (!common::printMapReport(maps)) {
+    if (!common::printMapReport(maps, directory)) {
         common::printBanner(0);
         return common::kExitStopped;
     }
