@@ -208,7 +208,8 @@ void FilmRun::printNotices() const {
                   " frames per second, \"--seconds-per-pair\" " +
                   numberText(options_.secondsPerPair) + " gives each growth " +
                   std::to_string(plan_.growthFrames()) +
-                  " frames, too few to show it: the maps follow one another. Give " +
+                  (plan_.growthFrames() == 1 ? " frame" : " frames") +
+                  ", too few to show it: the maps follow one another. Give " +
                   numberText(shortest) + " or more to see the growth.");
     }
 }
