@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <utility>
 
 #include "platform/film_reading.h"
 #include "platform/gif_file.h"
@@ -32,20 +39,92 @@ Colour colourAt(const PixelBuffer& picture, int column, int row) {
     return {pixel[2], pixel[1], pixel[0]};
 }
 
-TEST(PngFile, WritesWhatReadsBackExactly) {
-    testing_support::TemporaryDirectory folder;
-    const auto picture = asymmetricPicture();
-    ASSERT_TRUE(writePng(folder.file("a.png"), picture).ok());
-    auto read = readPng(folder.file("a.png"));
-    ASSERT_TRUE(read.ok()) << read.reason();
-    ASSERT_EQ(read->width, 6);
-    ASSERT_EQ(read->height, 4);
+// The colour type byte of a PNG file's header: 2 RGB, 3 palette.
+int pngColourType(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> start(26);
+    file.read(start.data(), 26);
+    return file ? static_cast<std::uint8_t>(start[25]) : -1;
+}
+
+// The asymmetric picture with `extraColours` more colours along its top row, one a pixel.
+PixelBuffer pictureWithColours(int extraColours) {
+    PixelBuffer picture = asymmetricPicture();
+    if (extraColours == 0) {
+        return picture;
+    }
+    const int width = extraColours;
+    PixelBuffer wide{width, 4, PictureBytes(static_cast<std::size_t>(width) * 4 * 4, 0)};
     for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 6; ++column) {
-            EXPECT_EQ(colourAt(*read, column, row), colourAt(picture, column, row));
+        for (int column = 0; column < width; ++column) {
+            std::uint8_t* pixel = &wide.bytes[(row * width + column) * 4];
+            const std::uint8_t* from =
+                &picture.bytes[(row * picture.width + std::min(column, picture.width - 1)) * 4];
+            std::copy(from, from + 4, pixel);
+            if (row == 3) {  // a ramp of distinct colours, red and green never both zero
+                pixel[0] = 7;
+                pixel[1] = static_cast<std::uint8_t>(column % 251);
+                pixel[2] = static_cast<std::uint8_t>(1 + column / 251);
+            }
         }
     }
-    EXPECT_FALSE(writePng(folder.file("missing/a.png"), picture).ok());
+    return wide;
+}
+
+TEST(PngFile, WritesPaletteUpTo256ColoursAndRgbAboveAndBothReadBackExactly) {
+    struct Case {
+        int rampColours;
+        int colourType;
+    };
+    // The asymmetric picture has 3 colours of its own; a ramp of 253 brings it to 256.
+    for (const Case& test : {Case{0, 3}, Case{253, 3}, Case{254, 2}, Case{600, 2}}) {
+        SCOPED_TRACE(test.rampColours);
+        testing_support::TemporaryDirectory folder;
+        const auto picture = pictureWithColours(test.rampColours);
+        ASSERT_TRUE(writePng(folder.file("a.png"), picture).ok());
+        EXPECT_EQ(pngColourType(folder.file("a.png")), test.colourType);
+        auto read = readPng(folder.file("a.png"));
+        ASSERT_TRUE(read.ok()) << read.reason();
+        ASSERT_EQ(read->width, picture.width);
+        ASSERT_EQ(read->height, 4);
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < picture.width; ++column) {
+                ASSERT_EQ(colourAt(*read, column, row), colourAt(picture, column, row))
+                    << column << ", " << row;
+            }
+        }
+    }
+}
+
+TEST(PngFile, AFailedWriteSaysWhichFileAndTheSystemsReason) {
+    testing_support::TemporaryDirectory folder;
+    const auto missing = writePng(folder.file("missing/a.png"), asymmetricPicture());
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.reason().find("missing/a.png"), std::string::npos) << missing.reason();
+    EXPECT_NE(missing.reason().find("No such file or directory"), std::string::npos)
+        << missing.reason();
+
+    // A disk that is always full: /dev/full, or where a system has none, the same device made
+    // here when the test may.
+    std::string full = "/dev/full";
+    if (!std::filesystem::exists(full)) {
+        full = folder.file("full");
+        if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+            GTEST_SKIP() << "no /dev/full to stand for a full disk, and none can be made";
+        }
+    }
+    // More bytes than the C library buffers, so that a write fails before the file is closed.
+    PixelBuffer noise{128, 128, PictureBytes(128 * 128 * 4)};
+    std::uint32_t state = 1;
+    for (auto& byte : noise.bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    const auto written = writePng(full, noise);
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.reason().find("\"" + full + "\""), std::string::npos) << written.reason();
+    EXPECT_NE(written.reason().find("No space left on device"), std::string::npos)
+        << written.reason();
 }
 
 TEST(GifFile, FramesCoverOnlyTheirAreaAndTransparentIndicesKeepThePixelBelow) {
