@@ -176,5 +176,71 @@ TEST(VideoFile, WritesH264FramesThatDecodeCloseToTheirColours) {
     EXPECT_LT(late.red, 25);
 }
 
+// MapBiomas colours as they meet in a film: large flat patches of forest, mining and white, and
+// a corner of single-pixel detail (a checker of the three) that the encoder has to spend bits on.
+constexpr Colour kForest{31, 141, 73};
+constexpr Colour kMining{156, 0, 39};
+
+PixelBuffer mapBiomasPicture(int width, int height) {
+    PixelBuffer picture{width, height, {}};
+    picture.bytes.reserve(static_cast<std::size_t>(width) * height * 4);
+    const Colour checker[] = {kForest, kMining, kWhite};
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const bool left = column < width / 2;
+            const bool top = row < height / 2;
+            const Colour colour = top    ? (left ? kForest : kMining)
+                                  : left ? kWhite
+                                         : checker[(column + 2 * row) % 3];
+            picture.bytes.insert(picture.bytes.end(), {colour.blue, colour.green, colour.red, 0});
+        }
+    }
+    return picture;
+}
+
+// The largest difference of one channel between `expected` and the pixels of `picture` in the
+// middle half of the patch whose top-left corner is (left, top), `width` x `height` in size.
+int largestError(const PixelBuffer& picture, int left, int top, int width, int height,
+                 Colour expected) {
+    int largest = 0;
+    for (int row = top + height / 4; row < top + height * 3 / 4; ++row) {
+        for (int column = left + width / 4; column < left + width * 3 / 4; ++column) {
+            const Colour got = colourAt(picture, column, row);
+            largest = std::max({largest, std::abs(got.red - expected.red),
+                                std::abs(got.green - expected.green),
+                                std::abs(got.blue - expected.blue)});
+        }
+    }
+    return largest;
+}
+
+TEST(VideoFile, ColoursSurviveADecoderThatFollowsTheFilmsColourTags) {
+    // An HD film, which browsers take for BT.709 when it is untagged, and a small one, which
+    // they take for BT.601: tagged, both must decode to the maps' colours.
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{320, 240}}) {
+        SCOPED_TRACE(width);
+        testing_support::TemporaryDirectory folder;
+        auto video = VideoFile::create(folder.file("a.mp4"), {width, height, 15, 23});
+        ASSERT_TRUE(video.ok()) << video.reason();
+        const PixelBuffer picture = mapBiomasPicture(width, height);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE((*video)->addFrame(picture).ok());
+        }
+        ASSERT_TRUE((*video)->finish().ok());
+
+        auto film = readVideo(folder.file("a.mp4"));
+        ASSERT_TRUE(film.ok()) << film.reason();
+        EXPECT_EQ(film->colourMatrix, "bt709");
+        EXPECT_EQ(film->colourPrimaries, "bt709");
+        EXPECT_EQ(film->colourTransfer, "bt709");
+        EXPECT_EQ(film->colourRange, "tv");
+        ASSERT_EQ(film->frames.size(), 3u);
+        const PixelBuffer& last = film->frames.back();
+        EXPECT_LE(largestError(last, 0, 0, width / 2, height / 2, kForest), 6);
+        EXPECT_LE(largestError(last, width / 2, 0, width / 2, height / 2, kMining), 6);
+        EXPECT_LE(largestError(last, 0, height / 2, width / 2, height / 2, kWhite), 6);
+    }
+}
+
 }  // namespace
 }  // namespace platform

@@ -63,6 +63,12 @@ Status openEncoder(VideoFile::Codec& codec, const VideoSettings& settings) {
     codec.encoder->time_base = AVRational{1, settings.framesPerSecond};
     codec.encoder->framerate = AVRational{settings.framesPerSecond, 1};
     codec.encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+    // Browsers guess BT.709 for an untagged HD film and BT.601 for a smaller one; tagged, every
+    // player converts with the matrix the pixels were made with.
+    codec.encoder->color_primaries = AVCOL_PRI_BT709;
+    codec.encoder->color_trc = AVCOL_TRC_BT709;
+    codec.encoder->colorspace = AVCOL_SPC_BT709;
+    codec.encoder->color_range = AVCOL_RANGE_MPEG;
     codec.encoder->gop_size = settings.framesPerSecond * 2;
     if (codec.format->oformat->flags & AVFMT_GLOBALHEADER) {
         codec.encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -123,6 +129,9 @@ Result<std::unique_ptr<VideoFile>> VideoFile::create(const std::string& path,
     codec->converter = sws_getContext(settings.width, settings.height, AV_PIX_FMT_BGR0,
                                       settings.width, settings.height, AV_PIX_FMT_YUV420P,
                                       SWS_BILINEAR, nullptr, nullptr, nullptr);
+    // Full-range RGB into limited-range BT.709, as the stream is tagged.
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(codec->converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
     return std::make_unique<VideoFile>(std::move(codec));
 }
 
