@@ -242,5 +242,34 @@ TEST(VideoFile, ColoursSurviveADecoderThatFollowsTheFilmsColourTags) {
     }
 }
 
+TEST(VideoFile, KeyframesAreSecondsApartNotEveryTwoSeconds) {
+    // Six seconds of mining eating into the forest patch, a column every frame or two, beside
+    // detail that makes a keyframe dear: no scene changes, so the first frame is the only
+    // keyframe a film this short needs.
+    testing_support::TemporaryDirectory folder;
+    const int width = 160;
+    const int height = 120;
+    auto video = VideoFile::create(folder.file("a.mp4"), {width, height, 15, 23});
+    ASSERT_TRUE(video.ok()) << video.reason();
+    PixelBuffer frame = mapBiomasPicture(width, height);
+    const int frameCount = 90;
+    for (int i = 0; i < frameCount; ++i) {
+        const int column = i * (width / 2) / frameCount;
+        for (int row = 0; row < height / 2; ++row) {
+            std::uint8_t* pixel = &frame.bytes[(row * width + column) * 4];
+            pixel[0] = kMining.blue;
+            pixel[1] = kMining.green;
+            pixel[2] = kMining.red;
+        }
+        ASSERT_TRUE((*video)->addFrame(frame).ok());
+    }
+    ASSERT_TRUE((*video)->finish().ok());
+
+    auto film = readVideo(folder.file("a.mp4"));
+    ASSERT_TRUE(film.ok()) << film.reason();
+    ASSERT_EQ(film->frames.size(), std::size_t(frameCount));
+    EXPECT_EQ(film->keyFrames, (std::vector<std::int32_t>{0}));
+}
+
 }  // namespace
 }  // namespace platform

@@ -49,6 +49,12 @@ Failure videoFailure(const std::string& path, const std::string& what) {
     return Failure{"cannot write the film \"" + path + "\": " + what};
 }
 
+// A keyframe every 250 frames at most (x264's own default: 17 seconds at 15 frames a second,
+// besides the keyframes it puts at scene changes) keeps seeking quick. A growth film changes
+// little from frame to frame, so a keyframe costs as much as many frames: one every 2 seconds
+// made a MapBiomas film three times the size.
+constexpr int kFramesBetweenKeyframes = 250;
+
 // The H.264 encoder set up for the settings; yuv420p and a constant rate factor.
 Status openEncoder(VideoFile::Codec& codec, const VideoSettings& settings) {
     const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
@@ -69,7 +75,7 @@ Status openEncoder(VideoFile::Codec& codec, const VideoSettings& settings) {
     codec.encoder->color_trc = AVCOL_TRC_BT709;
     codec.encoder->colorspace = AVCOL_SPC_BT709;
     codec.encoder->color_range = AVCOL_RANGE_MPEG;
-    codec.encoder->gop_size = settings.framesPerSecond * 2;
+    codec.encoder->gop_size = kFramesBetweenKeyframes;
     if (codec.format->oformat->flags & AVFMT_GLOBALHEADER) {
         codec.encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
