@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,51 @@ TEST(ReelProgram, RefusesDataOfOtherMapsAsTheViewerDoesAndLeavesNoFilm) {
               std::string::npos);
     EXPECT_FALSE(fs::exists(folder.file("film.gif")));
     EXPECT_FALSE(fs::exists(folder.file("film.gif.tmp")));
+}
+
+// A "SequenceMap.dat" that no longer fits its maps would film a growth that ends elsewhere than
+// the last map: reel stops with the checker's report instead, before or while it films.
+TEST(ReelProgram, StopsOnDataThatDoesNotListTheChangingPixels) {
+    const auto swapMaps1And2 = [](const TemporaryDirectory& folder) {
+        fs::rename(folder.file("[map]2000.bmp"), folder.file("swap.bmp"));
+        fs::rename(folder.file("[map]2010.bmp"), folder.file("[map]2000.bmp"));
+        fs::rename(folder.file("swap.bmp"), folder.file("[map]2010.bmp"));
+    };
+    const auto editLastMap = [](const TemporaryDirectory& folder) {
+        auto rows = mapRows(2);
+        rows[8][40] = 'a';  // stays as it is in map 1, though listed
+        testing_support::writeBmp(folder.file("[map]2010.bmp"),
+                                  testing_support::mapFromText(rows, kPalette));
+    };
+    const std::string verdict = ".\nSequence map data \"SequenceMap.dat\" Error!";
+    const std::string swapped =
+        "Sequence Data Error4!\n   In the pair \"[map]1990.bmp\" & \"[map]2000.bmp\": pixel "
+        "(column 32, row 0 from the bottom) changes but is not listed" +
+        verdict;
+    const std::string edited =
+        "Sequence Data Error4!\n   In the pair \"[map]2000.bmp\" & \"[map]2010.bmp\": pixel "
+        "(column 40, row 23 from the bottom) is listed with order value 0 but does not change" +
+        verdict;
+    const struct {
+        const char* output;
+        std::function<void(const TemporaryDirectory&)> spoil;
+        const std::string& report;
+    } cases[] = {
+        {"film.gif", swapMaps1And2, swapped},
+        {"film.gif", editLastMap, edited},
+        {"frames/", editLastMap, edited},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report + " in " + c.output);
+        TemporaryDirectory folder;
+        writeSeries(folder);
+        c.spoil(folder);
+        const auto run = runReel(folder, {c.output, "--fps", "5"});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.output.find(c.report), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(folder.file("film.gif")));
+        EXPECT_FALSE(fs::exists(folder.file("frames")));
+    }
 }
 
 TEST(ReelProgram, RefusesOutputsAndValuesItCannotUse) {
