@@ -61,9 +61,8 @@ std::string faultPlace(const SequenceCheck& check, std::int32_t width, std::int3
         return headerFault(check, mapNames.size());
     }
     const auto pair = static_cast<std::size_t>(check.pair);
-    return "   In the pair " + inQuotes(mapNames[pair]) + " & " +
-           inQuotes(mapNames[pair + 1]) + ": " +
-           recordFault(check, width, std::int64_t{width} * height) + ".";
+    return "   In the pair " + inQuotes(mapNames[pair]) + " & " + inQuotes(mapNames[pair + 1]) +
+           ": " + recordFault(check, width, std::int64_t{width} * height) + ".";
 }
 
 std::string faultMessage(const SequenceCheck& check) {
@@ -85,7 +84,6 @@ std::string faultMessage(const SequenceCheck& check) {
     }
     return "Source Map \"" + std::filesystem::path(check.mapPath).filename().string() + "\" Error!";
 }
-
 
 std::string faultReport(const SequenceCheck& check, std::int32_t width, std::int32_t height,
                         const std::vector<std::string>& mapNames) {
