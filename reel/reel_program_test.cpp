@@ -200,9 +200,39 @@ TEST(ReelProgram, ScalesToTheAskedWidthAndDecorates) {
     ASSERT_TRUE(film.ok()) << film.reason();
     EXPECT_EQ(film->width, 24);
     EXPECT_EQ(film->height, 16);
-    // The progress bar runs along the bottom row and is full at the end.
+    // The progress bar runs along the bottom row on a light track and is full at the end.
     EXPECT_EQ(colourAt(film->frames.back(), 23, 15), (Colour{50, 50, 50}));
-    EXPECT_NE(colourAt(film->frames.front(), 23, 15), (Colour{50, 50, 50}));
+    EXPECT_EQ(colourAt(film->frames.front(), 23, 15), (Colour{230, 230, 230}));
+}
+
+// The label's black text on white keeps its smoothed edges grey in a GIF rather than taking the
+// nearest map colour.
+TEST(ReelProgram, GifTextEdgesStayGrey) {
+    TemporaryDirectory folder;
+    writeSeries(folder);
+    const auto run = runReel(folder, {"film.gif", "--fps", "5", "--no-progress"});
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    auto film = platform::readGif(folder.file("film.gif"));
+    ASSERT_TRUE(film.ok()) << film.reason();
+    // The label "1990" sits in the bottom-left corner: the rows whose pixel at its left margin
+    // is white, 4 pixels in.
+    int greys = 0;
+    int rows = 0;
+    for (int row = 0; row < kHeight; ++row) {
+        if (colourAt(film->frames.front(), 4, row) != platform::kWhite) {
+            continue;
+        }
+        ++rows;
+        for (int column = 4; column < 24; ++column) {
+            const Colour colour = colourAt(film->frames.front(), column, row);
+            EXPECT_TRUE(colour.red == colour.green && colour.green == colour.blue)
+                << column << "," << row << ": " << int(colour.red) << " " << int(colour.green)
+                << " " << int(colour.blue);
+            greys += colour.red > 0 && colour.red < 255 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(rows, 8);
+    EXPECT_GT(greys, 0);  // the edges are smoothed, not only black and white
 }
 
 TEST(ReelProgram, RefusesDataOfOtherMapsAsTheViewerDoesAndLeavesNoFilm) {
