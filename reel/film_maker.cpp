@@ -96,6 +96,9 @@ Status checkOutputSparesTheSeries(const series::ViewerFiles& files, const FilmOp
     return {};
 }
 
+// The greys between black text and its white ground a GIF keeps: 18 levels.
+constexpr int kTextGreyStep = 15;
+
 class FilmRun {
   public:
     FilmRun(series::SequenceViewer& viewer, const FilmOptions& options, FilmDecor decor)
@@ -215,8 +218,9 @@ void FilmRun::printNotices() const {
 }
 
 // Every colour of every map as the film shows it (each pair's first and last picture, overlays
-// included) and the decorations' plain colours; the smoothed edges of text and of scaled maps
-// take the nearest of these.
+// included) and the decorations' plain colours, then, where room remains, a ramp of greys for
+// the smoothed edges of the black text on white; other smoothed edges (scaled maps, text on a
+// swatch) take the nearest of these.
 platform::Result<std::vector<platform::Colour>> FilmRun::gifPalette() {
     GifColours colours;
     for (std::int32_t pair = 0; pair + 1 < viewer_.mapCount(); ++pair) {
@@ -228,8 +232,15 @@ platform::Result<std::vector<platform::Colour>> FilmRun::gifPalette() {
         growth->stepTo(growth->stepCount());
         colours.addPicture(growth->pixels());
     }
-    for (platform::Colour plain : {platform::kWhite, platform::kBlack, kProgressColour}) {
+    for (platform::Colour plain :
+         {platform::kWhite, platform::kBlack, kProgressColour, kProgressTrackColour}) {
         colours.add(plain);
+    }
+    if (options_.label || options_.caption) {
+        for (int grey = 0; grey <= 255; grey += kTextGreyStep) {
+            const auto level = static_cast<std::uint8_t>(grey);
+            colours.addSpare({level, level, level});
+        }
     }
     if (options_.caption) {
         for (const auto& line : viewer_.commentaryLines()) {

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -208,9 +209,39 @@ TEST(ReelProgram, ScalesToTheAskedWidthAndDecorates) {
     ASSERT_TRUE(film.ok()) << film.reason();
     EXPECT_EQ(film->width, 24);
     EXPECT_EQ(film->height, 16);
-    // The progress bar runs along the bottom row and is full at the end.
+    // The progress bar runs along the bottom row on a light track and is full at the end.
     EXPECT_EQ(colourAt(film->frames.back(), 23, 15), (Colour{50, 50, 50}));
-    EXPECT_NE(colourAt(film->frames.front(), 23, 15), (Colour{50, 50, 50}));
+    EXPECT_EQ(colourAt(film->frames.front(), 23, 15), (Colour{230, 230, 230}));
+}
+
+// The label's black text on white keeps its smoothed edges grey in a GIF rather than taking the
+// nearest map colour.
+TEST(ReelProgram, GifTextEdgesStayGrey) {
+    TemporaryDirectory folder;
+    writeSeries(folder);
+    const auto run = runReel(folder, {"film.gif", "--fps", "5", "--no-progress"});
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    auto film = platform::readGif(folder.file("film.gif"));
+    ASSERT_TRUE(film.ok()) << film.reason();
+    // The label "1990" sits in the bottom-left corner: the rows whose pixel at its left margin
+    // is white, 4 pixels in.
+    int greys = 0;
+    int rows = 0;
+    for (int row = 0; row < kHeight; ++row) {
+        if (colourAt(film->frames.front(), 4, row) != platform::kWhite) {
+            continue;
+        }
+        ++rows;
+        for (int column = 4; column < 24; ++column) {
+            const Colour colour = colourAt(film->frames.front(), column, row);
+            EXPECT_TRUE(colour.red == colour.green && colour.green == colour.blue)
+                << column << "," << row << ": " << int(colour.red) << " " << int(colour.green)
+                << " " << int(colour.blue);
+            greys += colour.red > 0 && colour.red < 255 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(rows, 8);
+    EXPECT_GT(greys, 0);  // the edges are smoothed, not only black and white
 }
 
 TEST(ReelProgram, RefusesDataOfOtherMapsAsTheViewerDoesAndLeavesNoFilm) {
@@ -227,6 +258,51 @@ TEST(ReelProgram, RefusesDataOfOtherMapsAsTheViewerDoesAndLeavesNoFilm) {
               std::string::npos);
     EXPECT_FALSE(fs::exists(folder.file("film.gif")));
     EXPECT_FALSE(fs::exists(folder.file("film.gif.tmp")));
+}
+
+// A "SequenceMap.dat" that no longer fits its maps would film a growth that ends elsewhere than
+// the last map: reel stops with the checker's report instead, before or while it films.
+TEST(ReelProgram, StopsOnDataThatDoesNotListTheChangingPixels) {
+    const auto swapMaps1And2 = [](const TemporaryDirectory& folder) {
+        fs::rename(folder.file("[map]2000.bmp"), folder.file("swap.bmp"));
+        fs::rename(folder.file("[map]2010.bmp"), folder.file("[map]2000.bmp"));
+        fs::rename(folder.file("swap.bmp"), folder.file("[map]2010.bmp"));
+    };
+    const auto editLastMap = [](const TemporaryDirectory& folder) {
+        auto rows = mapRows(2);
+        rows[8][40] = 'a';  // stays as it is in map 1, though listed
+        testing_support::writeBmp(folder.file("[map]2010.bmp"),
+                                  testing_support::mapFromText(rows, kPalette));
+    };
+    const std::string verdict = ".\nSequence map data \"SequenceMap.dat\" Error!";
+    const std::string swapped =
+        "Sequence Data Error4!\n   In the pair \"[map]1990.bmp\" & \"[map]2000.bmp\": pixel "
+        "(column 32, row 0 from the bottom) changes but is not listed" +
+        verdict;
+    const std::string edited =
+        "Sequence Data Error4!\n   In the pair \"[map]2000.bmp\" & \"[map]2010.bmp\": pixel "
+        "(column 40, row 23 from the bottom) is listed with order value 0 but does not change" +
+        verdict;
+    const struct {
+        const char* output;
+        std::function<void(const TemporaryDirectory&)> spoil;
+        const std::string& report;
+    } cases[] = {
+        {"film.gif", swapMaps1And2, swapped},
+        {"film.gif", editLastMap, edited},
+        {"frames/", editLastMap, edited},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report + " in " + c.output);
+        TemporaryDirectory folder;
+        writeSeries(folder);
+        c.spoil(folder);
+        const auto run = runReel(folder, {c.output, "--fps", "5"});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.output.find(c.report), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(folder.file("film.gif")));
+        EXPECT_FALSE(fs::exists(folder.file("frames")));
+    }
 }
 
 TEST(ReelProgram, RefusesOutputsAndValuesItCannotUse) {
