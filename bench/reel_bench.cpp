@@ -3,11 +3,16 @@
 // per second of the whole run and the film's size, beside two floors measured in the same run:
 // the series' maps written as PNG files (the size a GIF is compared with), and composing the
 // frames alone (growing, scaling and decorating them without encoding), whose share of the MP4
-// run says how much of a film's time is composing. It prints figures and asserts nothing.
+// run says how much of a film's time is composing. PNG frames ("png") are a folder of files; its
+// size is theirs together. Beside the frames per second of the run it prints those per second of
+// reel's processor time, which a busy machine disturbs less. It prints figures and asserts
+// nothing.
 //
-//     reel_bench FOLDER [--width N] [--formats gif,mp4]
+//     reel_bench FOLDER [--width N] [--formats gif,mp4,png]
 //
 // reel runs as a child process in a scratch copy's parent, as a user would run it.
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -93,12 +98,34 @@ bool composeOnly(series::SequenceViewer& viewer, const reel::FilmOptions& option
 struct Options {
     fs::path folder;
     std::string width;
-    std::vector<std::string> formats = {"gif", "mp4"};
+    std::vector<std::string> formats = {"gif", "mp4", "png"};
 };
+
+// The processor time, user and system, of the children that have ended.
+double childProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The bytes of a film: its file, or the files of a folder of frames.
+std::uintmax_t filmBytes(const fs::path& film) {
+    if (!fs::is_directory(film)) {
+        return fs::file_size(film);
+    }
+    std::uintmax_t total = 0;
+    for (const auto& entry : fs::directory_iterator(film)) {
+        total += entry.file_size();
+    }
+    return total;
+}
 
 void measureFormat(const Options& options, const std::string& format, const ComposeFigures& compose,
                    std::uintmax_t pngBytes) {
-    const fs::path film = fs::temp_directory_path() / ("reel_bench." + format);
+    const fs::path film =
+        fs::temp_directory_path() /
+        (format == "png" ? std::string("reel_bench_frames/") : "reel_bench." + format);
     std::vector<std::string> arguments = {film.string(), options.folder.string()};
     if (!options.width.empty()) {
         arguments.insert(arguments.end(), {"--width", options.width});
@@ -106,10 +133,12 @@ void measureFormat(const Options& options, const std::string& format, const Comp
             arguments.push_back("--quantise");
         }
     }
+    const double processorBefore = childProcessorSeconds();
     const auto start = std::chrono::steady_clock::now();
     const auto run =
         testing_support::runProgram(MAPLOOM_REEL_EXECUTABLE, fs::current_path(), arguments);
     const double seconds = secondsSince(start);
+    const double processorSeconds = childProcessorSeconds() - processorBefore;
     if (run.exitStatus != 0 || !fs::exists(film)) {
         std::printf("  %-4s reel failed:\n%s\n", format.c_str(), run.output.c_str());
         return;
@@ -117,16 +146,17 @@ void measureFormat(const Options& options, const std::string& format, const Comp
     const auto framesAt = run.output.find(" frames at ");
     const auto framesFrom = run.output.rfind(", ", framesAt) + 2;
     const double frames = std::stod(run.output.substr(framesFrom, framesAt - framesFrom));
-    const double bytes = static_cast<double>(fs::file_size(film));
-    std::printf("  %-4s %6.0f frames in %6.1f s: %6.1f frames/s, %8.2f MB", format.c_str(), frames,
-                seconds, frames / seconds, bytes / 1e6);
+    const double bytes = static_cast<double>(filmBytes(film));
+    std::printf(
+        "  %-4s %6.0f frames in %6.1f s: %6.1f frames/s (%6.1f a processor second), %8.2f MB",
+        format.c_str(), frames, seconds, frames / seconds, frames / processorSeconds, bytes / 1e6);
     if (format == "gif" && pngBytes > 0) {
         std::printf(" = %.2f x the maps as PNG", bytes / static_cast<double>(pngBytes));
     }
     std::printf(", composing %.1f %% and reading the pairs %.1f %% of the run\n",
                 100.0 * compose.composingSeconds / seconds,
                 100.0 * compose.readingSeconds / seconds);
-    fs::remove(film);
+    fs::remove_all(film);
 }
 
 Options readOptions(int argc, char** argv) {

@@ -23,16 +23,34 @@ void printLine(std::string_view text, int lineEnds) {
     platform::writeToConsole(line);
 }
 
+namespace {
+
+// "the current path", or the folder given, without its trailing separator.
+std::string placeOfMaps(const std::string& directory) {
+    if (directory.empty()) {
+        return "the current path";
+    }
+    std::string folder = directory;
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return "the folder " + inQuotes(folder);
+}
+
+}  // namespace
+
 bool printMapReport(const MapSeries& series) {
+    const std::string place = placeOfMaps(series.folder());
     if (series.mapCount() < 2) {
         printLine(
-            "   WARNING: Less than two files with the prefix \"[map]\" and the suffix \".bmp\" in "
-            "the current path!!",
+            "   WARNING: Less than two files with the prefix \"[map]\" and the suffix "
+            "\".bmp\" in " +
+                place + "!!",
             2);
         return false;
     }
     printLine("   There are " + std::to_string(series.mapCount()) +
-              " files with the prefix \"[map]\" and the suffix \".bmp\" in the current path.");
+              " files with the prefix \"[map]\" and the suffix \".bmp\" in " + place + ".");
     for (const auto& name : series.mapNames()) {
         printLine(name);
     }

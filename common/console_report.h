@@ -1,4 +1,4 @@
-// The console conventions shared by weaver, tally and lens: messages that end in line ends
+// The console conventions shared by weaver, tally, lens and reel: messages that end in line ends
 // (each line end flushes), the map report, cost lines, the about banner and the exit status.
 #pragma once
 
@@ -25,7 +25,9 @@ std::string withReason(const std::string& message, std::string reason);
 void printLine(std::string_view text, int lineEnds = 1);
 
 // The map count line and the names, one per line, then an empty line; or, with fewer than two
-// names, the warning and an empty line. Returns whether there are at least two maps.
+// names, the warning and an empty line. Returns whether there are at least two maps. The lines
+// say where the maps were sought: "in the current path", or in the series' folder when the
+// program was given one.
 bool printMapReport(const MapSeries& series);
 
 // "   - OK - Cost time: <m>min<s>sec<ms>ms" for the time between two tick readings, which may

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tally::SequenceCheck check =
         tally::validateSequenceData(file.path(), fuzzing::kSeriesWidth, fuzzing::kSeriesHeight,
                                     series.pairCount(), series.mapPaths());
-    volatile std::size_t sink = tally::faultMessage(check).size();
+    volatile std::size_t sink = common::faultMessage(check).size();
     (void)sink;
     return 0;
 }

@@ -303,6 +303,42 @@ TEST_F(ViewerLoopTest, FailuresEndTheLoopWithAnErrorBox) {
     EXPECT_EQ(viewer_.currentPair(), 1);  // the loop stopped at the first failure
 }
 
+// A record that no longer lists the pixels its maps change would draw growth where nothing
+// changes: playing or turning to such a pair stops with the checker's report.
+TEST_F(ViewerLoopTest, AStaleRecordEndsTheLoopWithTheCheckersReport) {
+    const struct {
+        const char* keys;
+        std::size_t map;
+        std::vector<std::string> rows;
+        const char* report;
+    } cases[] = {
+        {" ",
+         1,
+         {"abbb", "aabb", "cccc"},
+         "Sequence Data Error4!\n   In the pair \"[map]1990.bmp\" & \"[map]2000.bmp\": pixel "
+         "(column 3, row 0 from the bottom) is listed with order value 0 but does not change.\n"
+         "Sequence map data \"SequenceMap.dat\" Error!"},
+        {"x",
+         2,
+         {"abbb", "aabb", "cccb"},
+         "Sequence Data Error4!\n   In the pair \"[map]2000.bmp\" & \"[map]2010.bmp\": pixel "
+         "(column 0, row 0 from the bottom) is listed with order value 0 but does not change.\n"
+         "Sequence map data \"SequenceMap.dat\" Error!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        record_ = {};
+        viewer_ = series::SequenceViewer();
+        prepareTestSeries();
+        testing_support::writeBmp(folder_.file(testing_support::test_series::kMapNames[c.map]),
+                                  testing_support::mapFromText(c.rows));
+        EXPECT_FALSE(run(typing(c.keys)));
+        ASSERT_EQ(record_.messages.size(), 1u);
+        EXPECT_EQ(record_.messages[0].icon, platform::MessageIcon::kError);
+        EXPECT_EQ(record_.messages[0].text, c.report);
+    }
+}
+
 // Space plays the pair on show step by step as the clock moves, holds its last step, goes on to
 // the next pair and stops at the last; the window then shows the last frame of the last pair.
 TEST_F(ViewerLoopTest, SpacePlaysTheGrowthPairAfterPairAndStopsAtTheLast) {

@@ -6,6 +6,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -103,6 +104,22 @@ struct VideoReader {
     }
 };
 
+// FFmpeg's name of a colour tag; it has none for a value it does not know.
+std::string tagName(const char* name) {
+    return name != nullptr ? name : "invalid";
+}
+
+// The swscale coefficients of the matrix a browser converts `frame` with.
+const int* browserMatrix(const AVFrame& frame) {
+    switch (frame.colorspace) {
+        case AVCOL_SPC_UNSPECIFIED:
+            return sws_getCoefficients(frame.height >= 720 || frame.width >= 1280 ? SWS_CS_ITU709
+                                                                                  : SWS_CS_ITU601);
+        default:
+            return sws_getCoefficients(frame.colorspace);
+    }
+}
+
 // Takes every frame the decoder has ready, converted to 4 bytes a pixel.
 void receiveFrames(VideoReader& reader, DecodedFilm& film) {
     while (avcodec_receive_frame(reader.decoder, reader.frame) == 0) {
@@ -112,6 +129,13 @@ void receiveFrames(VideoReader& reader, DecodedFilm& film) {
                                                 static_cast<AVPixelFormat>(reader.frame->format),
                                                 picture.width, picture.height, AV_PIX_FMT_BGR0,
                                                 SWS_BILINEAR, nullptr, nullptr, nullptr);
+        const int* matrix = browserMatrix(*reader.frame);
+        const bool fullRange = reader.frame->color_range == AVCOL_RANGE_JPEG;
+        sws_setColorspaceDetails(reader.converter, matrix, fullRange ? 1 : 0, matrix, 1, 0, 1 << 16,
+                                 1 << 16);
+        if (reader.frame->key_frame != 0) {
+            film.keyFrames.push_back(static_cast<std::int32_t>(film.frames.size()));
+        }
         std::uint8_t* target[] = {picture.bytes.data()};
         const int stride[] = {picture.width * 4};
         sws_scale(reader.converter, reader.frame->data, reader.frame->linesize, 0, picture.height,
@@ -143,6 +167,11 @@ Result<DecodedFilm> readVideo(const std::string& path) {
     film.height = reader.decoder->height;
     film.framesPerSecond = av_q2d(reader.format->streams[stream]->avg_frame_rate);
     film.codecName = codec->name;
+    const AVCodecParameters& tags = *reader.format->streams[stream]->codecpar;
+    film.colourMatrix = tagName(av_color_space_name(tags.color_space));
+    film.colourPrimaries = tagName(av_color_primaries_name(tags.color_primaries));
+    film.colourTransfer = tagName(av_color_transfer_name(tags.color_trc));
+    film.colourRange = tagName(av_color_range_name(tags.color_range));
     reader.frame = av_frame_alloc();
     reader.packet = av_packet_alloc();
     while (av_read_frame(reader.format, reader.packet) >= 0) {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -24,10 +26,17 @@ struct GifFile::Handle {
 
 namespace {
 
+// A failed write or close says the system's reason (a full disk, the file-size limit), as
+// errno holds it, rather than giflib's words for any failed write.
 Failure gifFailure(const std::string& path, int error) {
+    const int systemError = errno;
     const char* text = GifErrorString(error);
-    return Failure{"cannot write the GIF file \"" + path +
-                   "\": " + (text != nullptr ? text : "unknown error")};
+    const bool systemFault =
+        (error == E_GIF_ERR_WRITE_FAILED || error == E_GIF_ERR_CLOSE_FAILED) && systemError != 0;
+    return Failure{"cannot write the GIF file \"" + path + "\": " +
+                   (systemFault       ? std::strerror(systemError)
+                    : text != nullptr ? text
+                                      : "unknown error")};
 }
 
 // The application extension that makes viewers and browsers play the animation in a loop.
@@ -56,7 +65,7 @@ Result<std::unique_ptr<GifFile>> GifFile::create(const std::string& path, std::i
     // Opened here rather than by giflib, which would make the file readable by its owner only.
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (descriptor < 0) {
-        return Failure{"cannot create the GIF file \"" + path + "\""};
+        return Failure{"cannot create the GIF file \"" + path + "\": " + std::strerror(errno)};
     }
     handle->gif = EGifOpenFileHandle(descriptor, &error);
     if (handle->gif == nullptr) {

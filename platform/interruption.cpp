@@ -27,4 +27,8 @@ bool interruptionRequested() {
     return requested != 0;
 }
 
+void ignoreFileSizeSignal() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 }  // namespace platform

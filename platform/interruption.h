@@ -11,4 +11,9 @@ void catchInterruptions();
 // True once one of those signals has arrived.
 bool interruptionRequested();
 
+// Makes a write beyond the file-size limit (ulimit -f, a quota) fail with EFBIG, "File too
+// large", which the writer reports, instead of the kernel ending the program with SIGXFSZ and
+// leaving its temporary file behind.
+void ignoreFileSizeSignal();
+
 }  // namespace platform

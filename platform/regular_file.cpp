@@ -6,9 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/interruption.h"
 
 namespace platform {
 namespace {
@@ -19,12 +20,6 @@ std::string systemReason() {
 
 std::string quoted(const std::string& name) {
     return "\"" + name + "\"";
-}
-
-// Without this, a write beyond the file-size limit kills the program with SIGXFSZ, leaving
-// its temporary file behind; ignored, the write fails with EFBIG and is reported.
-void ignoreFileSizeSignal() {
-    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // True when `path` still names the file open as `descriptor`: between our open and our lock,

@@ -49,6 +49,12 @@ Failure videoFailure(const std::string& path, const std::string& what) {
     return Failure{"cannot write the film \"" + path + "\": " + what};
 }
 
+// A keyframe every 250 frames at most (x264's own default: 17 seconds at 15 frames a second,
+// besides the keyframes it puts at scene changes) keeps seeking quick. A growth film changes
+// little from frame to frame, so a keyframe costs as much as many frames: one every 2 seconds
+// made a MapBiomas film three times the size.
+constexpr int kFramesBetweenKeyframes = 250;
+
 // The H.264 encoder set up for the settings; yuv420p and a constant rate factor.
 Status openEncoder(VideoFile::Codec& codec, const VideoSettings& settings) {
     const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
@@ -63,7 +69,13 @@ Status openEncoder(VideoFile::Codec& codec, const VideoSettings& settings) {
     codec.encoder->time_base = AVRational{1, settings.framesPerSecond};
     codec.encoder->framerate = AVRational{settings.framesPerSecond, 1};
     codec.encoder->pix_fmt = AV_PIX_FMT_YUV420P;
-    codec.encoder->gop_size = settings.framesPerSecond * 2;
+    // Browsers guess BT.709 for an untagged HD film and BT.601 for a smaller one; tagged, every
+    // player converts with the matrix the pixels were made with.
+    codec.encoder->color_primaries = AVCOL_PRI_BT709;
+    codec.encoder->color_trc = AVCOL_TRC_BT709;
+    codec.encoder->colorspace = AVCOL_SPC_BT709;
+    codec.encoder->color_range = AVCOL_RANGE_MPEG;
+    codec.encoder->gop_size = kFramesBetweenKeyframes;
     if (codec.format->oformat->flags & AVFMT_GLOBALHEADER) {
         codec.encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
@@ -123,6 +135,9 @@ Result<std::unique_ptr<VideoFile>> VideoFile::create(const std::string& path,
     codec->converter = sws_getContext(settings.width, settings.height, AV_PIX_FMT_BGR0,
                                       settings.width, settings.height, AV_PIX_FMT_YUV420P,
                                       SWS_BILINEAR, nullptr, nullptr, nullptr);
+    // Full-range RGB into limited-range BT.709, as the stream is tagged.
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(codec->converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
     return std::make_unique<VideoFile>(std::move(codec));
 }
 

@@ -1,6 +1,7 @@
 // MP4 films through FFmpeg: H.264 video (libavcodec's libx264 encoder) in yuv420p, the form
 // browsers and presentation software play, with the index at the front so a web page can start
-// playing before the whole file has arrived.
+// playing before the whole file has arrived. The pixels are BT.709 in limited range and the
+// stream says so, so players do not have to guess the colours.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/map_file_list.h"
+#include "reel/caption_layout.h"
 #include "reel/picture_blit.h"
 
 namespace reel {
@@ -12,14 +13,21 @@ namespace {
 constexpr const char* kFontFace = "Liberation Sans";
 constexpr std::int32_t kPadding = 4;
 
-void fillBar(platform::PixelBuffer& frame, std::int32_t top, std::int32_t width) {
+// A GIF stores the rectangle around everything that changed since the frame before, so a bar
+// that moved every frame would stretch the rectangle of every growing frame down to the bottom
+// edge; in steps of a fiftieth of the width it costs 50 such frames.
+constexpr std::int32_t kGifBarSteps = 50;
+
+// Fills columns `first` to `end` - 1 of the rows from `top` down to the bottom with `colour`.
+void fillBar(platform::PixelBuffer& frame, std::int32_t top, std::int32_t first, std::int32_t end,
+             platform::Colour colour) {
     for (std::int32_t row = top; row < frame.height; ++row) {
-        for (std::int32_t column = 0; column < width; ++column) {
+        for (std::int32_t column = first; column < end; ++column) {
             std::uint8_t* pixel =
                 &frame.bytes[(static_cast<std::size_t>(row) * frame.width + column) * 4];
-            pixel[0] = kProgressColour.blue;
-            pixel[1] = kProgressColour.green;
-            pixel[2] = kProgressColour.red;
+            pixel[0] = colour.blue;
+            pixel[1] = colour.green;
+            pixel[2] = colour.red;
         }
     }
 }
@@ -61,6 +69,7 @@ FilmDecor::FilmDecor(FilmSize size, const FilmOptions& options,
       label_(options.label),
       caption_(options.caption),
       progressBar_(options.progressBar),
+      barSteps_(options.format == FilmFormat::kGif ? kGifBarSteps : 0),
       font_(std::move(font)) {}
 
 std::int32_t FilmDecor::measure(std::string_view text) const {
@@ -81,21 +90,29 @@ void FilmDecor::setTexts(const std::string& label, const series::CommentaryLine*
     }
 }
 
-// One line of segments on a white band, a coloured box behind each coloured segment as the
-// viewer draws them; what does not fit the width is cut off.
+// The segments on a white band, wrapped to fit it (see layOutCaption), a box of its colour
+// behind each coloured segment as the viewer draws them. A box keeps clear of the words on
+// either side, so a legend's swatch never touches its word.
 void FilmDecor::drawCaption(const series::CommentaryLine& line) {
     const std::int32_t lineHeight = font_->lineHeight();
-    captionPicture_.emplace(size_.width, lineHeight + 2 * kPadding);
+    const CaptionRows rows = layOutCaption(line, size_.width - 4 * kPadding,
+                                           [this](std::string_view text) { return measure(text); });
+    captionPicture_.emplace(size_.width,
+                            static_cast<std::int32_t>(rows.size()) * lineHeight + 2 * kPadding);
     captionPicture_->clear(platform::kWhite);
-    std::int32_t x = 2 * kPadding;
-    for (const auto& segment : line) {
-        if (!segment.colour.isWhite()) {
-            const platform::Colour box{segment.colour.red, segment.colour.green,
-                                       segment.colour.blue};
-            captionPicture_->fill({x - 3, kPadding, segment.width + 6, lineHeight}, box);
+    std::int32_t y = kPadding;
+    for (const auto& row : rows) {
+        for (const CaptionPiece& piece : row) {
+            const std::int32_t x = 2 * kPadding + piece.x;
+            if (!piece.colour.isWhite()) {
+                const platform::Colour box{piece.colour.red, piece.colour.green, piece.colour.blue};
+                const std::int32_t gap = std::max(2, lineHeight / 6);  // before the word
+                captionPicture_->fill({x + 1, y, std::max(piece.width - 1 - gap, 1), lineHeight},
+                                      box);
+            }
+            font_->draw(*captionPicture_, x, y, piece.text, platform::kBlack);
         }
-        font_->draw(*captionPicture_, x, kPadding, segment.text, platform::kBlack);
-        x += segment.width;
+        y += lineHeight;
     }
 }
 
@@ -109,8 +126,15 @@ void FilmDecor::drawOver(platform::PixelBuffer& frame, double progress) const {
              size_.height - barHeight - kPadding - labelPicture_->height(), frame);
     }
     if (progressBar_) {
-        const auto filled = static_cast<std::int32_t>(std::lround(progress * size_.width));
-        fillBar(frame, size_.height - barHeight, std::clamp(filled, 0, size_.width));
+        // A light track under the dark fill shows the bar on dark maps and on light ones.
+        if (barSteps_ > 0) {
+            progress = std::floor(progress * barSteps_ + 1e-9) / barSteps_;
+        }
+        const auto filled = std::clamp(
+            static_cast<std::int32_t>(std::lround(progress * size_.width)), 0, size_.width);
+        const std::int32_t top = size_.height - barHeight;
+        fillBar(frame, top, 0, filled, kProgressColour);
+        fillBar(frame, top, filled, size_.width, kProgressTrackColour);
     }
 }
 

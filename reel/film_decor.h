@@ -1,5 +1,7 @@
 // What a film shows over its maps: the years in a corner, the commentary line of the pair as a
-// band along the top, and a thin progress bar along the bottom; each may be off. The texts are
+// band along the top (wrapped onto a second line when it is long), and a thin progress bar
+// along the bottom, dark on a light track; each may be off. In a GIF the bar moves in steps,
+// which keeps the film small. The texts are
 // drawn once per pair into small pictures with the project's font, so a frame costs a few small
 // blits.
 #pragma once
@@ -22,7 +24,9 @@ namespace reel {
 // is "1990"; a path before the name is left out.
 std::string yearOfMap(const std::string& mapPath);
 
+// The bar's filled part and the track it fills.
 inline constexpr platform::Colour kProgressColour{50, 50, 50};
+inline constexpr platform::Colour kProgressTrackColour{230, 230, 230};
 
 class FilmDecor {
   public:
@@ -48,6 +52,7 @@ class FilmDecor {
     bool label_;
     bool caption_;
     bool progressBar_;
+    std::int32_t barSteps_;                 // the bar moves in this many steps; 0: with every frame
     std::shared_ptr<platform::Font> font_;  // shared: the decor is returned by value
     std::optional<platform::Canvas> labelPicture_;
     std::optional<platform::Canvas> captionPicture_;

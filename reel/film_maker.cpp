@@ -1,12 +1,15 @@
 #include "reel/film_maker.h"
 
-#include <filesystem>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <memory>
 #include <optional>
 
 #include "common/console_report.h"
 #include "platform/console.h"
 #include "platform/interruption.h"
+#include "platform/path_relation.h"
 #include "platform/staged_output.h"
 #include "platform/tick_counter.h"
 #include "reel/film_decor.h"
@@ -35,6 +38,67 @@ const char* formatName(FilmFormat format) {
     return "";
 }
 
+// The names pngFramesSink gives its files: "frame" and digits, ".png".
+bool isFrameFileName(std::string_view name) {
+    constexpr std::string_view kStart = "frame";
+    constexpr std::string_view kEnd = ".png";
+    if (name.size() <= kStart.size() + kEnd.size() || !name.starts_with(kStart) ||
+        !name.ends_with(kEnd)) {
+        return false;
+    }
+    const std::string_view digits =
+        name.substr(kStart.size(), name.size() - kStart.size() - kEnd.size());
+    return std::all_of(digits.begin(), digits.end(),
+                       [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// The folder of the series: where its "SequenceMap.dat" lies.
+std::string seriesFolder(const series::ViewerFiles& files) {
+    const std::size_t slash = files.sequencePath.rfind('/');
+    return slash == std::string::npos ? "." : files.sequencePath.substr(0, slash + 1);
+}
+
+// Every file of the series that exists: maps, annotations, the static element, the data and
+// the commentary.
+std::vector<std::string> seriesFiles(const series::ViewerFiles& files) {
+    std::vector<std::string> paths = files.mapPaths;
+    for (const auto& annotation : files.annotationPaths) {
+        if (!annotation.empty()) {
+            paths.push_back(annotation);
+        }
+    }
+    for (const std::string* path :
+         {&files.sequencePath, &files.staticElementPath, &files.commentaryPath}) {
+        if (!path->empty()) {
+            paths.push_back(*path);
+        }
+    }
+    return paths;
+}
+
+// A film never takes the place of the series' own files: frames go to no folder that is the
+// series' folder or holds it, a film file to no path that is one of the series' files.
+Status checkOutputSparesTheSeries(const series::ViewerFiles& files, const FilmOptions& options) {
+    if (options.format == FilmFormat::kPngFrames) {
+        if (platform::isSameOrInside(seriesFolder(files), options.output)) {
+            return Failure{"The folder \"" + options.output +
+                           "\" is the series' folder or holds it: nothing was written. Name a "
+                           "new folder for the frames, such as frames/."};
+        }
+        return {};
+    }
+    for (const auto& path : seriesFiles(files)) {
+        if (platform::isSameFile(options.output, path)) {
+            return Failure{"\"" + options.output + "\" is the series' file \"" + path +
+                           "\": nothing was written. Name a new file for the film."};
+        }
+    }
+    return {};
+}
+
+// The greys between black text and its white ground a GIF keeps: 18 levels.
+constexpr int kTextGreyStep = 15;
+
 class FilmRun {
   public:
     FilmRun(series::SequenceViewer& viewer, const FilmOptions& options, FilmDecor decor)
@@ -49,6 +113,7 @@ class FilmRun {
     Status run();
 
   private:
+    void printNotices() const;
     Status openOutput();
     platform::Result<std::vector<platform::Colour>> gifPalette();
     Status filmPair(std::int32_t pair);
@@ -70,6 +135,10 @@ class FilmRun {
 };
 
 Status FilmRun::run() {
+    if (Status spared = checkOutputSparesTheSeries(viewer_.files(), options_); !spared) {
+        return spared;
+    }
+    printNotices();
     printLine(std::string("Making ") + formatName(options_.format) + " \"" + options_.output +
               "\": " + std::to_string(size_.width) + " x " + std::to_string(size_.height) +
               " pixels, " + std::to_string(plan_.frameCount()) + " frames at " +
@@ -97,7 +166,8 @@ Status FilmRun::openOutput() {
     const bool folder = options_.format == FilmFormat::kPngFrames;
     auto output = platform::StagedOutput::begin(
         options_.output,
-        folder ? platform::StagedOutput::Kind::kFolder : platform::StagedOutput::Kind::kFile);
+        folder ? platform::StagedOutput::Kind::kFolder : platform::StagedOutput::Kind::kFile,
+        isFrameFileName);
     if (!output) {
         return Failure{output.reason()};
     }
@@ -122,9 +192,35 @@ Status FilmRun::openOutput() {
     return {};
 }
 
+// What the options changed, a width the maps do not reach and a growth too short to show.
+void FilmRun::printNotices() const {
+    for (const auto& notice : options_.notices) {
+        printLine(notice);
+    }
+    if (options_.width > mapSize_.width) {
+        printLine("   NOTE: \"--width\" " + std::to_string(options_.width) +
+                  " is wider than the maps (" + std::to_string(mapSize_.width) +
+                  " pixels); frames are never scaled up: the film keeps the maps' width.");
+    }
+    // With fewer than 2 growth frames no step between the two maps can appear.
+    constexpr std::int32_t kFewestGrowthFrames = 2;
+    if (plan_.growthFrames() < kFewestGrowthFrames && viewer_.mapCount() > 1) {
+        const double shortest =
+            std::ceil(100.0 * kFewestGrowthFrames / options_.framesPerSecond) / 100.0;
+        printLine("   WARNING: at " + std::to_string(options_.framesPerSecond) +
+                  " frames per second, \"--seconds-per-pair\" " +
+                  numberText(options_.secondsPerPair) + " gives each growth " +
+                  std::to_string(plan_.growthFrames()) +
+                  (plan_.growthFrames() == 1 ? " frame" : " frames") +
+                  ", too few to show it: the maps follow one another. Give " +
+                  numberText(shortest) + " or more to see the growth.");
+    }
+}
+
 // Every colour of every map as the film shows it (each pair's first and last picture, overlays
-// included) and the decorations' plain colours; the smoothed edges of text and of scaled maps
-// take the nearest of these.
+// included) and the decorations' plain colours, then, where room remains, a ramp of greys for
+// the smoothed edges of the black text on white; other smoothed edges (scaled maps, text on a
+// swatch) take the nearest of these.
 platform::Result<std::vector<platform::Colour>> FilmRun::gifPalette() {
     GifColours colours;
     for (std::int32_t pair = 0; pair + 1 < viewer_.mapCount(); ++pair) {
@@ -136,8 +232,15 @@ platform::Result<std::vector<platform::Colour>> FilmRun::gifPalette() {
         growth->stepTo(growth->stepCount());
         colours.addPicture(growth->pixels());
     }
-    for (platform::Colour plain : {platform::kWhite, platform::kBlack, kProgressColour}) {
+    for (platform::Colour plain :
+         {platform::kWhite, platform::kBlack, kProgressColour, kProgressTrackColour}) {
         colours.add(plain);
+    }
+    if (options_.label || options_.caption) {
+        for (int grey = 0; grey <= 255; grey += kTextGreyStep) {
+            const auto level = static_cast<std::uint8_t>(grey);
+            colours.addSpare({level, level, level});
+        }
     }
     if (options_.caption) {
         for (const auto& line : viewer_.commentaryLines()) {
@@ -232,10 +335,7 @@ bool makeFilm(series::SequenceViewer& viewer, const FilmOptions& options) {
         return false;
     }
     common::printCostLine(start, platform::readTickCounter(), 1);
-    std::error_code error;
-    const auto bytes = std::filesystem::is_regular_file(options.output, error)
-                           ? std::filesystem::file_size(options.output, error)
-                           : 0;
+    const std::uint64_t bytes = platform::regularFileSize(options.output).value_or(0);
     printLine("The film \"" + options.output + "\" is ready" +
               (bytes > 0 ? " (" + std::to_string(bytes) + " bytes)." : "."));
     return true;

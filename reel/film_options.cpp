@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
+#include <type_traits>
+
+#include "platform/path_relation.h"
+#include "reel/film_plan.h"
 
 namespace reel {
 
@@ -28,6 +31,15 @@ std::string lowered(std::string text) {
     return text;
 }
 
+template <typename Number>
+std::string rangeBound(Number value) {
+    if constexpr (std::is_floating_point_v<Number>) {
+        return numberText(value);
+    } else {
+        return std::to_string(value);
+    }
+}
+
 // Reads `option`'s value into `value` when it was given; fails when it is no number in
 // [low, high].
 template <typename Number>
@@ -42,8 +54,8 @@ platform::Status readNumber(const common::CommandLine& line, std::string_view op
     auto [stop, error] = std::from_chars(text->data(), end, read);
     if (error != std::errc() || stop != end || !(read >= low && read <= high)) {
         return platform::Failure{"the option \"" + std::string(option) + "\" needs a number from " +
-                                 std::to_string(low) + " to " + std::to_string(high) + ", not \"" +
-                                 *text + "\""};
+                                 rangeBound(low) + " to " + rangeBound(high) + ", not \"" + *text +
+                                 "\""};
     }
     value = read;
     return {};
@@ -63,7 +75,39 @@ platform::Status readNumbers(const common::CommandLine& line, FilmOptions& optio
     return {};
 }
 
+// Refuses what the output's kind would ignore or a timing without frames; slows a GIF down to
+// the fastest rate browsers play as written.
+platform::Status checkFitsTheFilm(const common::CommandLine& line, FilmOptions& options) {
+    if (line.value("--quality") && options.format != FilmFormat::kMp4) {
+        return platform::Failure{"the option \"--quality\" applies to MP4 films only"};
+    }
+    if (options.format == FilmFormat::kGif &&
+        options.framesPerSecond > kGifFastestFramesPerSecond) {
+        options.notices.push_back(
+            "   NOTE: browsers slow GIF frames shorter than 2 hundredths of a second down to 10: "
+            "the GIF is made at " +
+            std::to_string(kGifFastestFramesPerSecond) + " frames per second instead of " +
+            std::to_string(options.framesPerSecond) + ".");
+        options.framesPerSecond = kGifFastestFramesPerSecond;
+    }
+    if (framesForSeconds(options.holdSeconds, options.framesPerSecond) == 0 &&
+        framesForSeconds(options.secondsPerPair, options.framesPerSecond) == 0) {
+        return platform::Failure{
+            "the film would have no frames: at " + std::to_string(options.framesPerSecond) +
+            " frames per second, \"--hold\" " + numberText(options.holdSeconds) +
+            " and \"--seconds-per-pair\" " + numberText(options.secondsPerPair) +
+            " are both shorter than one frame"};
+    }
+    return {};
+}
+
 }  // namespace
+
+std::string numberText(double value) {
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::to_string(value);
+}
 
 platform::Result<FilmFormat> formatOfOutput(const std::string& output) {
     const std::string name = lowered(output);
@@ -73,8 +117,7 @@ platform::Result<FilmFormat> formatOfOutput(const std::string& output) {
     if (name.ends_with(".mp4")) {
         return FilmFormat::kMp4;
     }
-    std::error_code ignored;
-    if (name.ends_with('/') || std::filesystem::is_directory(output, ignored)) {
+    if (name.ends_with('/') || platform::isFolder(output)) {
         return FilmFormat::kPngFrames;
     }
     return platform::Failure{"cannot tell which film to make of \"" + output +
@@ -92,6 +135,9 @@ platform::Result<FilmOptions> readFilmOptions(const common::CommandLine& line) {
     options.format = *format;
     if (platform::Status numbers = readNumbers(line, options); !numbers) {
         return platform::Failure{numbers.reason()};
+    }
+    if (platform::Status fits = checkFitsTheFilm(line, options); !fits) {
+        return platform::Failure{fits.reason()};
     }
     const bool plain = line.has("--frames-only");
     options.quantise = line.has("--quantise");

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/command_line.h"
 #include "platform/result.h"
@@ -25,7 +26,13 @@ struct FilmOptions {
     bool label = true;
     bool caption = true;
     bool progressBar = true;
+    // What reading the options changed or set aside, one line each, for the console.
+    std::vector<std::string> notices;
 };
+
+// GIF delays count hundredths of a second, and browsers slow delays below 2 hundredths down to
+// 10: a GIF is made at no more than 50 frames per second.
+inline constexpr std::int32_t kGifFastestFramesPerSecond = 50;
 
 extern const std::array<common::CommandLineOption, 10> kFilmOptionList;
 
@@ -33,8 +40,12 @@ extern const std::array<common::CommandLineOption, 10> kFilmOptionList;
 // in "/", or an existing folder) for PNG frames.
 platform::Result<FilmFormat> formatOfOutput(const std::string& output);
 
-// Reads the output word and the options of a parsed line; a value out of its range or an
-// output of no known kind is a failure naming it.
+// A number as people write it: "0", "3600", "0.4".
+std::string numberText(double value);
+
+// Reads the output word and the options of a parsed line; a value out of its range, an option
+// that does not apply to the output's kind, a timing that leaves the film without frames or
+// an output of no known kind is a failure naming it.
 platform::Result<FilmOptions> readFilmOptions(const common::CommandLine& line);
 
 struct FilmSize {

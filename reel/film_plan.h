@@ -10,6 +10,9 @@
 
 namespace reel {
 
+// The whole frames that `seconds` last at `framesPerSecond`, rounded to the nearest.
+std::int32_t framesForSeconds(double seconds, std::int32_t framesPerSecond);
+
 class FilmPlan {
   public:
     FilmPlan(std::int32_t pairCount, const FilmOptions& timing);

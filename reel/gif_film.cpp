@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 
 #include "platform/gif_file.h"
 
@@ -12,6 +13,10 @@ namespace {
 
 std::uint32_t packedAt(const std::uint8_t* pixel) {
     return std::uint32_t{pixel[2]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[0];
+}
+
+std::uint32_t packed(platform::Colour colour) {
+    return std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue;
 }
 
 platform::Colour unpacked(std::uint32_t value) {
@@ -26,8 +31,7 @@ class ColourIndex {
     explicit ColourIndex(const std::vector<platform::Colour>& palette) : palette_(palette) {
         for (std::size_t i = 0; i < palette.size(); ++i) {
             const auto& c = palette[i];
-            known_.emplace(std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue,
-                           static_cast<std::uint8_t>(i));
+            known_.emplace(packed(c), static_cast<std::uint8_t>(i));
         }
     }
 
@@ -183,8 +187,11 @@ void GifColours::addPicture(const platform::PixelBuffer& picture) {
 }
 
 void GifColours::add(platform::Colour colour, std::uint64_t pixels) {
-    counts_[std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue] +=
-        pixels;
+    counts_[packed(colour)] += pixels;
+}
+
+void GifColours::addSpare(platform::Colour colour) {
+    spares_.push_back(packed(colour));
 }
 
 platform::Result<std::vector<platform::Colour>> GifColours::palette(bool quantise) const {
@@ -204,8 +211,15 @@ platform::Result<std::vector<platform::Colour>> GifColours::palette(bool quantis
     });
     byCount.resize(std::min(byCount.size(), kGifColours));
     std::vector<platform::Colour> colours;
+    std::unordered_set<std::uint32_t> taken;
     for (const auto& entry : byCount) {
         colours.push_back(unpacked(entry.second));
+        taken.insert(entry.second);
+    }
+    for (std::uint32_t spare : spares_) {
+        if (colours.size() < kGifColours && taken.insert(spare).second) {
+            colours.push_back(unpacked(spare));
+        }
     }
     return colours;
 }

@@ -24,13 +24,18 @@ class GifColours {
   public:
     void addPicture(const platform::PixelBuffer& picture);
     void add(platform::Colour colour, std::uint64_t pixels = 1);
+    // A colour the palette takes only where the pictures' own colours leave room, after them:
+    // the shades of smoothed text, which would otherwise take the nearest map colour.
+    void addSpare(platform::Colour colour);
 
     // The colours, when there are at most 255; otherwise a failure that says so, or with
-    // `quantise` the 255 commonest (the others are then shown in the nearest of those).
+    // `quantise` the 255 commonest (the others are then shown in the nearest of those). The
+    // spare colours follow as far as room remains.
     platform::Result<std::vector<platform::Colour>> palette(bool quantise) const;
 
   private:
     std::unordered_map<std::uint32_t, std::uint64_t> counts_;  // 0xRRGGBB -> pixels
+    std::vector<std::uint32_t> spares_;                        // 0xRRGGBB, in the order given
 };
 
 // A GIF film at `path` that shows each frame for 1 / framesPerSecond (rounded to the GIF's

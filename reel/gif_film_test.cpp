@@ -38,5 +38,26 @@ TEST(GifColours, CountsThePixelsOfAPicture) {
     EXPECT_EQ(palette->size(), 3u);
 }
 
+// Spare colours fill the room the pictures leave, after their colours and once each; they never
+// make a palette too large.
+TEST(GifColours, SpareColoursTakeOnlyTheRoomLeft) {
+    GifColours colours;
+    colours.add({9, 9, 9}, 50);
+    for (std::uint8_t grey : {0, 9, 128, 0}) {
+        colours.addSpare({grey, grey, grey});
+    }
+    auto palette = colours.palette(false);
+    ASSERT_TRUE(palette.ok());
+    EXPECT_EQ(*palette, (std::vector<platform::Colour>{{9, 9, 9}, {0, 0, 0}, {128, 128, 128}}));
+
+    for (int i = 0; i < 253; ++i) {
+        colours.add({static_cast<std::uint8_t>(i), 1, 200});
+    }
+    palette = colours.palette(false);
+    ASSERT_TRUE(palette.ok()) << palette.reason();
+    EXPECT_EQ(palette->size(), 255u);
+    EXPECT_EQ(palette->back(), (platform::Colour{0, 0, 0}));  // one place left: the first spare
+}
+
 }  // namespace
 }  // namespace reel

@@ -5,6 +5,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,9 +66,9 @@ std::vector<std::int32_t> block(int left, int right, int top, int bottom) {
     return indices;
 }
 
-void writeSeries(const TemporaryDirectory& folder) {
+void writeSeriesIn(const std::string& directory) {
     for (int map = 0; map < 3; ++map) {
-        testing_support::writeBmp(folder.file("[map]" + std::to_string(1990 + 10 * map) + ".bmp"),
+        testing_support::writeBmp(directory + "/[map]" + std::to_string(1990 + 10 * map) + ".bmp",
                                   testing_support::mapFromText(mapRows(map), kPalette));
     }
     const auto first = block(0, 16, 0, 16);
@@ -76,8 +79,12 @@ void writeSeries(const TemporaryDirectory& folder) {
     ints.insert(ints.end(), second.begin(), second.end());
     ints.insert(ints.end(), {1, 512});
     ints.insert(ints.end(), third.begin(), third.end());
-    testing_support::writeBytes(folder.file(common::kSequenceFileName),
+    testing_support::writeBytes(directory + "/" + common::kSequenceFileName,
                                 testing_support::intBytes(ints));
+}
+
+void writeSeries(const TemporaryDirectory& folder) {
+    writeSeriesIn(folder.path().string());
 }
 
 // At 10 frames per second, a hold of 0.2 s and 0.4 s per pair: map 0 held (frames 0, 1); pair
@@ -155,7 +162,10 @@ TEST(ReelProgram, PngFramesAreNumberedAndExact) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    ASSERT_EQ(names.size(), kFrames);
+    // The marker that tells reel the folder holds its own frames sorts first.
+    ASSERT_EQ(names.size(), kFrames + 1);
+    EXPECT_EQ(names.front(), ".maploom-frames");
+    names.erase(names.begin());
     EXPECT_EQ(names.front(), "frame00001.png");
     EXPECT_EQ(names.back(), "frame00014.png");
     for (const auto& probe : kProbes) {
@@ -199,9 +209,39 @@ TEST(ReelProgram, ScalesToTheAskedWidthAndDecorates) {
     ASSERT_TRUE(film.ok()) << film.reason();
     EXPECT_EQ(film->width, 24);
     EXPECT_EQ(film->height, 16);
-    // The progress bar runs along the bottom row and is full at the end.
+    // The progress bar runs along the bottom row on a light track and is full at the end.
     EXPECT_EQ(colourAt(film->frames.back(), 23, 15), (Colour{50, 50, 50}));
-    EXPECT_NE(colourAt(film->frames.front(), 23, 15), (Colour{50, 50, 50}));
+    EXPECT_EQ(colourAt(film->frames.front(), 23, 15), (Colour{230, 230, 230}));
+}
+
+// The label's black text on white keeps its smoothed edges grey in a GIF rather than taking the
+// nearest map colour.
+TEST(ReelProgram, GifTextEdgesStayGrey) {
+    TemporaryDirectory folder;
+    writeSeries(folder);
+    const auto run = runReel(folder, {"film.gif", "--fps", "5", "--no-progress"});
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    auto film = platform::readGif(folder.file("film.gif"));
+    ASSERT_TRUE(film.ok()) << film.reason();
+    // The label "1990" sits in the bottom-left corner: the rows whose pixel at its left margin
+    // is white, 4 pixels in.
+    int greys = 0;
+    int rows = 0;
+    for (int row = 0; row < kHeight; ++row) {
+        if (colourAt(film->frames.front(), 4, row) != platform::kWhite) {
+            continue;
+        }
+        ++rows;
+        for (int column = 4; column < 24; ++column) {
+            const Colour colour = colourAt(film->frames.front(), column, row);
+            EXPECT_TRUE(colour.red == colour.green && colour.green == colour.blue)
+                << column << "," << row << ": " << int(colour.red) << " " << int(colour.green)
+                << " " << int(colour.blue);
+            greys += colour.red > 0 && colour.red < 255 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(rows, 8);
+    EXPECT_GT(greys, 0);  // the edges are smoothed, not only black and white
 }
 
 TEST(ReelProgram, RefusesDataOfOtherMapsAsTheViewerDoesAndLeavesNoFilm) {
@@ -220,6 +260,51 @@ TEST(ReelProgram, RefusesDataOfOtherMapsAsTheViewerDoesAndLeavesNoFilm) {
     EXPECT_FALSE(fs::exists(folder.file("film.gif.tmp")));
 }
 
+// A "SequenceMap.dat" that no longer fits its maps would film a growth that ends elsewhere than
+// the last map: reel stops with the checker's report instead, before or while it films.
+TEST(ReelProgram, StopsOnDataThatDoesNotListTheChangingPixels) {
+    const auto swapMaps1And2 = [](const TemporaryDirectory& folder) {
+        fs::rename(folder.file("[map]2000.bmp"), folder.file("swap.bmp"));
+        fs::rename(folder.file("[map]2010.bmp"), folder.file("[map]2000.bmp"));
+        fs::rename(folder.file("swap.bmp"), folder.file("[map]2010.bmp"));
+    };
+    const auto editLastMap = [](const TemporaryDirectory& folder) {
+        auto rows = mapRows(2);
+        rows[8][40] = 'a';  // stays as it is in map 1, though listed
+        testing_support::writeBmp(folder.file("[map]2010.bmp"),
+                                  testing_support::mapFromText(rows, kPalette));
+    };
+    const std::string verdict = ".\nSequence map data \"SequenceMap.dat\" Error!";
+    const std::string swapped =
+        "Sequence Data Error4!\n   In the pair \"[map]1990.bmp\" & \"[map]2000.bmp\": pixel "
+        "(column 32, row 0 from the bottom) changes but is not listed" +
+        verdict;
+    const std::string edited =
+        "Sequence Data Error4!\n   In the pair \"[map]2000.bmp\" & \"[map]2010.bmp\": pixel "
+        "(column 40, row 23 from the bottom) is listed with order value 0 but does not change" +
+        verdict;
+    const struct {
+        const char* output;
+        std::function<void(const TemporaryDirectory&)> spoil;
+        const std::string& report;
+    } cases[] = {
+        {"film.gif", swapMaps1And2, swapped},
+        {"film.gif", editLastMap, edited},
+        {"frames/", editLastMap, edited},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report + " in " + c.output);
+        TemporaryDirectory folder;
+        writeSeries(folder);
+        c.spoil(folder);
+        const auto run = runReel(folder, {c.output, "--fps", "5"});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.output.find(c.report), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(folder.file("film.gif")));
+        EXPECT_FALSE(fs::exists(folder.file("frames")));
+    }
+}
+
 TEST(ReelProgram, RefusesOutputsAndValuesItCannotUse) {
     TemporaryDirectory folder;
     writeSeries(folder);
@@ -231,11 +316,217 @@ TEST(ReelProgram, RefusesOutputsAndValuesItCannotUse) {
         {{"film.avi"}, "cannot tell which film to make of \"film.avi\""},
         {{"film.gif", "--fps", "0"}, "the option \"--fps\" needs a number from 1 to 100"},
         {{"film.gif", "--width", "wide"}, "\"--width\" needs a number"},
+        {{"film.gif", "--hold", "-1"},
+         "the option \"--hold\" needs a number from 0 to 3600, not \"-1\""},
+        {{"film.gif", "--quality", "10"}, "the option \"--quality\" applies to MP4 films only"},
+        {{"frames/", "--quality", "10"}, "the option \"--quality\" applies to MP4 films only"},
+        {{"film.gif", "--hold", "0", "--seconds-per-pair", "0"},
+         "the film would have no frames: at 15 frames per second, \"--hold\" 0 and "
+         "\"--seconds-per-pair\" 0 are both shorter than one frame"},
+        {{"film.mp4", "--hold", "0.01", "--seconds-per-pair", "0.02"},
+         "the film would have no frames"},
+        {{"missing/film.gif"},
+         "cannot create the GIF file \"missing/film.gif.tmp\": No such file or directory"},
     };
     for (const auto& c : cases) {
         const auto run = runReel(folder, c.arguments);
         EXPECT_EQ(run.exitStatus, 1);
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+    EXPECT_FALSE(fs::exists(folder.file("film.gif")));
+    EXPECT_FALSE(fs::exists(folder.file("film.mp4")));
+    EXPECT_FALSE(fs::exists(folder.file("frames")));
+}
+
+// What reel changes or cannot do with what it was asked is said in one line, and the film is
+// still made.
+TEST(ReelProgram, SaysWhatItChangesOrCannotShow) {
+    TemporaryDirectory folder;
+    writeSeries(folder);
+    testing_support::writeBytes(folder.file("StaticElement.bmp"), {'n', 'o', 't'});
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"film.gif", "--seconds-per-pair", "0.01"},
+         "   WARNING: at 15 frames per second, \"--seconds-per-pair\" 0.01 gives each growth 0 "
+         "frames, too few to show it: the maps follow one another. Give 0.14 or more to see the "
+         "growth.\n"},
+        {{"film.gif", "--fps", "100", "--hold", "0.1", "--seconds-per-pair", "0.1"},
+         "   NOTE: browsers slow GIF frames shorter than 2 hundredths of a second down to 10: the "
+         "GIF is made at 50 frames per second instead of 100.\n"},
+        {{"film.gif", "--width", "100"},
+         "   NOTE: \"--width\" 100 is wider than the maps (48 pixels); frames are never scaled "
+         "up: the film keeps the maps' width.\n"},
+        {{"film.gif"}, "No StaticElement file!\n"},
+        {{"film.gif"},
+         "The static element \"StaticElement.bmp\" is left out: it cannot be read.\n"},
+        {{"film.gif"},
+         "files with the prefix \"[map]\" and the suffix \".bmp\" in the current path.\n"},
+    };
+    for (const auto& c : cases) {
+        const auto run = runReel(folder, c.arguments);
+        EXPECT_EQ(run.exitStatus, 0) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        auto film = platform::readGif(folder.file("film.gif"));
+        ASSERT_TRUE(film.ok()) << film.reason();
+        for (std::int32_t delay : film->delaysCentiseconds) {
+            EXPECT_GE(delay, 2);
+        }
+    }
+}
+
+// Every file and folder under `root`, with the bytes of each file and the target of each link.
+std::map<std::string, std::string> contents(const fs::path& root) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string path = entry.path().string();
+        if (entry.is_symlink()) {
+            found[path] = "-> " + fs::read_symlink(entry.path()).string();
+        } else if (entry.is_regular_file()) {
+            const auto bytes = testing_support::readBytes(path);
+            found[path] = std::string(bytes.begin(), bytes.end());
+        } else {
+            found[path] = "folder";
+        }
+    }
+    return found;
+}
+
+// parent/series holds the series, its commentary, a folder of the user's and links to its
+// files; parent/userdir holds the user's files.
+void writeUserFiles(const TemporaryDirectory& root) {
+    const std::string series = root.file("parent/series");
+    fs::create_directories(series + "/taken.gif");
+    fs::create_directories(root.file("parent/userdir/sub"));
+    writeSeriesIn(series);
+    testing_support::writeBytes(series + "/Commentary.txt", {'n', 'o', 't', 'e', '\n'});
+    testing_support::writeBytes(series + "/taken.gif/keep.txt", {'k'});
+    testing_support::writeBytes(root.file("parent/userdir/a.txt"), {'a'});
+    testing_support::writeBytes(root.file("parent/userdir/sub/b.txt"), {'b'});
+    fs::create_symlink("[map]1990.bmp", series + "/map.gif");
+    fs::create_symlink("SequenceMap.dat", series + "/data.mp4");
+    fs::create_symlink("Commentary.txt", series + "/notes.gif");
+}
+
+TEST(ReelProgram, NeverWritesOverFilesItDidNotWrite) {
+    const struct {
+        const char* name;
+        const char* workIn;  // under the root
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {"the series folder", "parent/series", {"./"}, "is the series' folder or holds it"},
+        {"the series folder by its path",
+         "parent",
+         {"series", "series"},
+         "is the series' folder or holds it"},
+        {"the series folder through ..",
+         "parent/series",
+         {"../series/"},
+         "is the series' folder or holds it"},
+        {"the parent of the series", "parent/series", {"../"}, "is the series' folder or holds it"},
+        {"the parent, the series given",
+         "parent",
+         {".", "series"},
+         "is the series' folder or holds it"},
+        {"a folder of the user's files",
+         "parent/series",
+         {"../userdir/"},
+         "holds other files than frames written there before"},
+        {"a folder of the user's files, the series given",
+         "parent",
+         {"userdir/", "series"},
+         "holds other files than frames written there before"},
+        {"a film path naming a folder", "parent/series", {"taken.gif"}, "exists and is a folder"},
+        {"a film path linking to a map",
+         "parent/series",
+         {"map.gif"},
+         "\"map.gif\" is the series' file \"[map]1990.bmp\""},
+        {"a film path linking to the data",
+         "parent/series",
+         {"data.mp4"},
+         "\"data.mp4\" is the series' file \"SequenceMap.dat\""},
+        {"a film path linking to the commentary",
+         "parent",
+         {"series/notes.gif", "series"},
+         "is the series' file \"series/Commentary.txt\""},
+        {"a map's name", "parent/series", {"[map]1990.bmp"}, "cannot tell which film to make"},
+        {"the data's name", "parent/series", {"SequenceMap.dat"}, "cannot tell which film to make"},
+    };
+    for (const auto& c : cases) {
+        TemporaryDirectory root;
+        writeUserFiles(root);
+        const auto before = contents(root.path());
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), kTiming.begin(), kTiming.end());
+        const auto run =
+            testing_support::runProgram(REEL_EXECUTABLE, root.file(c.workIn), arguments);
+        EXPECT_EQ(run.exitStatus, 1) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << "\n" << run.output;
+        EXPECT_EQ(run.output.find("is ready"), std::string::npos) << c.name;
+        EXPECT_EQ(contents(root.path()), before) << c.name;
+    }
+}
+
+TEST(ReelProgram, ReplacesOnlyTheFramesItWroteBefore) {
+    TemporaryDirectory root;
+    writeUserFiles(root);
+    const std::string series = root.file("parent/series");
+    const auto before = contents(root.path());
+    // More frames first, so that the second run leaves fewer.
+    const std::vector<std::string> longer = {
+        "frames/", "--fps", "10", "--hold", "1", "--seconds-per-pair", "0.4", "--frames-only"};
+    ASSERT_EQ(testing_support::runProgram(REEL_EXECUTABLE, series, longer).exitStatus, 0);
+    EXPECT_TRUE(fs::exists(series + "/frames/frame00030.png"));
+    const auto run = testing_support::runProgram(REEL_EXECUTABLE, series, withTiming("frames"));
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    auto after = contents(root.path());
+    std::size_t frames = 0;
+    for (auto entry = after.begin(); entry != after.end();) {
+        const bool ours = entry->first.starts_with(series + "/frames");
+        frames += ours && entry->first.ends_with(".png") ? 1 : 0;
+        entry = ours ? after.erase(entry) : std::next(entry);
+    }
+    EXPECT_EQ(frames, kFrames);
+    EXPECT_EQ(after, before);
+}
+
+TEST(ReelProgram, NamesTheFolderItWasGiven) {
+    TemporaryDirectory root;
+    writeUserFiles(root);
+    const auto run = testing_support::runProgram(REEL_EXECUTABLE, root.file("parent"),
+                                                 {"series/film.gif", "series/"});
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_NE(run.output.find("   There are 3 files with the prefix \"[map]\" and the suffix "
+                              "\".bmp\" in the folder \"series\".\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(fs::exists(root.file("parent/series/film.gif")));
+}
+
+TEST(ReelProgram, AFileSizeLimitStopsWithItsReasonAndLeavesNoTemporary) {
+    // The PNG writer words its own failures.
+    const std::pair<std::string, std::string> cases[] = {{"film.gif", "File too large"},
+                                                         {"film.mp4", "File too large"},
+                                                         {"frames/", "cannot write"}};
+    for (const auto& [film, reason] : cases) {
+        TemporaryDirectory folder;
+        writeSeries(folder);
+        testing_support::RunOptions options;
+        options.arguments = withTiming(film);
+        options.fileSizeLimit = 64;  // less than one frame
+        const auto run = testing_support::runProgramWith(REEL_EXECUTABLE, folder.path(), options);
+        EXPECT_EQ(run.endingSignal, 0) << film << "\n" << run.output;
+        EXPECT_EQ(run.exitStatus, 1) << film << "\n" << run.output;
+        EXPECT_NE(run.output.find(reason), std::string::npos) << film << run.output;
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+            names.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, (std::set<std::string>{"[map]1990.bmp", "[map]2000.bmp", "[map]2010.bmp",
+                                                common::kSequenceFileName}))
+            << film;
     }
 }
 

@@ -5,18 +5,24 @@
 //
 // Moving between steps touches only the pixels that switch on the way, in either direction, so
 // a film or a playing window pays per frame for what changes rather than for the whole picture.
-// Costs: building it copies the earlier map once and visits every pixel of the record once;
-// memory is the frame (4 bytes a pixel) and 10 bytes a changing pixel that no overlay hides.
+// Building it also checks that the record lists exactly the pixels that change between the two
+// maps (listingFault()), which a stale "SequenceMap.dat" does not.
+//
+// Costs: building it copies the earlier map once, visits every pixel of the record once and
+// compares the two maps once; memory is the frame (4 bytes a pixel) and 10 bytes a changing pixel
+// that no overlay hides.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "common/sequence_file.h"
 #include "platform/pixel_buffer.h"
+#include "series/listing_check.h"
 
 namespace series {
 
@@ -39,6 +45,10 @@ class GrowthFrame {
     // Moves to `step`, forward or back; a step below -1 is -1 and one beyond the last order value
     // is the last (the later map, overlays included).
     void stepTo(std::int32_t step);
+
+    // The first pixel the record lists without its colour changing, or that changes without
+    // being listed; none when the record fits the maps.
+    const std::optional<ListingFault>& listingFault() const { return listingFault_; }
 
     std::int32_t step() const { return step_; }
     // The number of order values of the pair; the steps run from -1 to stepCount() - 1.
@@ -68,6 +78,7 @@ class GrowthFrame {
     std::int32_t step_ = -1;
     std::size_t changedFirst_ = 0;  // the entries the last stepTo painted
     std::size_t changedCount_ = 0;
+    std::optional<ListingFault> listingFault_;
 };
 
 }  // namespace series

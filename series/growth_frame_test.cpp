@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,33 @@ TEST(GrowthFrame, APairWithoutChangesHasNoSteps) {
     EXPECT_EQ(frame.step(), -1);
     EXPECT_TRUE(frame.changedPixels().empty());
     expectPicture(frame.pixels(), kSource, "no steps");
+}
+
+// The record must list exactly the pixels whose colour changes; overlays hide nothing from the
+// check. Faults name the first pixel by index (rows from the bottom) and its first order value.
+TEST(GrowthFrame, FindsARecordThatDoesNotFitItsMaps) {
+    const auto annotation = picture({"wwxw", "wwww", "xwww"});  // covers changing pixel 10
+    const struct {
+        const char* what;
+        common::SequenceRecord record;
+        std::optional<ListingFault> fault;
+    } cases[] = {
+        {"fits", kRecord, std::nullopt},
+        {"a pixel listed twice", {{2, 0, 4}, {10, 3, 9, 5, 2, 10}}, std::nullopt},
+        {"an unchanged pixel listed", {{2, 0, 4}, {10, 3, 9, 5, 2, 0}}, ListingFault{0, 2}},
+        {"a changing pixel left out", {{2, 0, 2}, {10, 3, 9, 5}}, ListingFault{2, -1}},
+        {"a hidden changing pixel left out", {{1, 0, 3}, {3, 9, 5, 2}}, ListingFault{10, -1}},
+        {"one swapped for another", {{2, 0, 3}, {10, 3, 9, 5, 1}}, ListingFault{1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GrowthFrame frame(picture(kSource), picture(kTarget), c.record, {&annotation, nullptr});
+        ASSERT_EQ(frame.listingFault().has_value(), c.fault.has_value());
+        if (c.fault) {
+            EXPECT_EQ(frame.listingFault()->pixelIndex, c.fault->pixelIndex);
+            EXPECT_EQ(frame.listingFault()->orderValue, c.fault->orderValue);
+        }
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "series/sequence_viewer.h"
 
 #include <cstddef>
+#include <filesystem>
 
 #include "common/bmp_file.h"
 #include "common/console_report.h"
+#include "common/sequence_fault.h"
 #include "series/commentary_reader.h"
 #include "series/image_composition.h"
 #include "series/overlay_check.h"
@@ -177,7 +179,41 @@ platform::Status SequenceViewer::showPair(std::int32_t pair) {
     if (platform::Status loaded = loadRecord(); !loaded) {
         return loaded;
     }
+    if (platform::Status checked = checkListedPixels(); !checked) {
+        composedImage_ = whiteImage(width_, height_);
+        return checked;
+    }
     return composeImage();
+}
+
+// The earlier map goes where the image will be composed, which reads it again.
+platform::Status SequenceViewer::checkListedPixels() {
+    const auto earlier = static_cast<std::size_t>(currentPair_);
+    platform::Status loaded = loadSized(files_.mapPaths[earlier], "Map", composedImage_);
+    if (loaded) {
+        loaded = loadSized(files_.mapPaths[earlier + 1], "Map", laterMap_);
+    }
+    if (!loaded) {
+        return loaded;
+    }
+    const std::int64_t unchanged = countUnchangedListed(composedImage_, laterMap_, record_);
+    if (auto fault = findListingFault(composedImage_, laterMap_, record_, unchanged)) {
+        return listingFailure(currentPair_, *fault);
+    }
+    return {};
+}
+
+platform::Failure SequenceViewer::listingFailure(std::int32_t pair,
+                                                 const ListingFault& fault) const {
+    std::vector<std::string> mapNames;
+    for (const auto& path : files_.mapPaths) {
+        mapNames.push_back(std::filesystem::path(path).filename().string());
+    }
+    const common::SequenceCheck check{.fault = common::SequenceFault::kChangedPixels,
+                                      .pair = pair,
+                                      .value = fault.pixelIndex,
+                                      .orderValue = fault.orderValue};
+    return {common::faultReport(check, width_, height_, mapNames)};
 }
 
 platform::Status SequenceViewer::setConstantPixels(bool on) {
@@ -190,13 +226,10 @@ platform::Status SequenceViewer::setConstantPixels(bool on) {
 }
 
 platform::Status SequenceViewer::loadRecord() {
-    common::SequenceRecord record;
-    record.pixelIndices = std::move(pixelOrder_);  // reuses its memory
     const std::int64_t pixelCount = std::int64_t{width_} * height_;
     RecordStatus status =
-        readRecord(sequenceData_, recordOffsets_[currentPair_], pixelCount, record);
-    pixelOrder_ = std::move(record.pixelIndices);
-    greyLevels_ = partitionLevels(record.orderSizes, kMaxLevels);
+        readRecord(sequenceData_, recordOffsets_[currentPair_], pixelCount, record_);
+    greyLevels_ = partitionLevels(record_.orderSizes, kMaxLevels);
     return checkRecord(status, currentPair_);
 }
 
@@ -241,7 +274,11 @@ platform::Result<GrowthFrame> SequenceViewer::growthFrame(std::int32_t pair) {
     GrowthOverlays overlays;
     overlays.annotation = hasAnnotation(earlier + 1) ? &annotation : nullptr;
     overlays.staticElement = staticElementImage_ ? &*staticElementImage_ : nullptr;
-    return GrowthFrame(std::move(source), target, record, overlays);
+    GrowthFrame frame(std::move(source), target, record, overlays);
+    if (frame.listingFault()) {
+        return listingFailure(pair, *frame.listingFault());
+    }
+    return frame;
 }
 
 // Map currentPair (or white, with constant pixels off), the grey levels of the record, then the
@@ -252,7 +289,7 @@ platform::Status SequenceViewer::composeImage() {
         composedImage_ = whiteImage(width_, height_);
         return loaded;
     }
-    paintGreyLevels(composedImage_, pixelOrder_, greyLevels_);
+    paintGreyLevels(composedImage_, record_.pixelIndices, greyLevels_);
     if (constantPixelsOn_) {
         if (hasAnnotation(static_cast<std::size_t>(currentPair_) + 1)) {
             layOver(composedImage_, annotationImage_);

@@ -4,11 +4,12 @@
 // commentary's text and calls showPair and setConstantPixels for its key commands.
 //
 // Costs: preparing reads the counts of every record once and every pixel index once (to check
-// it), the headers of every bitmap (to check its size) and the static element, and composes the
-// first image, which decodes map 0 and the annotation of map 1 once. Showing a pair reads only
-// its record and decodes its map and annotation into the memory of the image before (bitmaps
-// are not cached). Memory: one record (4 bytes a changing pixel), the image, an annotation and
-// the static element (4 bytes a pixel each) and one decoded picture (3 bytes a pixel).
+// it), the headers of every bitmap (to check its size) and the static element, and shows the
+// first pair. Showing a pair reads only its record, decodes its two maps to check the record
+// against them, then its earlier map again and its annotation into the memory of the image
+// before (bitmaps are not cached). Memory: one record (4 bytes a changing pixel), the image,
+// the later map, an annotation and the static element (4 bytes a pixel each) and one decoded
+// picture (3 bytes a pixel).
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,7 @@
 #include "series/commentary_lines.h"
 #include "series/grey_levels.h"
 #include "series/growth_frame.h"
+#include "series/listing_check.h"
 #include "series/picture_reader.h"
 #include "series/sequence_records.h"
 
@@ -64,8 +66,10 @@ class SequenceViewer {
     // commentary.
     void readCommentary(const TextMeasure& measure);
 
-    // Shows `pair` (0 to mapCount() - 2): reads its record again and composes its image. Both
-    // rebuild what the files hold now; on a failure composedImage() is blank.
+    // Shows `pair` (0 to mapCount() - 2): reads its record again, checks it against its two maps
+    // (a record that does not list exactly the pixels that change fails with the checker's
+    // report, "Sequence Data Error4!" and where) and composes its image. All of it rebuilds
+    // what the files hold now; on a failure composedImage() is blank.
     platform::Status showPair(std::int32_t pair);
     // Shows or hides the constant pixels with the annotation and the static element.
     platform::Status setConstantPixels(bool on);
@@ -85,7 +89,7 @@ class SequenceViewer {
     std::int32_t height() const { return composedImage_.height; }
     const platform::PixelBuffer& composedImage() const { return composedImage_; }
     const std::vector<std::uint64_t>& recordOffsets() const { return recordOffsets_; }
-    const std::vector<std::int32_t>& pixelOrder() const { return pixelOrder_; }
+    const std::vector<std::int32_t>& pixelOrder() const { return record_.pixelIndices; }
     const GreyLevels& greyLevels() const { return greyLevels_; }
     const std::string& statusLine() const { return statusLine_; }
     // One line for each annotation or static element prepareData left out, saying why.
@@ -102,6 +106,11 @@ class SequenceViewer {
     platform::Status loadRecord();
     // A record read for `pair` with `status`, as success or the message naming the fault.
     platform::Status checkRecord(RecordStatus status, std::int32_t pair) const;
+    // Fails with the checker's report when the record of the pair on show does not list exactly
+    // the pixels that change between its maps, which are read for it.
+    platform::Status checkListedPixels();
+    // The checker's report of `fault` in the record of `pair`.
+    platform::Failure listingFailure(std::int32_t pair, const ListingFault& fault) const;
     platform::Status loadSized(const std::string& path, const char* kind,
                                platform::PixelBuffer& picture);
     platform::Status composeImage();
@@ -125,7 +134,8 @@ class SequenceViewer {
     std::optional<platform::PixelBuffer> staticElementImage_;
     platform::PixelBuffer composedImage_;
     platform::PixelBuffer annotationImage_;
-    std::vector<std::int32_t> pixelOrder_;
+    common::SequenceRecord record_;   // of the pair on show
+    platform::PixelBuffer laterMap_;  // of the pair on show, read to check its record
     GreyLevels greyLevels_;
     std::int32_t currentPair_ = 0;
     bool constantPixelsOn_ = true;

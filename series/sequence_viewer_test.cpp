@@ -280,6 +280,44 @@ TEST_F(SequenceViewerTest, StopsOnFaultsOfTheDataAndTheBitmaps) {
     }
 }
 
+// A "SequenceMap.dat" that no longer fits its maps (maps swapped, or one edited after the file
+// was written) would grow a picture that ends elsewhere than the later map: the viewer stops on
+// it with the checker's report, whether it shows the pair, plays it or starts with it.
+TEST_F(SequenceViewerTest, StopsOnARecordThatDoesNotListTheChangingPixels) {
+    const std::string inPair =
+        "Sequence Data Error4!\n   In the pair \"[map]1990.bmp\" & "
+        "\"[map]2000.bmp\": pixel (column ";
+    const std::string verdict = ".\nSequence map data \"SequenceMap.dat\" Error!";
+    const struct {
+        const char* what;
+        std::vector<std::string> map1;
+        std::string report;
+    } cases[] = {
+        {"map 1 replaced by map 2", testing_support::test_series::kMapRows[2],
+         inPair + "0, row 0 from the bottom) changes but is not listed" + verdict},
+        {"map 1 edited back",
+         {"abbb", "aabb", "cccc"},
+         inPair + "3, row 0 from the bottom) is listed with order value 0 but does not change" +
+             verdict},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::test_series::writeSeries(folder_);
+        SequenceViewer shown;
+        platform::Status prepared = shown.prepareData(files_);
+        ASSERT_TRUE(prepared) << prepared.reason();
+        testing_support::writeBmp(files_.mapPaths[1], testing_support::mapFromText(c.map1));
+
+        EXPECT_EQ(shown.showPair(0).reason(), c.report);
+        EXPECT_EQ(shown.composedImage().bytes, whiteImage(4, 3).bytes);
+        auto growth = shown.growthFrame(0);
+        ASSERT_FALSE(growth.ok());
+        EXPECT_EQ(growth.reason(), c.report);
+        SequenceViewer started;
+        EXPECT_EQ(started.prepareData(files_).reason(), c.report);
+    }
+}
+
 // An overlay that cannot be shown is left out with a line naming it and why; the viewer shows
 // the rest, as tally reports it.
 TEST_F(SequenceViewerTest, LeavesOutOverlaysOfAnotherSizeOrUnreadableAndSaysSo) {

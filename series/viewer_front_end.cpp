@@ -7,6 +7,7 @@
 #include "common/bmp_file.h"
 #include "common/raster_image.h"
 #include "common/sequence_file.h"
+#include "platform/path_relation.h"
 #include "platform/tick_counter.h"
 #include "series/annotation_pairing.h"
 #include "series/commentary_reader.h"
@@ -29,12 +30,13 @@ void findAnnotations(const std::string& directory, const common::MapFileList& ma
     }
 }
 
-// Only a static element that decodes is one; the viewer decodes it again to lay it over.
+// Only a static element that decodes is detected. One that is there but does not decode is
+// still handed to the viewer, which leaves it out with the line tally prints for it.
 bool detectStaticElement(const std::string& path) {
     common::RasterImage staticElement;
     const bool found = static_cast<bool>(common::loadBmp(path, staticElement));
     printLine(found ? "A StaticElement file has been detected." : "No StaticElement file!");
-    return found;
+    return found || platform::regularFileSize(path).has_value();
 }
 
 void detectCommentary(const std::string& path) {
@@ -80,7 +82,7 @@ bool prepareViewer(SequenceViewer& viewer, ViewerFiles files) {
 int runViewerFrontEnd(const std::string& directory, const ViewerRunner& runViewer) {
     common::MapFileList maps;
     maps.search(directory);
-    if (!common::printMapReport(maps)) {
+    if (!common::printMapReport(maps, directory)) {
         return common::kExitStopped;
     }
     ViewerFiles files = findFiles(directory, maps);

@@ -7,6 +7,7 @@
 #include "common/console_report.h"
 #include "common/map_file_list.h"
 #include "common/bmp_file.h"
+#include "common/sequence_fault.h"
 #include "common/sequence_file.h"
 #include "platform/result.h"
 #include "platform/tick_counter.h"
@@ -18,8 +19,6 @@ namespace tally {
 namespace {
 
 using common::printLine;
-
-using common::inQuotes;
 
 int stop(const std::string& message) {
     printLine(message);
@@ -52,18 +51,6 @@ platform::Result<MapSize> checkMaps(const std::string& directory,
         }
     }
     return size;
-}
-
-// A fault of the data is followed by where it lies and the verdict on the file; a map that no
-// longer loads is not the file's fault.
-std::string sequenceFailure(const SequenceCheck& check, const MapSize& size,
-                            const std::vector<std::string>& mapNames) {
-    std::string message = faultMessage(check);
-    if (check.fault != SequenceFault::kMapUnreadable) {
-        message.append("\n").append(faultPlace(check, size.width, size.height, mapNames));
-        message += "\nSequence map data " + inQuotes(common::kSequenceFileName) + " Error!";
-    }
-    return message;
 }
 
 void reportAnnotations(const std::vector<std::string>& validNames) {
@@ -120,7 +107,7 @@ int runChecker(const std::string& directory) {
     common::MapFileList maps;
     maps.setPrefix(common::kMapPrefix);
     maps.search(directory);
-    if (!common::printMapReport(maps)) {
+    if (!common::printMapReport(maps, directory)) {
         common::printBanner(2);
         return common::kExitStopped;
     }
@@ -143,7 +130,7 @@ int runChecker(const std::string& directory) {
     const SequenceCheck sequence = validateSequenceData(
         directory + common::kSequenceFileName, size.width, size.height, maps.count() - 1, mapPaths);
     if (!sequence.passed()) {
-        return stop(sequenceFailure(sequence, size, maps.names()));
+        return stop(common::faultReport(sequence, size.width, size.height, maps.names()));
     }
     common::printCostLine(start, platform::readTickCounter(), 1);
 

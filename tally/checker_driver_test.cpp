@@ -45,9 +45,15 @@ void writeData(const TemporaryDirectory& folder, const std::vector<std::int32_t>
     testing_support::writeBytes(folder.file(common::kSequenceFileName), intBytes(data));
 }
 
-const std::string kThreeMapReport =
-    "   There are 3 files with the prefix \"[map]\" and the suffix \".bmp\" in the current "
-    "path.\n[map]1.bmp\n[map]2.bmp\n[map]3.bmp\n\n";
+// The map report names the folder the checker was given.
+std::string mapsIn(const TemporaryDirectory& folder) {
+    return "in the folder \"" + folder.path().string() + "\"";
+}
+
+std::string threeMapReport(const TemporaryDirectory& folder) {
+    return "   There are 3 files with the prefix \"[map]\" and the suffix \".bmp\" " +
+           mapsIn(folder) + ".\n[map]1.bmp\n[map]2.bmp\n[map]3.bmp\n\n";
+}
 
 std::string stoppedWith(const std::string& messages) {
     return messages + "\n\n\n" + common::aboutBanner() + "\n";
@@ -66,7 +72,7 @@ TEST(Checker, ReportsEveryPhaseOfACompleteRunInOrder) {
     writeThreeMaps(folder);
     const CheckerRun run = runInFolder(folder);
     EXPECT_EQ(run.exitStatus, common::kExitComplete);
-    EXPECT_EQ(run.output, kThreeMapReport +
+    EXPECT_EQ(run.output, threeMapReport(folder) +
                               "Checking bmp maps...\n<cost>\n"
                               "Checking sequence map(s)...\n<cost>\n"
                               "Checking bmp annotations...\n<cost>\n"
@@ -121,8 +127,8 @@ TEST(Checker, FewerThanTwoMapsEndWithTheWarning) {
         EXPECT_EQ(run.exitStatus, common::kExitStopped);
         EXPECT_EQ(run.output,
                   "   WARNING: Less than two files with the prefix \"[map]\" and the suffix "
-                  "\".bmp\" in the current path!!\n\n\n\n" +
-                      common::aboutBanner() + "\n");
+                  "\".bmp\" " +
+                      mapsIn(folder) + "!!\n\n\n\n" + common::aboutBanner() + "\n");
     }
 }
 

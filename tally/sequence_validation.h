@@ -3,40 +3,15 @@
 // pixels whose colour differs between the two maps of its pair.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "common/sequence_fault.h"
+
 namespace tally {
 
-// What stopped the check. The data faults carry the number of their fixed message,
-// "Sequence Data Error<n>!"; a file that ends inside a field counts as a fault of that field.
-enum class SequenceFault {
-    kNone,
-    kHeader,         // 0: no file, a short header, or a pair count other than the maps'
-    kOrderCount,     // 1: an order count below 0 or above W x H, or missing
-    kOrderSize,      // 2: an order size below 0 or above W x H, or missing
-    kPixelIndex,     // 3: a pixel index outside 0 ... W x H - 1, or missing
-    kChangedPixels,  // 4: the listed pixels differ from the pixels that change colour
-    kMapUnreadable,  // a map no longer loads, or no longer has the size W x H
-};
-
-struct SequenceCheck {
-    SequenceFault fault = SequenceFault::kNone;
-    std::int32_t pair = -1;    // the record at fault; -1 for none or the header
-    std::string mapPath = {};  // the map at fault, for kMapUnreadable
-    // Where the data fault lies. `fileEnds`: the file ends inside the field at fault (for the
-    // header also: the file cannot be opened). Otherwise `value` is what the field holds: the
-    // pair count the header announces, the order count, the order size, or the pixel index
-    // (for kChangedPixels the first pixel, by index, that is listed without changing or changes
-    // without being listed). `orderValue` is the order value whose size or list is at fault;
-    // for kChangedPixels the one the pixel is listed with, -1 when it is not listed.
-    bool fileEnds = false;
-    std::int32_t value = 0;
-    std::int32_t orderValue = -1;
-
-    bool passed() const { return fault == SequenceFault::kNone; }
-};
+using common::SequenceCheck;
+using common::SequenceFault;
 
 // Checks the file at `dataPath` record by record against the maps of `mapPaths` (pair p is
 // mapPaths[p] and mapPaths[p + 1]), which must all be `width` x `height` pixels; `pairCount`
@@ -46,16 +21,5 @@ struct SequenceCheck {
 SequenceCheck validateSequenceData(const std::string& dataPath, std::int32_t width,
                                    std::int32_t height, std::int32_t pairCount,
                                    const std::vector<std::string>& mapPaths);
-
-// The line that follows the message of a data fault and says where it lies: the pair by its
-// two map names (`mapNames` as listed), the value at fault and, for a pixel, its column and row
-// in a map of `width` x `height` pixels, rows counted from the bottom as the file counts them.
-// Empty for a passed check and for kMapUnreadable, whose message names the map.
-std::string faultPlace(const SequenceCheck& check, std::int32_t width, std::int32_t height,
-                       const std::vector<std::string>& mapNames);
-
-// The console message of a failed check: "Sequence Data Error<n>!" for the data faults,
-// "Source Map "<name>" Error!" with the file name of the map for kMapUnreadable.
-std::string faultMessage(const SequenceCheck& check);
 
 }  // namespace tally

@@ -10,6 +10,8 @@
 namespace tally {
 namespace {
 
+using common::faultMessage;
+using common::faultPlace;
 using testing_support::BmpOptions;
 using testing_support::intBytes;
 using testing_support::mapFromText;

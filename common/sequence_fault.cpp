@@ -1,0 +1,98 @@
+#include "common/sequence_fault.h"
+
+#include <filesystem>
+
+#include "common/console_report.h"
+#include "common/sequence_file.h"
+
+namespace common {
+namespace {
+
+// "(column c, row r from the bottom)" for pixel index `index` of a map `width` pixels wide,
+// with the file's own arithmetic, so an index outside the map shows where it points.
+std::string pixelPlace(std::int32_t index, std::int32_t width) {
+    return "(column " + std::to_string(index % width) + ", row " + std::to_string(index / width) +
+           " from the bottom)";
+}
+
+std::string recordFault(const SequenceCheck& check, std::int32_t width, std::int64_t pixelCount) {
+    const std::string bounds = " lies outside 0 ... " + std::to_string(pixelCount);
+    const std::string orderValue = std::to_string(check.orderValue);
+    switch (check.fault) {
+        case SequenceFault::kOrderCount:
+            return check.fileEnds ? "the file ends inside the order count"
+                                  : "the order count " + std::to_string(check.value) + bounds;
+        case SequenceFault::kOrderSize:
+            return check.fileEnds ? "the file ends inside the order sizes"
+                                  : "the size " + std::to_string(check.value) + " of order value " +
+                                        orderValue + bounds;
+        case SequenceFault::kPixelIndex:
+            return check.fileEnds
+                       ? "the file ends inside the pixel list of order value " + orderValue
+                       : "pixel index " + std::to_string(check.value) + " " +
+                             pixelPlace(check.value, width) + " of order value " + orderValue +
+                             " lies outside the map";
+        default:
+            break;
+    }
+    if (check.orderValue < 0) {
+        return "pixel " + pixelPlace(check.value, width) + " changes but is not listed";
+    }
+    return "pixel " + pixelPlace(check.value, width) + " is listed with order value " + orderValue +
+           " but does not change";
+}
+
+std::string headerFault(const SequenceCheck& check, std::size_t mapCount) {
+    if (check.fileEnds) {
+        return "   The file is missing, cannot be read or is shorter than its header.";
+    }
+    return "   Its header announces " + std::to_string(check.value) + " map pair(s); the " +
+           std::to_string(mapCount) + " maps form " + std::to_string(mapCount - 1) + ".";
+}
+
+}  // namespace
+
+std::string faultPlace(const SequenceCheck& check, std::int32_t width, std::int32_t height,
+                       const std::vector<std::string>& mapNames) {
+    if (check.fault == SequenceFault::kNone || check.fault == SequenceFault::kMapUnreadable) {
+        return "";
+    }
+    if (check.fault == SequenceFault::kHeader) {
+        return headerFault(check, mapNames.size());
+    }
+    const auto pair = static_cast<std::size_t>(check.pair);
+    return "   In the pair " + inQuotes(mapNames[pair]) + " & " + inQuotes(mapNames[pair + 1]) +
+           ": " + recordFault(check, width, std::int64_t{width} * height) + ".";
+}
+
+std::string faultMessage(const SequenceCheck& check) {
+    switch (check.fault) {
+        case SequenceFault::kNone:
+            return "";
+        case SequenceFault::kHeader:
+            return "Sequence Data Error0!";
+        case SequenceFault::kOrderCount:
+            return "Sequence Data Error1!";
+        case SequenceFault::kOrderSize:
+            return "Sequence Data Error2!";
+        case SequenceFault::kPixelIndex:
+            return "Sequence Data Error3!";
+        case SequenceFault::kChangedPixels:
+            return "Sequence Data Error4!";
+        case SequenceFault::kMapUnreadable:
+            break;
+    }
+    return "Source Map \"" + std::filesystem::path(check.mapPath).filename().string() + "\" Error!";
+}
+
+std::string faultReport(const SequenceCheck& check, std::int32_t width, std::int32_t height,
+                        const std::vector<std::string>& mapNames) {
+    std::string report = faultMessage(check);
+    if (check.fault != SequenceFault::kMapUnreadable) {
+        report.append("\n").append(faultPlace(check, width, height, mapNames));
+        report += "\nSequence map data " + inQuotes(kSequenceFileName) + " Error!";
+    }
+    return report;
+}
+
+}  // namespace common
