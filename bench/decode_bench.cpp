@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "common/bmp_decoder.h"
-#include "common/map_file_list.h"
+#include "common/map_series.h"
 #include "common/sequence_file.h"
 #include "platform/process_run.h"
-#include "series/sequence_viewer.h"
+#include "series/series_data.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -114,31 +114,30 @@ void benchPrograms(const std::string& folder) {
         kProgramRuns);
 }
 
-series::ViewerFiles seriesFiles(const std::string& directory) {
-    common::MapFileList maps;
-    maps.search(directory);
-    return series::mapAndDataFiles(directory, maps);
-}
-
-// The viewer's data side in this process: preparing the first pair, then switching pairs.
+// The showing programs' data side in this process: reading and checking the series, then the
+// growing picture of a pair, as lens plays it and reel films it.
 void benchViewer(const std::string& folder) {
-    series::SequenceViewer viewer;
     auto start = Clock::now();
-    const platform::Status prepared = viewer.prepareData(seriesFiles(folder + "/"));
-    const double prepare = secondsSince(start);
-    if (!prepared) {
-        std::printf("  viewer: %s\n", prepared.reason().c_str());
+    auto series = common::MapSeries::inFolder(folder);
+    if (!series) {
+        std::printf("  viewer: %s\n", series.reason().c_str());
         return;
     }
-    const std::int32_t pairs = viewer.mapCount() - 1;
+    auto data = series::SeriesData::open(std::move(*series), false);
+    const double prepare = secondsSince(start);
+    if (!data) {
+        std::printf("  viewer: %s\n", data.reason().c_str());
+        return;
+    }
+    const std::int32_t pairs = data->mapCount() - 1;
     start = Clock::now();
     // The files were read and checked a moment ago; only the time is measured.
     for (int i = 0; i < kRepeats; ++i) {
-        (void)viewer.showPair((i + 1) % pairs);
+        (void)data->growthFrame((i + 1) % pairs);
     }
-    const double perSwitch = secondsSince(start) / kRepeats;
-    std::printf("  viewer: first pair prepared in %.2f s, a pair switch %.3f s\n", prepare,
-                perSwitch);
+    const double perPair = secondsSince(start) / kRepeats;
+    std::printf("  viewer: series read and checked in %.2f s, a pair's growth ready in %.3f s\n",
+                prepare, perPair);
 }
 
 }  // namespace

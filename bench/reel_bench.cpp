@@ -11,16 +11,15 @@
 //     reel_bench FOLDER [--width N] [--formats gif,mp4,png]
 //
 // reel runs as a child process in a scratch copy's parent, as a user would run it.
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "common/map_file_list.h"
+#include "common/map_series.h"
 #include "platform/png_file.h"
+#include "platform/process_run.h"
 #include "reel/film_decor.h"
 #include "reel/film_options.h"
 #include "reel/film_plan.h"
@@ -39,13 +38,16 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 // The bytes of the series' maps written as PNG files, the form a web page would show them in.
 std::uintmax_t mapsAsPngBytes(const fs::path& folder, const fs::path& scratch) {
-    common::MapFileList maps;
-    maps.search(folder.string() + "/");
+    auto series = common::MapSeries::inFolder(folder.string());
+    if (!series) {
+        return 0;
+    }
     std::uintmax_t total = 0;
     series::PictureReader pictures;
     platform::PixelBuffer picture;
-    for (const auto& name : maps.names()) {
-        const bool read = static_cast<bool>(pictures.read((folder / name).string(), picture));
+    for (std::int32_t map = 0; map < series->mapCount(); ++map) {
+        const bool read = static_cast<bool>(pictures.read(
+            [&](common::RasterImage& image) { return series->loadMap(map, image); }, picture));
         const fs::path png = scratch / "map.png";
         if (read && platform::writePng(png.string(), picture)) {
             total += fs::file_size(png);
@@ -62,13 +64,13 @@ struct ComposeFigures {
 
 // Grows, scales and decorates every frame of the film as reel does, and drops it; the reading
 // and checking of the series before it is not counted, its reading of each pair apart.
-bool composeOnly(series::SequenceViewer& viewer, const reel::FilmOptions& options,
-                 ComposeFigures& figures) {
+platform::Status composeOnly(series::SeriesData& viewer, const reel::FilmOptions& options,
+                             ComposeFigures& figures) {
     const auto start = std::chrono::steady_clock::now();
     const reel::FilmSize mapSize{viewer.width(), viewer.height()};
     auto decor = reel::FilmDecor::create(reel::filmSize(mapSize, options), options);
     if (!decor) {
-        return false;
+        return platform::Failure{decor.reason()};
     }
     reel::FrameComposer composer(mapSize, reel::filmSize(mapSize, options), std::move(*decor));
     const reel::FilmPlan plan(viewer.mapCount() - 1, options);
@@ -78,9 +80,9 @@ bool composeOnly(series::SequenceViewer& viewer, const reel::FilmOptions& option
         auto growth = viewer.growthFrame(pair);
         figures.readingSeconds += secondsSince(reading);
         if (!growth) {
-            return false;
+            return platform::Failure{growth.reason()};
         }
-        composer.setTexts(reel::yearOfMap(viewer.files().mapPaths[pair]), nullptr);
+        composer.setTexts(reel::yearOfMap(viewer.series().mapName(pair)), nullptr);
         // The last pair's frames run on into the last map's hold.
         const bool last = pair + 2 == viewer.mapCount();
         for (std::int32_t frame = 0; frame < pairFrames + (last ? plan.holdFrames() : 0); ++frame) {
@@ -92,7 +94,7 @@ bool composeOnly(series::SequenceViewer& viewer, const reel::FilmOptions& option
         }
     }
     figures.composingSeconds = secondsSince(start) - figures.readingSeconds;
-    return true;
+    return {};
 }
 
 struct Options {
@@ -100,14 +102,6 @@ struct Options {
     std::string width;
     std::vector<std::string> formats = {"gif", "mp4", "png"};
 };
-
-// The processor time, user and system, of the children that have ended.
-double childProcessorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // The bytes of a film: its file, or the files of a folder of frames.
 std::uintmax_t filmBytes(const fs::path& film) {
@@ -133,12 +127,12 @@ void measureFormat(const Options& options, const std::string& format, const Comp
             arguments.push_back("--quantise");
         }
     }
-    const double processorBefore = childProcessorSeconds();
+    const double processorBefore = platform::childrenProcessorSeconds();
     const auto start = std::chrono::steady_clock::now();
     const auto run =
         testing_support::runProgram(MAPLOOM_REEL_EXECUTABLE, fs::current_path(), arguments);
     const double seconds = secondsSince(start);
-    const double processorSeconds = childProcessorSeconds() - processorBefore;
+    const double processorSeconds = platform::childrenProcessorSeconds() - processorBefore;
     if (run.exitStatus != 0 || !fs::exists(film)) {
         std::printf("  %-4s reel failed:\n%s\n", format.c_str(), run.output.c_str());
         return;
@@ -192,7 +186,7 @@ int main(int argc, char** argv) {
     film.width = options.width.empty() ? 0 : std::stoi(options.width);
     film.format = reel::FilmFormat::kMp4;
     ComposeFigures compose;
-    series::runViewerFrontEnd(options.folder.string() + "/", [&](series::SequenceViewer& viewer) {
+    series::runViewerFrontEnd(options.folder.string() + "/", [&](series::SeriesData& viewer) {
         return composeOnly(viewer, film, compose);
     });
     testing_support::TemporaryDirectory scratch;

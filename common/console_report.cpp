@@ -23,39 +23,35 @@ void printLine(std::string_view text, int lineEnds) {
     platform::writeToConsole(line);
 }
 
-namespace {
-
-// "the current path", or the folder given, without its trailing separator.
-std::string placeOfMaps(const std::string& directory) {
-    if (directory.empty()) {
+std::string placeOfSeries(const MapSeries& series) {
+    std::string folder = series.folder();
+    if (folder.empty()) {
         return "the current path";
     }
-    std::string folder = directory;
     while (folder.size() > 1 && folder.back() == '/') {
         folder.pop_back();
     }
     return "the folder " + inQuotes(folder);
 }
 
-}  // namespace
-
-bool printMapReport(const MapSeries& series) {
-    const std::string place = placeOfMaps(series.folder());
+platform::Status checkMapCount(const MapSeries& series) {
     if (series.mapCount() < 2) {
-        printLine(
-            "   WARNING: Less than two files with the prefix \"[map]\" and the suffix "
-            "\".bmp\" in " +
-                place + "!!",
-            2);
-        return false;
+        return platform::Failure{
+            "   WARNING: Less than two files with the prefix \"[map]\" and the suffix \".bmp\" "
+            "in " +
+            placeOfSeries(series) + "!!"};
     }
+    return {};
+}
+
+void printMapReport(const MapSeries& series) {
     printLine("   There are " + std::to_string(series.mapCount()) +
-              " files with the prefix \"[map]\" and the suffix \".bmp\" in " + place + ".");
+              " files with the prefix \"[map]\" and the suffix \".bmp\" in " +
+              placeOfSeries(series) + ".");
     for (const auto& name : series.mapNames()) {
         printLine(name);
     }
     printLine("");
-    return true;
 }
 
 std::string costLine(std::uint32_t start, std::uint32_t end) {

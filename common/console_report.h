@@ -24,11 +24,16 @@ std::string withReason(const std::string& message, std::string reason);
 // Prints `text` followed by `lineEnds` line ends.
 void printLine(std::string_view text, int lineEnds = 1);
 
-// The map count line and the names, one per line, then an empty line; or, with fewer than two
-// names, the warning and an empty line. Returns whether there are at least two maps. The lines
-// say where the maps were sought: "in the current path", or in the series' folder when the
-// program was given one.
-bool printMapReport(const MapSeries& series);
+// Where the programs say a series lies: "the current path", or "the folder "<folder>"" when
+// the program was given one.
+std::string placeOfSeries(const MapSeries& series);
+
+// Succeeds when the series has at least two maps; otherwise the reason is the warning line
+// that says so.
+platform::Status checkMapCount(const MapSeries& series);
+
+// The map count line and the names, one per line, then an empty line.
+void printMapReport(const MapSeries& series);
 
 // "   - OK - Cost time: <m>min<s>sec<ms>ms" for the time between two tick readings, which may
 // have wrapped; no line end.

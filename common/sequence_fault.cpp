@@ -1,9 +1,6 @@
 #include "common/sequence_fault.h"
 
-#include <filesystem>
-
 #include "common/console_report.h"
-#include "common/sequence_file.h"
 
 namespace common {
 namespace {
@@ -17,44 +14,64 @@ std::string pixelPlace(std::int32_t index, std::int32_t width) {
 
 std::string recordFault(const SequenceCheck& check, std::int32_t width, std::int64_t pixelCount) {
     const std::string bounds = " lies outside 0 ... " + std::to_string(pixelCount);
-    const std::string orderValue = std::to_string(check.orderValue);
+    const std::string orderValue = std::to_string(check.where.orderValue);
     switch (check.fault) {
         case SequenceFault::kOrderCount:
-            return check.fileEnds ? "the file ends inside the order count"
-                                  : "the order count " + std::to_string(check.value) + bounds;
+            return check.where.fileEnds
+                       ? "the file ends inside the order count"
+                       : "the order count " + std::to_string(check.where.value) + bounds;
         case SequenceFault::kOrderSize:
-            return check.fileEnds ? "the file ends inside the order sizes"
-                                  : "the size " + std::to_string(check.value) + " of order value " +
-                                        orderValue + bounds;
+            return check.where.fileEnds ? "the file ends inside the order sizes"
+                                        : "the size " + std::to_string(check.where.value) +
+                                              " of order value " + orderValue + bounds;
         case SequenceFault::kPixelIndex:
-            return check.fileEnds
+            return check.where.fileEnds
                        ? "the file ends inside the pixel list of order value " + orderValue
-                       : "pixel index " + std::to_string(check.value) + " " +
-                             pixelPlace(check.value, width) + " of order value " + orderValue +
-                             " lies outside the map";
+                       : "pixel index " + std::to_string(check.where.value) + " " +
+                             pixelPlace(check.where.value, width) + " of order value " +
+                             orderValue + " lies outside the map";
         default:
             break;
     }
-    if (check.orderValue < 0) {
-        return "pixel " + pixelPlace(check.value, width) + " changes but is not listed";
+    if (check.where.orderValue < 0) {
+        return "pixel " + pixelPlace(check.where.value, width) + " changes but is not listed";
     }
-    return "pixel " + pixelPlace(check.value, width) + " is listed with order value " + orderValue +
-           " but does not change";
+    return "pixel " + pixelPlace(check.where.value, width) + " is listed with order value " +
+           orderValue + " but does not change";
 }
 
 std::string headerFault(const SequenceCheck& check, std::size_t mapCount) {
-    if (check.fileEnds) {
+    if (check.where.fileEnds) {
         return "   The file is missing, cannot be read or is shorter than its header.";
     }
-    return "   Its header announces " + std::to_string(check.value) + " map pair(s); the " +
+    return "   Its header announces " + std::to_string(check.where.value) + " map pair(s); the " +
            std::to_string(mapCount) + " maps form " + std::to_string(mapCount - 1) + ".";
 }
 
 }  // namespace
 
+SequenceCheck checkOfReadFault(const SequenceReadFault& read, std::int32_t pair) {
+    SequenceCheck check{.pair = pair, .where = read};
+    switch (read.field) {
+        case SequenceField::kHeader:
+            check.fault = SequenceFault::kHeader;
+            break;
+        case SequenceField::kOrderCount:
+            check.fault = SequenceFault::kOrderCount;
+            break;
+        case SequenceField::kOrderSize:
+            check.fault = SequenceFault::kOrderSize;
+            break;
+        case SequenceField::kPixelIndex:
+            check.fault = SequenceFault::kPixelIndex;
+            break;
+    }
+    return check;
+}
+
 std::string faultPlace(const SequenceCheck& check, std::int32_t width, std::int32_t height,
                        const std::vector<std::string>& mapNames) {
-    if (check.fault == SequenceFault::kNone || check.fault == SequenceFault::kMapUnreadable) {
+    if (check.fault == SequenceFault::kMapUnreadable) {
         return "";
     }
     if (check.fault == SequenceFault::kHeader) {
@@ -67,8 +84,6 @@ std::string faultPlace(const SequenceCheck& check, std::int32_t width, std::int3
 
 std::string faultMessage(const SequenceCheck& check) {
     switch (check.fault) {
-        case SequenceFault::kNone:
-            return "";
         case SequenceFault::kHeader:
             return "Sequence Data Error0!";
         case SequenceFault::kOrderCount:
@@ -82,7 +97,7 @@ std::string faultMessage(const SequenceCheck& check) {
         case SequenceFault::kMapUnreadable:
             break;
     }
-    return "Source Map \"" + std::filesystem::path(check.mapPath).filename().string() + "\" Error!";
+    return withReason("Source Map " + inQuotes(check.mapName) + " Error!", check.reason);
 }
 
 std::string faultReport(const SequenceCheck& check, std::int32_t width, std::int32_t height,

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "common/sequence_file.h"
+#include "platform/result.h"
+
 namespace common {
 
 // What stopped the check. The data faults carry the number of their fixed message,
 // "Sequence Data Error<n>!"; a file that ends inside a field counts as a fault of that field.
 enum class SequenceFault {
-    kNone,
     kHeader,         // 0: no file, a short header, or a pair count other than the maps'
     kOrderCount,     // 1: an order count below 0 or above W x H, or missing
     kOrderSize,      // 2: an order size below 0 or above W x H, or missing
@@ -21,32 +23,37 @@ enum class SequenceFault {
     kMapUnreadable,  // a map no longer loads, or no longer has the size W x H
 };
 
+// A failed check of the file against its maps.
 struct SequenceCheck {
-    SequenceFault fault = SequenceFault::kNone;
-    std::int32_t pair = -1;    // the record at fault; -1 for none or the header
-    std::string mapPath = {};  // the map at fault, for kMapUnreadable
-    // Where the data fault lies. `fileEnds`: the file ends inside the field at fault (for the
-    // header also: the file cannot be opened). Otherwise `value` is what the field holds: the
-    // pair count the header announces, the order count, the order size, or the pixel index
-    // (for kChangedPixels the first pixel, by index, that is listed without changing or changes
-    // without being listed). `orderValue` is the order value whose size or list is at fault;
-    // for kChangedPixels the one the pixel is listed with, -1 when it is not listed.
-    bool fileEnds = false;
-    std::int32_t value = 0;
-    std::int32_t orderValue = -1;
-
-    bool passed() const { return fault == SequenceFault::kNone; }
+    SequenceFault fault = SequenceFault::kHeader;
+    std::int32_t pair = -1;  // the record at fault; -1 for the header
+    // Where a data fault lies, as the reader describes it: the file ends inside the field, or
+    // the value the field holds (the pair count the header announces, the order count, the
+    // order size, the pixel index) with the order value whose size or list holds it. For
+    // kChangedPixels the value is the first pixel, by index, that is listed without changing
+    // or changes without being listed, and the order value the one it is listed with, -1 when
+    // it is not listed.
+    SequenceReadFault where;
+    // For kMapUnreadable: the map, as listed, and why it cannot be read.
+    std::string mapName = {};
+    std::string reason = {};
 };
+
+// The outcome of a check: success, or the first fault.
+using SequenceVerdict = platform::Result<void, SequenceCheck>;
+
+// The check that a fault of the file's reading fails in record `pair` (-1 for the header).
+SequenceCheck checkOfReadFault(const SequenceReadFault& read, std::int32_t pair);
 
 // The line that follows the message of a data fault and says where it lies: the pair by its
 // two map names (`mapNames` as listed), the value at fault and, for a pixel, its column and row
 // in a map of `width` x `height` pixels, rows counted from the bottom as the file counts them.
-// Empty for a passed check and for kMapUnreadable, whose message names the map.
+// Empty for kMapUnreadable, whose message names the map.
 std::string faultPlace(const SequenceCheck& check, std::int32_t width, std::int32_t height,
                        const std::vector<std::string>& mapNames);
 
 // The console message of a failed check: "Sequence Data Error<n>!" for the data faults,
-// "Source Map "<name>" Error!" with the file name of the map for kMapUnreadable.
+// "Source Map "<name>" Error!" and the reason on a line of its own for kMapUnreadable.
 std::string faultMessage(const SequenceCheck& check);
 
 // What a program prints when it stops on a failed check: the message; for a data fault, then

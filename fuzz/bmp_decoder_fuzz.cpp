@@ -7,7 +7,7 @@
 #include <span>
 
 #include "common/bmp_decoder.h"
-#include "fuzz/memory_file.h"
+#include "testing/memory_file.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ bool samePicture(const common::RasterImage& left, const common::RasterImage& rig
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     common::RasterImage decoded;
     const bool fromBytes = static_cast<bool>(common::decodeBmp({data, size}, decoded));
-    static fuzzing::MemoryFile file("map.bmp");
+    static testing_support::MemoryFile file("map.bmp");
     file.assign(data, size);
     common::RasterImage loaded;
     const bool fromFile = static_cast<bool>(common::loadBmp(file.path(), loaded));

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fuzz/memory_file.h"
 #include "series/commentary_lines.h"
 #include "series/commentary_reader.h"
+#include "testing/memory_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static fuzzing::MemoryFile file("Commentary.txt");
+    static testing_support::MemoryFile file("Commentary.txt");
     file.assign(data, size);
     series::CommentaryReader reader;
     reader.open(file.path());

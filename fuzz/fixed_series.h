@@ -1,5 +1,7 @@
-// A small fixed series for the targets that fuzz "SequenceMap.dat": four 5 x 3 maps held as
-// in-memory files, so every run checks the fuzzed data against the same maps.
+// A small fixed series for the targets that fuzz "SequenceMap.dat": four 5 x 3 maps, an
+// annotation of map 2 and a static element in a temporary folder, whose "SequenceMap.dat" is a
+// link to an in-memory file, so every run checks the fuzzed data against the same maps without
+// writing to the disk.
 //
 // Map 0 to map 1 changes column 1 of the top row (index 1 + 5 x 2 = 11) and column 4 of the
 // bottom row (index 4); map 1 to map 2 changes column 0 of the bottom row (index 0); maps 2
@@ -7,11 +9,13 @@
 #pragma once
 
 #include <array>
-#include <memory>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "fuzz/memory_file.h"
+#include "common/map_series.h"
+#include "testing/memory_file.h"
 #include "testing/test_support.h"
 
 namespace fuzzing {
@@ -28,32 +32,34 @@ class FixedSeries {
             {"abbbb", "aabbb", "dcccb"},
             {"abbbb", "aabbb", "dcccb"},
         }};
-        for (const auto& map : rows) {
-            maps_.push_back(std::make_unique<MemoryFile>("map.bmp"));
-            store(*maps_.back(), testing_support::mapFromText(map));
-            mapPaths_.push_back(maps_.back()->path());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            testing_support::writeBmp(folder_.file("[map]" + std::to_string(i) + ".bmp"),
+                                      testing_support::mapFromText(rows[i]));
         }
-        store(annotation_,
-              testing_support::mapFromText({"wwwww", "wwxww", "wwwww"}, {{'w', {255, 255, 255}}}));
-        store(staticElement_,
-              testing_support::mapFromText({"xwwww", "wwwww", "wwwww"}, {{'w', {255, 255, 255}}}));
+        testing_support::writeBmp(
+            folder_.file("[annotation]2.bmp"),
+            testing_support::mapFromText({"wwwww", "wwxww", "wwwww"}, {{'w', {255, 255, 255}}}));
+        testing_support::writeBmp(
+            folder_.file("StaticElement.bmp"),
+            testing_support::mapFromText({"xwwww", "wwwww", "wwwww"}, {{'w', {255, 255, 255}}}));
+        std::filesystem::create_symlink(data_.path(), folder_.file("SequenceMap.dat"));
     }
 
-    const std::vector<std::string>& mapPaths() const { return mapPaths_; }
-    std::int32_t pairCount() const { return static_cast<std::int32_t>(mapPaths_.size()) - 1; }
-    const std::string& annotationPath() const { return annotation_.path(); }
-    const std::string& staticElementPath() const { return staticElement_.path(); }
+    // Makes `size` bytes at `data` the series' "SequenceMap.dat".
+    void setData(const std::uint8_t* data, std::size_t size) { data_.assign(data, size); }
+
+    // The series, listed afresh.
+    common::MapSeries series() const {
+        auto series = common::MapSeries::inFolder(folder_.prefix());
+        if (!series) {
+            std::abort();
+        }
+        return std::move(*series);
+    }
 
   private:
-    static void store(MemoryFile& file, const testing_support::TestMap& map) {
-        const auto bytes = testing_support::bmpBytes(map);
-        file.assign(bytes.data(), bytes.size());
-    }
-
-    std::vector<std::unique_ptr<MemoryFile>> maps_;
-    std::vector<std::string> mapPaths_;
-    MemoryFile annotation_{"annotation.bmp"};
-    MemoryFile staticElement_{"static.bmp"};
+    testing_support::TemporaryDirectory folder_;
+    testing_support::MemoryFile data_{"SequenceMap.dat"};
 };
 
 }  // namespace fuzzing

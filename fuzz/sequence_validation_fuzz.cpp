@@ -4,17 +4,17 @@
 #include <cstdint>
 
 #include "fuzz/fixed_series.h"
-#include "fuzz/memory_file.h"
 #include "tally/sequence_validation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fuzzing::FixedSeries series;
-    static fuzzing::MemoryFile file("SequenceMap.dat");
-    file.assign(data, size);
-    const tally::SequenceCheck check =
-        tally::validateSequenceData(file.path(), fuzzing::kSeriesWidth, fuzzing::kSeriesHeight,
-                                    series.pairCount(), series.mapPaths());
-    volatile std::size_t sink = common::faultMessage(check).size();
-    (void)sink;
+    static fuzzing::FixedSeries fixed;
+    static const common::MapSeries series = fixed.series();
+    fixed.setData(data, size);
+    const common::SequenceVerdict verdict =
+        tally::validateSequenceData(series, {fuzzing::kSeriesWidth, fuzzing::kSeriesHeight});
+    if (!verdict) {
+        volatile std::size_t sink = common::faultMessage(verdict.error()).size();
+        (void)sink;
+    }
     return 0;
 }

@@ -24,8 +24,9 @@
 
 #include "common/console_report.h"
 #include "lens/picture_layout.h"
+#include "lens/sequence_viewer.h"
 #include "platform/canvas.h"
-#include "series/sequence_viewer.h"
+#include "testing/test_series.h"
 #include "testing/test_support.h"
 
 // Last, as Xlib defines macros with common names.
@@ -310,24 +311,15 @@ class LensWindowTest : public ::testing::Test {
     }
 
     // The sample series as the viewer reads it.
-    void prepareViewer(series::SequenceViewer& viewer) {
-        series::ViewerFiles files;
-        for (const auto& year : {"2000", "2005", "2010", "2015"}) {
-            files.mapPaths.push_back(series_.file(std::string("[map]") + year + ".bmp"));
-            files.annotationFlags.push_back(false);
-            files.annotationPaths.emplace_back();
-        }
-        files.sequencePath = series_.file("SequenceMap.dat");
-        auto prepared = viewer.prepareData(files);  // not Status: Xlib defines it as a macro
-        EXPECT_TRUE(prepared) << prepared.reason();
+    series::SeriesData sampleData() {
+        return testing_support::test_series::openSeriesData(series_);
     }
 
     // The growth of the series' pair `pair` at step `step` (-1 to its last), and how many steps
     // it has.
     std::pair<platform::Canvas, std::int32_t> expectedGrowth(std::int32_t pair, std::int32_t step) {
-        series::SequenceViewer viewer;
-        prepareViewer(viewer);
-        auto frame = viewer.growthFrame(pair);
+        series::SeriesData data = sampleData();
+        auto frame = data.growthFrame(pair);
         EXPECT_TRUE(frame);
         frame->stepTo(step);
         platform::Canvas canvas(640, 480);
@@ -338,9 +330,9 @@ class LensWindowTest : public ::testing::Test {
     // What the viewer would draw for the series' pair `pair` into a bare 640 x 480 window with
     // the commentary shown.
     platform::Canvas expectedPicture(std::int32_t pair, bool constantPixelsOn) {
-        series::SequenceViewer viewer;
-        prepareViewer(viewer);
-        auto shown = viewer.showPair(pair);
+        series::SeriesData data = sampleData();
+        SequenceViewer viewer(data);
+        auto shown = viewer.showPair(pair);  // not Status: Xlib defines it as a macro
         EXPECT_TRUE(shown) << shown.reason();
         auto toggled = viewer.setConstantPixels(constantPixelsOn);
         EXPECT_TRUE(toggled) << toggled.reason();
@@ -434,7 +426,7 @@ TEST_F(LensWindowTest, ShowsTheSampleSeriesAndFollowsItsKeys) {
     ASSERT_EQ(xdotool({"key", "s"}).exitStatus, 0);
     EXPECT_EQ(findWindow("mapID: 2/3 \\[constant pixels - OFF\\]"), window);
     EXPECT_EQ(xdotool({"getwindowname", window}).output,
-              series::formatStatusLine(1, 3, false) + "\n");
+              formatStatusLine(1, 3, false) + "\n");
     EXPECT_TRUE(eventually(
         [&] { return showsPicture(display.name(), window, expectedPicture(1, false)); }));
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "common/map_file_list.h"
+#include "common/map_series.h"
 #include "common/sequence_file.h"
 #include "lens/picture_layout.h"
 #include "lens/picture_view.h"
+#include "lens/sequence_viewer.h"
 #include "lens/viewer_render.h"
 #include "series/growth_frame.h"
-#include "series/sequence_viewer.h"
 
 namespace {
 
@@ -69,11 +69,10 @@ series::GrowthFrame madeUpPair() {
 
 // Plays every step of `frame` in `view` as the viewer loop does and prints the figures.
 void play(const char* what, series::GrowthFrame frame, const lens::PictureView& view) {
-    const series::SequenceViewer noCommentary;
     lens::ViewerDisplay display;
     platform::Canvas canvas(kWindow.width, kWindow.height);
     const std::int64_t pixels = std::int64_t{frame.pixels().width} * frame.pixels().height;
-    render(noCommentary, display, canvas, kWindow, kNoFont, {frame.pixels(), view, {}});
+    render(nullptr, display, canvas, kWindow, kNoFont, {frame.pixels(), view, {}});
     std::size_t switched = 0;
     auto start = Clock::now();
     for (std::int32_t step = 0; step < frame.stepCount(); ++step) {
@@ -81,7 +80,7 @@ void play(const char* what, series::GrowthFrame frame, const lens::PictureView& 
         switched += frame.changedPixels().size();
         display.pixelsDirty = true;
         display.imageDirty = static_cast<std::int64_t>(frame.changedPixels().size()) > pixels / 8;
-        render(noCommentary, display, canvas, kWindow, kNoFont,
+        render(nullptr, display, canvas, kWindow, kNoFont,
                {frame.pixels(), view, frame.changedPixels()});
     }
     const double total = millisecondsSince(start);
@@ -110,24 +109,31 @@ void playInViews(const series::GrowthFrame& frame) {
 }
 
 void playFolder(const std::string& directory) {
-    common::MapFileList maps;
-    maps.search(directory);
-    const series::ViewerFiles files = series::mapAndDataFiles(directory, maps);
-    series::SequenceViewer viewer;
     auto start = Clock::now();
-    if (platform::Status prepared = viewer.prepareData(files); !prepared) {
-        std::printf("%s\n", prepared.reason().c_str());
+    auto series = common::MapSeries::inFolder(directory);
+    if (!series) {
+        std::printf("%s\n", series.reason().c_str());
+        return;
+    }
+    auto data = series::SeriesData::open(std::move(*series), false);
+    if (!data) {
+        std::printf("%s\n", data.reason().c_str());
+        return;
+    }
+    lens::SequenceViewer viewer(*data);
+    if (platform::Status shown = viewer.showPair(0); !shown) {
+        std::printf("%s\n", shown.reason().c_str());
         return;
     }
     lens::ViewerDisplay display;
     platform::Canvas canvas(kWindow.width, kWindow.height);
-    render(viewer, display, canvas, kWindow, kNoFont, {viewer.composedImage(), {}, {}});
+    render(nullptr, display, canvas, kWindow, kNoFont, {viewer.composedImage(), {}, {}});
     std::printf(
         "%s: %d x %d, first picture shown after %.0f ms (reading, checking, composing, "
         "drawing)\n",
         directory.c_str(), viewer.width(), viewer.height(), millisecondsSince(start));
     start = Clock::now();
-    auto frame = viewer.growthFrame(0);
+    auto frame = data->growthFrame(0);
     if (!frame) {
         std::printf("%s\n", frame.reason().c_str());
         return;

@@ -9,7 +9,7 @@ namespace lens {
 namespace {
 
 // Reads the record of `pair` and composes its image again, even when it is already on show.
-platform::Status goToPair(std::int32_t pair, series::SequenceViewer& viewer, ViewerDisplay& display,
+platform::Status goToPair(std::int32_t pair, SequenceViewer& viewer, ViewerDisplay& display,
                           platform::Window& window) {
     display.markAll();
     platform::Status shown = viewer.showPair(pair);
@@ -17,7 +17,7 @@ platform::Status goToPair(std::int32_t pair, series::SequenceViewer& viewer, Vie
     return shown;
 }
 
-platform::Status toggleConstantPixels(series::SequenceViewer& viewer, ViewerDisplay& display,
+platform::Status toggleConstantPixels(SequenceViewer& viewer, ViewerDisplay& display,
                                       platform::Window& window) {
     platform::Status shown = viewer.setConstantPixels(!viewer.constantPixelsOn());
     window.setTitle(viewer.statusLine());
@@ -26,9 +26,9 @@ platform::Status toggleConstantPixels(series::SequenceViewer& viewer, ViewerDisp
 }
 
 // The picture moves when the band comes or goes, so the whole window is cleared first.
-void toggleCommentary(const series::SequenceViewer& viewer, ViewerDisplay& display,
+void toggleCommentary(const SequenceViewer& viewer, ViewerDisplay& display,
                       platform::Window& window) {
-    if (!viewer.hasCommentary()) {
+    if (!viewer.data().hasCommentary()) {
         return;
     }
     window.canvas().clear(platform::kBlack);
@@ -45,8 +45,8 @@ void reverseCommentary(ViewerDisplay& display) {
 
 }  // namespace
 
-platform::Status runKeyCommand(char character, series::SequenceViewer& viewer,
-                               ViewerDisplay& display, platform::Window& window) {
+platform::Status runKeyCommand(char character, SequenceViewer& viewer, ViewerDisplay& display,
+                               platform::Window& window) {
     const std::int32_t pair = viewer.currentPair();
     switch (character) {
         case 'h':

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "lens/sequence_viewer.h"
 #include "lens/viewer_render.h"
 #include "platform/result.h"
 #include "platform/window.h"
-#include "series/sequence_viewer.h"
 
 namespace lens {
 
@@ -20,8 +20,8 @@ namespace lens {
 //   z  goes to the previous pair; at the first, builds its image again.
 // s, x and z set the window title to the status line. Every other character does nothing.
 // Fails with the message of a file that could not be read again.
-platform::Status runKeyCommand(char character, series::SequenceViewer& viewer,
-                               ViewerDisplay& display, platform::Window& window);
+platform::Status runKeyCommand(char character, SequenceViewer& viewer, ViewerDisplay& display,
+                               platform::Window& window);
 
 // The text of the help box: the keys, then the about banner in paragraphs.
 std::string helpText();

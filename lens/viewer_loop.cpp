@@ -12,7 +12,7 @@ constexpr std::int32_t kWaitForever = -1;
 
 }  // namespace
 
-ViewerLoop::ViewerLoop(series::SequenceViewer& viewer, ViewerDisplay display, CommentaryFont font,
+ViewerLoop::ViewerLoop(SequenceViewer& viewer, ViewerDisplay display, CommentaryFont font,
                        std::unique_ptr<platform::Window> window, WindowOpener openWindow,
                        Clock clock)
     : viewer_(viewer),
@@ -24,7 +24,7 @@ ViewerLoop::ViewerLoop(series::SequenceViewer& viewer, ViewerDisplay display, Co
 
 // An event is handled at once and the queue looked at again without waiting; only when none
 // is waiting does an idle turn run, and its wait is the pause before the next look.
-bool ViewerLoop::run() {
+platform::Status ViewerLoop::run() {
     display_.imageDirty = true;
     std::int32_t wait = 0;
     while (!stopped_) {
@@ -36,7 +36,10 @@ bool ViewerLoop::run() {
         }
     }
     window_.reset();
-    return !failed_;
+    if (failure_) {
+        return platform::Failure{*failure_};
+    }
+    return {};
 }
 
 void ViewerLoop::handle(const platform::WindowEvent& event) {
@@ -175,7 +178,7 @@ void ViewerLoop::fitView() {
 }
 
 void ViewerLoop::startGrowth(bool playing) {
-    auto frame = viewer_.growthFrame(viewer_.currentPair());
+    auto frame = viewer_.data().growthFrame(viewer_.currentPair());
     if (!frame) {
         stopOnError(frame.reason());
         return;
@@ -227,13 +230,15 @@ void ViewerLoop::updateTitle() {
         return;
     }
     const auto pair = static_cast<std::size_t>(viewer_.currentPair());
-    window_->setTitle(growthTitle(viewer_.mapPaths()[pair], viewer_.mapPaths()[pair + 1], player_));
+    window_->setTitle(growthTitle(viewer_.mapName(static_cast<std::int32_t>(pair)),
+                                  viewer_.mapName(static_cast<std::int32_t>(pair + 1)), player_));
 }
 
 void ViewerLoop::drawMarked() {
     const PictureOnShow shown{player_.active() ? player_.frame().pixels() : viewer_.composedImage(),
                               view_, changedPixels_};
-    if (render(viewer_, display_, window_->canvas(), window_->outerSize(), font_, shown)) {
+    if (render(laterMapLine(viewer_), display_, window_->canvas(), window_->outerSize(), font_,
+               shown)) {
         window_->present();
     }
     if (!display_.pixelsDirty) {
@@ -280,7 +285,7 @@ void ViewerLoop::reopenWindow() {
 void ViewerLoop::stopOnError(const std::string& message) {
     window_->showMessage(platform::MessageIcon::kError, kErrorCaption, message);
     stopped_ = true;
-    failed_ = true;
+    failure_ = message;
 }
 
 }  // namespace lens

@@ -20,10 +20,10 @@
 
 #include "lens/growth_player.h"
 #include "lens/picture_view.h"
+#include "lens/sequence_viewer.h"
 #include "lens/viewer_render.h"
 #include "platform/tick_counter.h"
 #include "platform/window.h"
-#include "series/sequence_viewer.h"
 
 namespace lens {
 
@@ -40,14 +40,14 @@ class ViewerLoop {
   public:
     // `viewer` is prepared and its commentary read; `window` shows it, `openWindow` gives the
     // window that F1 puts in its place.
-    ViewerLoop(series::SequenceViewer& viewer, ViewerDisplay display, CommentaryFont font,
+    ViewerLoop(SequenceViewer& viewer, ViewerDisplay display, CommentaryFont font,
                std::unique_ptr<platform::Window> window, WindowOpener openWindow,
                Clock clock = platform::readTickCounter);
 
-    // Runs until Escape or the close box (true), or until a command cannot read its files or
-    // F1 cannot open a new window (false, after an error box saying why). The window is closed
-    // when it returns. Call it once.
-    bool run();
+    // Runs until Escape or the close box, or until a command cannot read its files or F1
+    // cannot open a new window (a failure with the reason, after an error box saying why). The
+    // window is closed when it returns. Call it once.
+    platform::Status run();
 
     const ViewerDisplay& display() const { return display_; }
     const GrowthPlayer& player() const { return player_; }
@@ -72,7 +72,7 @@ class ViewerLoop {
     void reopenWindow();
     void stopOnError(const std::string& message);
 
-    series::SequenceViewer& viewer_;
+    SequenceViewer& viewer_;
     ViewerDisplay display_;
     CommentaryFont font_;
     std::unique_ptr<platform::Window> window_;
@@ -86,7 +86,7 @@ class ViewerLoop {
     bool escapeHeld_ = false;
     bool f1Pressed_ = false;  // F1 went down since the last idle turn
     bool stopped_ = false;
-    bool failed_ = false;
+    std::optional<std::string> failure_;  // why the loop stopped on an error
 };
 
 }  // namespace lens

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "common/console_report.h"
 #include "lens/fake_window.h"
@@ -29,32 +30,26 @@ CommentaryFont silentFont() {
 }
 
 std::string title(std::int32_t map, std::int32_t pairs, bool on) {
-    return series::formatStatusLine(map - 1, pairs, on);
+    return formatStatusLine(map - 1, pairs, on);
 }
 
 class ViewerLoopTest : public ::testing::Test {
   protected:
     // Five maps (four pairs) of the test series' first map; no order steps in any pair.
     void prepareFiveMaps(const std::string& commentary = "") {
-        series::ViewerFiles files;
         for (int i = 0; i < 5; ++i) {
             const std::string path = folder_.file("[map]" + std::to_string(i) + ".bmp");
             testing_support::writeBmp(path, testing_support::test_series::seriesMap(0));
-            files.mapPaths.push_back(path);
-            files.annotationFlags.push_back(false);
-            files.annotationPaths.emplace_back();
         }
-        files.sequencePath = folder_.file("SequenceMap.dat");
-        testing_support::writeBytes(files.sequencePath, testing_support::intBytes({4, 0, 0, 0, 0}));
-        files.commentaryPath = folder_.file("Commentary.txt");
+        testing_support::writeBytes(folder_.file("SequenceMap.dat"),
+                                    testing_support::intBytes({4, 0, 0, 0, 0}));
         if (!commentary.empty()) {
             testing_support::writeBytes(
-                files.commentaryPath,
+                folder_.file("Commentary.txt"),
                 std::vector<std::uint8_t>(commentary.begin(), commentary.end()));
         }
-        platform::Status prepared = viewer_.prepareData(files);
-        ASSERT_TRUE(prepared) << prepared.reason();
-        viewer_.readCommentary(silentFont().measure);
+        showFirstPair(folder_);
+        data_->readCommentary(silentFont().measure);
     }
 
     // Runs the loop in a 640 x 480 window with frames of 18 x 37 pixels; F1 gets windows from
@@ -66,13 +61,13 @@ class ViewerLoopTest : public ::testing::Test {
             };
         }
         ViewerDisplay display;
-        display.commentaryShown = viewer_.hasCommentary();
+        display.commentaryShown = data_->hasCommentary();
         ViewerLoop loop(
-            viewer_, display, silentFont(),
+            *viewer_, display, silentFont(),
             std::make_unique<fake::FakeWindow>(platform::Size{640, 480}, platform::Size{18, 37},
                                                std::move(script), record_),
             reopen, [this] { return now_; });
-        const bool complete = loop.run();
+        const bool complete = loop.run().ok();
         display_ = loop.display();
         return complete;
     }
@@ -80,13 +75,21 @@ class ViewerLoopTest : public ::testing::Test {
     // The three-map test series: pair 0 grows in two steps, pair 1 in one.
     void prepareTestSeries() {
         testing_support::test_series::writeSeries(folder_);
-        platform::Status prepared =
-            viewer_.prepareData(testing_support::test_series::viewerFilesOf(folder_));
-        ASSERT_TRUE(prepared) << prepared.reason();
+        showFirstPair(folder_);
+    }
+
+    // Opens the series in `folder` and shows its first pair.
+    void showFirstPair(const TemporaryDirectory& folder) {
+        viewer_.reset();
+        data_.emplace(testing_support::test_series::openSeriesData(folder));
+        viewer_.emplace(*data_);
+        platform::Status shown = viewer_->showPair(0);
+        ASSERT_TRUE(shown) << shown.reason();
     }
 
     TemporaryDirectory folder_;
-    series::SequenceViewer viewer_;
+    std::optional<series::SeriesData> data_;
+    std::optional<SequenceViewer> viewer_;
     fake::WindowRecord record_;
     ViewerDisplay display_;
     std::uint32_t now_ = 0;  // the loop's clock
@@ -133,8 +136,8 @@ std::deque<Step> typing(const std::string& keys) {
 
 TEST_F(ViewerLoopTest, KeyCommandsStepThroughThePairsAndToggleTheConstantPixels) {
     prepareFiveMaps();
-    ASSERT_EQ(viewer_.statusLine(), title(1, 4, true));
-    EXPECT_EQ(viewer_.statusLine(),
+    ASSERT_EQ(viewer_->statusLine(), title(1, 4, true));
+    EXPECT_EQ(viewer_->statusLine(),
               "mapID: 1/4 [constant pixels - ON]   Press the key [Z]/[X] to turn to the "
               "previous/next map and the key [H] for help");
     const struct {
@@ -151,14 +154,14 @@ TEST_F(ViewerLoopTest, KeyCommandsStepThroughThePairsAndToggleTheConstantPixels)
         {"tr?1", {}, 0},    // no commentary to show or reverse; other characters
     };
     for (const auto& c : cases) {
-        platform::Status shown = viewer_.showPair(0);
+        platform::Status shown = viewer_->showPair(0);
         ASSERT_TRUE(shown) << shown.reason();
-        platform::Status toggled = viewer_.setConstantPixels(true);
+        platform::Status toggled = viewer_->setConstantPixels(true);
         ASSERT_TRUE(toggled) << toggled.reason();
         record_ = {};
         EXPECT_TRUE(run(typing(c.keys))) << c.keys;
         EXPECT_EQ(record_.titles, c.titles) << c.keys;
-        EXPECT_EQ(viewer_.currentPair(), c.pair) << c.keys;
+        EXPECT_EQ(viewer_->currentPair(), c.pair) << c.keys;
         EXPECT_TRUE(record_.messages.empty()) << c.keys;
     }
 }
@@ -166,15 +169,13 @@ TEST_F(ViewerLoopTest, KeyCommandsStepThroughThePairsAndToggleTheConstantPixels)
 TEST_F(ViewerLoopTest, STwiceReturnsToTheFirstImage) {
     TemporaryDirectory series;
     testing_support::test_series::writeSeries(series);
-    platform::Status prepared =
-        viewer_.prepareData(testing_support::test_series::viewerFilesOf(series));
-    ASSERT_TRUE(prepared) << prepared.reason();
-    const auto first = viewer_.composedImage().bytes;
+    showFirstPair(series);
+    const auto first = viewer_->composedImage().bytes;
     platform::PictureBytes hidden;
-    ASSERT_TRUE(run({typed('s'), [&] { hidden = viewer_.composedImage().bytes; }, typed('s'),
+    ASSERT_TRUE(run({typed('s'), [&] { hidden = viewer_->composedImage().bytes; }, typed('s'),
                      pressed(Key::kEscape)}));
     EXPECT_NE(hidden, first);
-    EXPECT_EQ(viewer_.composedImage().bytes, first);
+    EXPECT_EQ(viewer_->composedImage().bytes, first);
     EXPECT_EQ(record_.titles, (std::vector<std::string>{title(1, 2, false), title(1, 2, true)}));
 }
 
@@ -191,7 +192,7 @@ TEST_F(ViewerLoopTest, ZAtTheFirstPairDrawsTheSameImageAgain) {
 
 TEST_F(ViewerLoopTest, CommentaryIsShownHiddenAndReversedByItsKeys) {
     prepareFiveMaps("[2]Forest\n");
-    ASSERT_TRUE(viewer_.hasCommentary());
+    ASSERT_TRUE(data_->hasCommentary());
     const struct {
         const char* keys;
         bool shown;
@@ -300,7 +301,7 @@ TEST_F(ViewerLoopTest, FailuresEndTheLoopWithAnErrorBox) {
     ASSERT_EQ(record_.messages.size(), 1u);
     EXPECT_EQ(record_.messages[0].icon, platform::MessageIcon::kError);
     EXPECT_NE(record_.messages[0].text.find("[map]1.bmp"), std::string::npos);
-    EXPECT_EQ(viewer_.currentPair(), 1);  // the loop stopped at the first failure
+    EXPECT_EQ(viewer_->currentPair(), 1);  // the loop stopped at the first failure
 }
 
 // A record that no longer lists the pixels its maps change would draw growth where nothing
@@ -328,7 +329,6 @@ TEST_F(ViewerLoopTest, AStaleRecordEndsTheLoopWithTheCheckersReport) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         record_ = {};
-        viewer_ = series::SequenceViewer();
         prepareTestSeries();
         testing_support::writeBmp(folder_.file(testing_support::test_series::kMapNames[c.map]),
                                   testing_support::mapFromText(c.rows));
@@ -352,8 +352,8 @@ TEST_F(ViewerLoopTest, SpacePlaysTheGrowthPairAfterPairAndStopsAtTheLast) {
               (std::vector<std::string>{growing(0, "0/2" + playing), growing(0, "1/2" + playing),
                                         growing(0, "2/2" + playing), growing(1, "0/1" + playing),
                                         growing(1, "1/1" + playing), growing(1, "1/1   paused")}));
-    EXPECT_EQ(viewer_.currentPair(), 1);
-    auto last = viewer_.growthFrame(1);
+    EXPECT_EQ(viewer_->currentPair(), 1);
+    auto last = data_->growthFrame(1);
     ASSERT_TRUE(last);
     last->stepTo(0);
     ASSERT_TRUE(record_.lastCanvas);
@@ -376,7 +376,7 @@ TEST_F(ViewerLoopTest, StepKeysMoveThroughTheGrowthAndGReturnsToTheGreyPicture) 
                                   growing(1, "0/1   playing, 20 steps a second"),
                                   growing(1, "1/1   paused"), title(2, 2, true)}));
     expectSameCanvas(*record_.lastCanvas,
-                     expectedCanvas(viewer_.composedImage(), {16, 15, 617, 462}, false));
+                     expectedCanvas(viewer_->composedImage(), {16, 15, 617, 462}, false));
 }
 
 // The wheel zooms about the pointer and the picture is drawn sharp; dragging moves it; f shows
@@ -397,12 +397,12 @@ TEST_F(ViewerLoopTest, TheWheelZoomsDraggingMovesAndFFitsAgain) {
                      platform::WindowEvent{Kind::kButtonUp, 0, Key::kOther, 130, 90},
                      platform::WindowEvent{Kind::kPointerMoved, 0, Key::kOther, 500, 400}, [] {},
                      pressed(Key::kEscape)}));
-    expectSameCanvas(*record_.lastCanvas, expectedCanvas(viewer_.composedImage(), zoomed, true));
+    expectSameCanvas(*record_.lastCanvas, expectedCanvas(viewer_->composedImage(), zoomed, true));
     record_ = {};
     ASSERT_TRUE(run({platform::WindowEvent{Kind::kWheel, 0, Key::kOther, 300, 200, 3}, [] {},
                      typed('f'), [] {}, pressed(Key::kEscape)}));
     expectSameCanvas(*record_.lastCanvas,
-                     expectedCanvas(viewer_.composedImage(), placement, false));
+                     expectedCanvas(viewer_->composedImage(), placement, false));
 }
 
 }  // namespace

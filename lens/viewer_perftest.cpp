@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "common/map_file_list.h"
+#include "common/map_series.h"
 #include "common/sequence_file.h"
+#include "lens/sequence_viewer.h"
 #include "series/image_composition.h"
 #include "series/picture_reader.h"
 #include "series/sequence_records.h"
-#include "series/sequence_viewer.h"
 
 namespace {
 
@@ -20,32 +20,23 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-series::ViewerFiles seriesFiles(const std::string& directory) {
-    common::MapFileList maps;
-    maps.search(directory);
-    return series::mapAndDataFiles(directory, maps);
-}
-
 // What a switch cannot do without: load one map and read one record's bytes.
-void printFloors(const std::string& directory, const series::SequenceViewer& viewer) {
-    const auto files = seriesFiles(directory);
+void printFloors(series::SeriesData& data) {
     auto start = Clock::now();
-    series::PictureReader pictures;
     platform::PixelBuffer map;
-    if (!pictures.read(files.mapPaths[0], map)) {
+    if (!data.loadMap(0, map)) {
         return;
     }
     std::printf("floor, load map 0: %.1f ms\n", millisecondsSince(start));
-    common::SequenceFileReader reader;
-    common::SequenceRecord record;
     start = Clock::now();
-    reader.open(files.sequencePath);
-    series::readRecord(reader, viewer.recordOffsets()[0],
-                       std::int64_t{viewer.width()} * viewer.height(), record);
+    auto record = data.readRecord(0);
+    if (!record) {
+        return;
+    }
     std::printf("floor, read record 0: %.1f ms\n", millisecondsSince(start));
     start = Clock::now();
-    auto levels = series::partitionLevels(record.orderSizes, series::kMaxLevels);
-    series::paintGreyLevels(map, record.pixelIndices, levels);
+    auto levels = series::partitionLevels(record->orderSizes, series::kMaxLevels);
+    series::paintGreyLevels(map, record->pixelIndices, levels);
     std::printf("paint grey levels of pair 0: %.1f ms\n", millisecondsSince(start));
 }
 
@@ -53,16 +44,25 @@ void printFloors(const std::string& directory, const series::SequenceViewer& vie
 
 int main(int argc, char** argv) {
     std::string directory = argc > 1 ? std::string(argv[1]) + "/" : "";
-    series::SequenceViewer viewer;
     auto start = Clock::now();
-    if (platform::Status prepared = viewer.prepareData(seriesFiles(directory)); !prepared) {
-        std::printf("%s\n", prepared.reason().c_str());
+    auto series = common::MapSeries::inFolder(directory);
+    if (!series) {
+        std::printf("%s\n", series.reason().c_str());
+        return 1;
+    }
+    auto data = series::SeriesData::open(std::move(*series), false);
+    if (!data) {
+        std::printf("%s\n", data.reason().c_str());
+        return 1;
+    }
+    lens::SequenceViewer viewer(*data);
+    if (platform::Status shown = viewer.showPair(0); !shown) {
+        std::printf("%s\n", shown.reason().c_str());
         return 1;
     }
     const double prepare = millisecondsSince(start);
     const double pixels = double(viewer.width()) * viewer.height();
-    std::printf("maps %d of %d x %d; changing pixels of pair 0: %zu\n", viewer.mapCount(),
-                viewer.width(), viewer.height(), viewer.pixelOrder().size());
+    std::printf("maps %d of %d x %d\n", viewer.mapCount(), viewer.width(), viewer.height());
     std::printf("prepare: %.1f ms\n", prepare);
     constexpr int kSwitches = 10;
     start = Clock::now();
@@ -77,6 +77,6 @@ int main(int argc, char** argv) {
         (void)viewer.setConstantPixels(i % 2 == 1);
     }
     std::printf("toggle constant pixels: %.1f ms\n", millisecondsSince(start) / kSwitches);
-    printFloors(directory, viewer);
+    printFloors(*data);
     return 0;
 }

@@ -15,19 +15,11 @@ platform::Colour canvasColour(series::RgbColour colour) {
     return {colour.red, colour.green, colour.blue};
 }
 
-// The line of the pair's later map, map currentPair + 1; none when the file has no line for it.
-const series::CommentaryLine* laterMapLine(const series::SequenceViewer& viewer) {
-    const auto map = static_cast<std::size_t>(viewer.currentPair()) + 1;
-    const series::CommentaryLines& lines = viewer.commentaryLines();
-    return map < lines.size() && lines[map] ? &*lines[map] : nullptr;
-}
-
-void drawBand(const series::SequenceViewer& viewer, bool reversed, platform::Canvas& canvas,
+void drawBand(const series::CommentaryLine* line, bool reversed, platform::Canvas& canvas,
               platform::Size outer, const CommentaryFont& font) {
     const platform::Colour band = reversed ? platform::kBlack : platform::kWhite;
     const platform::Colour text = reversed ? platform::kWhite : platform::kBlack;
     canvas.fill({0, 0, outer.width, kBandHeight}, band);
-    const series::CommentaryLine* line = laterMapLine(viewer);
     if (line == nullptr) {
         return;
     }
@@ -72,7 +64,13 @@ void drawChangedPixels(platform::Canvas& canvas, const PictureOnShow& shown,
 
 }  // namespace
 
-bool render(const series::SequenceViewer& viewer, ViewerDisplay& display, platform::Canvas& canvas,
+const series::CommentaryLine* laterMapLine(const SequenceViewer& viewer) {
+    const auto map = static_cast<std::size_t>(viewer.currentPair()) + 1;
+    const series::CommentaryLines& lines = viewer.data().commentaryLines();
+    return map < lines.size() && lines[map] ? &*lines[map] : nullptr;
+}
+
+bool render(const series::CommentaryLine* line, ViewerDisplay& display, platform::Canvas& canvas,
             platform::Size outer, const CommentaryFont& font, const PictureOnShow& shown) {
     bool drew = false;
     const platform::Rect placement =
@@ -92,7 +90,7 @@ bool render(const series::SequenceViewer& viewer, ViewerDisplay& display, platfo
     }
     if (display.commentaryDirty && display.commentaryShown) {
         display.commentaryDirty = false;
-        drawBand(viewer, display.commentaryReversed, canvas, outer, font);
+        drawBand(line, display.commentaryReversed, canvas, outer, font);
         drew = true;
     }
     return drew;

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "lens/picture_view.h"
+#include "lens/sequence_viewer.h"
 #include "platform/canvas.h"
 #include "platform/window.h"
 #include "series/commentary_lines.h"
-#include "series/sequence_viewer.h"
 
 namespace lens {
 
@@ -44,6 +44,10 @@ struct PictureOnShow {
     std::span<const std::int32_t> changed;  // indices column + width * rowFromTop
 };
 
+// The commentary line of the pair's later map, map currentPair + 1; null when the file has no
+// line for it.
+const series::CommentaryLine* laterMapLine(const SequenceViewer& viewer);
+
 // Draws into `canvas` (the client area of a window whose outer size is `outer`) what `display`
 // marks: the picture when imageDirty (only its changed pixels when just pixelsDirty), the band
 // when commentaryDirty and the commentary is shown. Fitted, the picture goes to its placement,
@@ -51,8 +55,9 @@ struct PictureOnShow {
 // fills the window below the band (black where it does not reach), sharp when enlarged. The
 // band is the width of the window, 55 rows, white with black text or, when reversed, black
 // with white text; a coloured piece gets a box of its colour 3 pixels wider than its text on
-// each side. Returns whether anything was drawn.
-bool render(const series::SequenceViewer& viewer, ViewerDisplay& display, platform::Canvas& canvas,
+// each side; `line` is the commentary line the band shows (none when null). Returns whether
+// anything was drawn.
+bool render(const series::CommentaryLine* line, ViewerDisplay& display, platform::Canvas& canvas,
             platform::Size outer, const CommentaryFont& font, const PictureOnShow& shown);
 
 }  // namespace lens

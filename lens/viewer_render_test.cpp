@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "platform/font.h"
 #include "testing/test_series.h"
@@ -69,18 +70,18 @@ class ViewerRenderTest : public ::testing::Test {
         testing_support::writeBytes(
             folder_.file("Commentary.txt"),
             std::vector<std::uint8_t>(commentary.begin(), commentary.end()));
-        series::ViewerFiles files = testing_support::test_series::viewerFilesOf(folder_);
-        files.commentaryPath = folder_.file("Commentary.txt");
-        platform::Status prepared = viewer_.prepareData(files);
-        ASSERT_TRUE(prepared) << prepared.reason();
-        viewer_.readCommentary(font.measure);
-        display_.commentaryShown = viewer_.hasCommentary();
+        data_.emplace(testing_support::test_series::openSeriesData(folder_));
+        viewer_.emplace(*data_);
+        platform::Status shown = viewer_->showPair(0);
+        ASSERT_TRUE(shown) << shown.reason();
+        data_->readCommentary(font.measure);
+        display_.commentaryShown = data_->hasCommentary();
     }
 
     bool draw(const CommentaryFont& font) {
-        return render(viewer_, display_, canvas_,
+        return render(laterMapLine(*viewer_), display_, canvas_,
                       {canvas_.width() + frame_.width, canvas_.height() + frame_.height}, font,
-                      {viewer_.composedImage(), view_, {}});
+                      {viewer_->composedImage(), view_, {}});
     }
 
     // Whether some pixel of the rows [top, bottom) and columns [left, right) has `colour`.
@@ -119,7 +120,8 @@ class ViewerRenderTest : public ::testing::Test {
     }
 
     TemporaryDirectory folder_;
-    series::SequenceViewer viewer_;
+    std::optional<series::SeriesData> data_;
+    std::optional<SequenceViewer> viewer_;
     ViewerDisplay display_;
     PictureView view_;
     Canvas canvas_{640, 480};
@@ -130,7 +132,7 @@ TEST_F(ViewerRenderTest, DrawsThePictureAtItsPlacementAndNothingAroundIt) {
     prepare("", blockFont());
     canvas_ = Canvas(658, 517);  // all of the window, with no frame
     frame_ = {};
-    const platform::PixelBuffer& image = viewer_.composedImage();
+    const platform::PixelBuffer& image = viewer_->composedImage();
     const struct {
         bool commentaryShown;
         platform::Rect at;  // as the placement tests work it out for a 4 x 3 picture
@@ -164,7 +166,7 @@ TEST_F(ViewerRenderTest, TheFrameCountsInTheLayoutAndThePictureIsCutAtTheClients
     // In a 658 x 517 window the picture runs from row 60 to row 483, past the 480 rows of
     // the client area.
     const common::ColorPixel bottomLeft =
-        testing_support::test_series::pixelAt(viewer_.composedImage(), 0, 2);
+        testing_support::test_series::pixelAt(viewer_->composedImage(), 0, 2);
     EXPECT_EQ(canvas_.at(31, 479), colourOf(bottomLeft));
     EXPECT_EQ(canvas_.at(30, 479), kBlack);
 }

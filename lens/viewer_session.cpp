@@ -1,18 +1,12 @@
 #include "lens/viewer_session.h"
 
-#include "common/console_report.h"
+#include "lens/sequence_viewer.h"
 #include "lens/viewer_loop.h"
 #include "platform/font.h"
+#include "series/viewer_front_end.h"
 
 namespace lens {
 namespace {
-
-// An error box without owner, or the console when no box can be shown (no display at all).
-void reportError(const std::string& message) {
-    if (!platform::showMessageBox(platform::MessageIcon::kError, kErrorCaption, message)) {
-        common::printLine(message);
-    }
-}
 
 platform::Result<std::unique_ptr<platform::Window>> openViewerWindow(const std::string& title) {
     return platform::openWindow(title, kWindowClientArea);
@@ -26,21 +20,23 @@ CommentaryFont commentaryFont(const platform::Font& font) {
 
 }  // namespace
 
-bool showInWindow(series::SequenceViewer& viewer) {
+platform::Status showInWindow(series::SeriesData& data) {
+    SequenceViewer viewer(data);
+    if (platform::Status shown = viewer.showPair(0); !shown) {
+        return platform::Failure{shown.reason() + "\n" + series::kRunTallyHint};
+    }
     auto window = openViewerWindow(viewer.statusLine());
     if (!window) {
-        reportError("The viewer window cannot be opened: " + window.reason());
-        return false;
+        return platform::Failure{"The viewer window cannot be opened: " + window.reason()};
     }
     auto font = platform::Font::open(kCommentaryFace, kCommentaryLineHeight);
     if (!font) {
-        reportError(font.reason());
-        return false;
+        return platform::Failure{font.reason()};
     }
     const CommentaryFont hooks = commentaryFont(**font);
-    viewer.readCommentary(hooks.measure);
+    data.readCommentary(hooks.measure);
     ViewerDisplay display;
-    display.commentaryShown = viewer.hasCommentary();
+    display.commentaryShown = data.hasCommentary();
     ViewerLoop loop(viewer, display, hooks, std::move(*window), openViewerWindow);
     return loop.run();
 }

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #include "platform/canvas.h"
-#include "series/sequence_viewer.h"
+#include "platform/result.h"
+#include "series/series_data.h"
 
 namespace lens {
 
@@ -17,9 +18,9 @@ inline constexpr platform::Rect kWindowClientArea{5, 5, 640, 480};
 inline constexpr const char* kCommentaryFace = "Times New Roman";
 inline constexpr std::int32_t kCommentaryLineHeight = 23;
 
-// Shows a prepared viewer in a window titled with its status line until Escape or the close
-// box (true). False, after an error box or a console message, when the window or the font
-// cannot be opened or a key command cannot read its files again.
-bool showInWindow(series::SequenceViewer& viewer);
+// Shows the series in a window, from its first pair, until Escape or the close box. Fails with
+// the reason when the first pair cannot be shown, the window or the font cannot be opened, or a
+// key command cannot read its files again (after an error box in the window saying why).
+platform::Status showInWindow(series::SeriesData& data);
 
 }  // namespace lens

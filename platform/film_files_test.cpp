@@ -9,10 +9,10 @@
 #include <fstream>
 #include <utility>
 
-#include "platform/film_reading.h"
 #include "platform/gif_file.h"
 #include "platform/png_file.h"
 #include "platform/video_file.h"
+#include "testing/film_reading.h"
 #include "testing/test_support.h"
 
 namespace platform {
@@ -83,7 +83,7 @@ TEST(PngFile, WritesPaletteUpTo256ColoursAndRgbAboveAndBothReadBackExactly) {
         const auto picture = pictureWithColours(test.rampColours);
         ASSERT_TRUE(writePng(folder.file("a.png"), picture).ok());
         EXPECT_EQ(pngColourType(folder.file("a.png")), test.colourType);
-        auto read = readPng(folder.file("a.png"));
+        auto read = testing_support::readPng(folder.file("a.png"));
         ASSERT_TRUE(read.ok()) << read.reason();
         ASSERT_EQ(read->width, picture.width);
         ASSERT_EQ(read->height, 4);
@@ -138,7 +138,7 @@ TEST(GifFile, FramesCoverOnlyTheirAreaAndTransparentIndicesKeepThePixelBelow) {
     ASSERT_TRUE((*gif)->addFrame({1, 2, 2, 1}, std::vector<std::uint8_t>{1, 2}, 7).ok());
     ASSERT_TRUE((*gif)->finish().ok());
 
-    auto film = readGif(folder.file("a.gif"));
+    auto film = testing_support::readGif(folder.file("a.gif"));
     ASSERT_TRUE(film.ok()) << film.reason();
     ASSERT_EQ(film->frames.size(), 2u);
     EXPECT_EQ(film->delaysCentiseconds, (std::vector<std::int32_t>{50, 7}));
@@ -162,7 +162,7 @@ TEST(VideoFile, WritesH264FramesThatDecodeCloseToTheirColours) {
     }
     ASSERT_TRUE((*video)->finish().ok());
 
-    auto film = readVideo(folder.file("a.mp4"));
+    auto film = testing_support::readVideo(folder.file("a.mp4"));
     ASSERT_TRUE(film.ok()) << film.reason();
     EXPECT_EQ(film->codecName, "h264");
     EXPECT_EQ(film->width, 64);
@@ -228,7 +228,7 @@ TEST(VideoFile, ColoursSurviveADecoderThatFollowsTheFilmsColourTags) {
         }
         ASSERT_TRUE((*video)->finish().ok());
 
-        auto film = readVideo(folder.file("a.mp4"));
+        auto film = testing_support::readVideo(folder.file("a.mp4"));
         ASSERT_TRUE(film.ok()) << film.reason();
         EXPECT_EQ(film->colourMatrix, "bt709");
         EXPECT_EQ(film->colourPrimaries, "bt709");
@@ -265,7 +265,7 @@ TEST(VideoFile, KeyframesAreSecondsApartNotEveryTwoSeconds) {
     }
     ASSERT_TRUE((*video)->finish().ok());
 
-    auto film = readVideo(folder.file("a.mp4"));
+    auto film = testing_support::readVideo(folder.file("a.mp4"));
     ASSERT_TRUE(film.ok()) << film.reason();
     ASSERT_EQ(film->frames.size(), std::size_t(frameCount));
     EXPECT_EQ(film->keyFrames, (std::vector<std::int32_t>{0}));

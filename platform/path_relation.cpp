@@ -39,6 +39,11 @@ bool isSameFile(const std::string& first, const std::string& second) {
     return fs::equivalent(first, second, error) && !error;
 }
 
+bool exists(const std::string& path) {
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
 bool isFolder(const std::string& path) {
     std::error_code error;
     return fs::is_directory(path, error);

@@ -15,6 +15,9 @@ bool isSameOrInside(const std::string& path, const std::string& folder);
 // True when both paths exist and name the same file or folder.
 bool isSameFile(const std::string& first, const std::string& second);
 
+// True when something (a file, a folder, a link to either) is at `path`.
+bool exists(const std::string& path);
+
 // True when `path` exists and is a folder (or a link to one).
 bool isFolder(const std::string& path);
 

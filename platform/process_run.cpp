@@ -67,6 +67,12 @@ ProcessRun runProcess(const std::vector<std::string>& command, const std::string
     return run;
 }
 
+double childrenProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 std::int64_t currentResidentBytes() {
     std::ifstream statm("/proc/self/statm");
     std::int64_t totalPages = 0;

@@ -27,6 +27,9 @@ struct ProcessRun {
 ProcessRun runProcess(const std::vector<std::string>& command, const std::string& directory,
                       const std::string& logPath);
 
+// The processor time, user and system, of every child process this process has waited for.
+double childrenProcessorSeconds();
+
 // This process's resident size now, from /proc/self/statm; 0 when it cannot be read.
 std::int64_t currentResidentBytes();
 

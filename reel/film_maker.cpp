@@ -52,42 +52,36 @@ bool isFrameFileName(std::string_view name) {
                        [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
-// The folder of the series: where its "SequenceMap.dat" lies.
-std::string seriesFolder(const series::ViewerFiles& files) {
-    const std::size_t slash = files.sequencePath.rfind('/');
-    return slash == std::string::npos ? "." : files.sequencePath.substr(0, slash + 1);
-}
-
-// Every file of the series that exists: maps, annotations, the static element, the data and
-// the commentary.
-std::vector<std::string> seriesFiles(const series::ViewerFiles& files) {
-    std::vector<std::string> paths = files.mapPaths;
-    for (const auto& annotation : files.annotationPaths) {
-        if (!annotation.empty()) {
-            paths.push_back(annotation);
+// Every file of the series, whether it is there or not: maps, annotations, the static
+// element, the data and the commentary.
+std::vector<std::string> seriesFiles(const common::MapSeries& series) {
+    std::vector<std::string> paths;
+    for (std::int32_t map = 0; map < series.mapCount(); ++map) {
+        paths.push_back(series.mapPath(map));
+        if (!series.annotationName(map).empty()) {
+            paths.push_back(series.annotationPath(map));
         }
     }
-    for (const std::string* path :
-         {&files.sequencePath, &files.staticElementPath, &files.commentaryPath}) {
-        if (!path->empty()) {
-            paths.push_back(*path);
-        }
+    for (const std::string& path :
+         {series.dataPath(), series.staticElementPath(), series.commentaryPath()}) {
+        paths.push_back(path);
     }
     return paths;
 }
 
 // A film never takes the place of the series' own files: frames go to no folder that is the
 // series' folder or holds it, a film file to no path that is one of the series' files.
-Status checkOutputSparesTheSeries(const series::ViewerFiles& files, const FilmOptions& options) {
+Status checkOutputSparesTheSeries(const common::MapSeries& series, const FilmOptions& options) {
     if (options.format == FilmFormat::kPngFrames) {
-        if (platform::isSameOrInside(seriesFolder(files), options.output)) {
+        const std::string folder = series.folder().empty() ? "." : series.folder();
+        if (platform::isSameOrInside(folder, options.output)) {
             return Failure{"The folder \"" + options.output +
                            "\" is the series' folder or holds it: nothing was written. Name a "
                            "new folder for the frames, such as frames/."};
         }
         return {};
     }
-    for (const auto& path : seriesFiles(files)) {
+    for (const auto& path : seriesFiles(series)) {
         if (platform::isSameFile(options.output, path)) {
             return Failure{"\"" + options.output + "\" is the series' file \"" + path +
                            "\": nothing was written. Name a new file for the film."};
@@ -101,12 +95,12 @@ constexpr int kTextGreyStep = 15;
 
 class FilmRun {
   public:
-    FilmRun(series::SequenceViewer& viewer, const FilmOptions& options, FilmDecor decor)
-        : viewer_(viewer),
+    FilmRun(series::SeriesData& series, const FilmOptions& options, FilmDecor decor)
+        : series_(series),
           options_(options),
-          mapSize_{viewer.width(), viewer.height()},
+          mapSize_{series.width(), series.height()},
           size_(filmSize(mapSize_, options)),
-          plan_(viewer.mapCount() - 1, options),
+          plan_(series.mapCount() - 1, options),
           composer_(mapSize_, size_, std::move(decor)),
           progress_(plan_.frameCount(), platform::consoleIsTerminal()) {}
 
@@ -121,7 +115,7 @@ class FilmRun {
     void setTexts(std::int32_t pair, bool growing);
     Status emit(const series::GrowthFrame& growth, bool whole);
 
-    series::SequenceViewer& viewer_;
+    series::SeriesData& series_;
     const FilmOptions& options_;
     FilmSize mapSize_;
     FilmSize size_;
@@ -135,7 +129,7 @@ class FilmRun {
 };
 
 Status FilmRun::run() {
-    if (Status spared = checkOutputSparesTheSeries(viewer_.files(), options_); !spared) {
+    if (Status spared = checkOutputSparesTheSeries(series_.series(), options_); !spared) {
         return spared;
     }
     printNotices();
@@ -146,7 +140,7 @@ Status FilmRun::run() {
     if (Status opened = openOutput(); !opened) {
         return opened;
     }
-    for (std::int32_t pair = 0; pair + 1 < viewer_.mapCount(); ++pair) {
+    for (std::int32_t pair = 0; pair + 1 < series_.mapCount(); ++pair) {
         if (Status filmed = filmPair(pair); !filmed) {
             return filmed;
         }
@@ -204,7 +198,7 @@ void FilmRun::printNotices() const {
     }
     // With fewer than 2 growth frames no step between the two maps can appear.
     constexpr std::int32_t kFewestGrowthFrames = 2;
-    if (plan_.growthFrames() < kFewestGrowthFrames && viewer_.mapCount() > 1) {
+    if (plan_.growthFrames() < kFewestGrowthFrames && series_.mapCount() > 1) {
         const double shortest =
             std::ceil(100.0 * kFewestGrowthFrames / options_.framesPerSecond) / 100.0;
         printLine("   WARNING: at " + std::to_string(options_.framesPerSecond) +
@@ -223,8 +217,8 @@ void FilmRun::printNotices() const {
 // swatch) take the nearest of these.
 platform::Result<std::vector<platform::Colour>> FilmRun::gifPalette() {
     GifColours colours;
-    for (std::int32_t pair = 0; pair + 1 < viewer_.mapCount(); ++pair) {
-        auto growth = viewer_.growthFrame(pair);
+    for (std::int32_t pair = 0; pair + 1 < series_.mapCount(); ++pair) {
+        auto growth = series_.growthFrame(pair);
         if (!growth) {
             return Failure{growth.reason()};
         }
@@ -243,7 +237,7 @@ platform::Result<std::vector<platform::Colour>> FilmRun::gifPalette() {
         }
     }
     if (options_.caption) {
-        for (const auto& line : viewer_.commentaryLines()) {
+        for (const auto& line : series_.commentaryLines()) {
             for (const auto& segment : line.value_or(series::CommentaryLine{})) {
                 colours.add({segment.colour.red, segment.colour.green, segment.colour.blue});
             }
@@ -254,7 +248,7 @@ platform::Result<std::vector<platform::Colour>> FilmRun::gifPalette() {
 
 // The earlier map held, then the pair's growth with its steps sampled evenly over its frames.
 Status FilmRun::filmPair(std::int32_t pair) {
-    auto growth = viewer_.growthFrame(pair);
+    auto growth = series_.growthFrame(pair);
     if (!growth) {
         return Failure{growth.reason()};
     }
@@ -281,7 +275,7 @@ Status FilmRun::filmPair(std::int32_t pair) {
 // The last pair's picture grown to the end, which is the last map with its overlays.
 Status FilmRun::filmLastHold() {
     lastGrowth_.stepTo(lastGrowth_.stepCount());
-    setTexts(viewer_.mapCount() - 1, false);
+    setTexts(series_.mapCount() - 1, false);
     for (std::int32_t frame = 0; frame < plan_.holdFrames(); ++frame) {
         if (Status out = emit(lastGrowth_, frame == 0); !out) {
             return out;
@@ -293,13 +287,13 @@ Status FilmRun::filmLastHold() {
 // While map `map` stands still the label is its year; while it grows into the next one, both.
 // The caption is the commentary of the pair's later map, as the viewer shows it.
 void FilmRun::setTexts(std::int32_t map, bool growing) {
-    const auto& paths = viewer_.files().mapPaths;
+    const common::MapSeries& series = series_.series();
     const auto index = static_cast<std::size_t>(map);
-    std::string label = yearOfMap(paths[index]);
+    std::string label = yearOfMap(series.mapName(map));
     if (growing) {
-        label += " \u2192 " + yearOfMap(paths[index + 1]);
+        label += " \u2192 " + yearOfMap(series.mapName(map + 1));
     }
-    const auto& lines = viewer_.commentaryLines();
+    const auto& lines = series_.commentaryLines();
     const std::size_t captionMap = std::min(index + (growing ? 1 : 0), lines.size() - 1);
     const bool hasCaption = captionMap < lines.size() && lines[captionMap].has_value();
     composer_.setTexts(label, hasCaption ? &*lines[captionMap] : nullptr);
@@ -318,27 +312,25 @@ Status FilmRun::emit(const series::GrowthFrame& growth, bool whole) {
 
 }  // namespace
 
-bool makeFilm(series::SequenceViewer& viewer, const FilmOptions& options) {
+Status makeFilm(series::SeriesData& series, const FilmOptions& options) {
     const std::uint32_t start = platform::readTickCounter();
-    auto decor = FilmDecor::create(filmSize({viewer.width(), viewer.height()}, options), options);
+    auto decor = FilmDecor::create(filmSize({series.width(), series.height()}, options), options);
     if (!decor) {
-        printLine(decor.reason());
-        return false;
+        return Failure{decor.reason()};
     }
     if (options.caption) {
-        viewer.readCommentary([&](std::string_view text) { return decor->measure(text); });
+        series.readCommentary([&](std::string_view text) { return decor->measure(text); });
     }
-    FilmRun run(viewer, options, std::move(*decor));
+    FilmRun run(series, options, std::move(*decor));
     if (Status made = run.run(); !made) {
-        printLine("");
-        printLine(made.reason());
-        return false;
+        printLine("");  // ends the progress line
+        return made;
     }
     common::printCostLine(start, platform::readTickCounter(), 1);
     const std::uint64_t bytes = platform::regularFileSize(options.output).value_or(0);
     printLine("The film \"" + options.output + "\" is ready" +
               (bytes > 0 ? " (" + std::to_string(bytes) + " bytes)." : "."));
-    return true;
+    return {};
 }
 
 }  // namespace reel

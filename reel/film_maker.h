@@ -3,14 +3,15 @@
 // handed to the GIF, MP4 or PNG writer; the output is put in place only when complete.
 #pragma once
 
+#include "platform/result.h"
 #include "reel/film_options.h"
-#include "series/sequence_viewer.h"
+#include "series/series_data.h"
 
 namespace reel {
 
-// Makes the film `options` ask for and reports on the console; false after printing why it
-// stopped (a fault of a file, an output that cannot be written, Ctrl-C), in which case no film
-// and no temporary file is left.
-bool makeFilm(series::SequenceViewer& viewer, const FilmOptions& options);
+// Makes the film `options` ask for and reports its progress on the console. Fails with the
+// reason it stopped (a fault of a file, an output that cannot be written, Ctrl-C), in which case
+// no film and no temporary file is left.
+platform::Status makeFilm(series::SeriesData& series, const FilmOptions& options);
 
 }  // namespace reel

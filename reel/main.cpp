@@ -31,9 +31,9 @@ int main(int argc, char** argv) {
         return common::kExitStopped;
     }
     platform::catchInterruptions();
-    const int status = series::runViewerFrontEnd(
-        start.directory,
-        [&](series::SequenceViewer& viewer) { return reel::makeFilm(viewer, *options); });
+    const int status = series::runViewerFrontEnd(start.directory, [&](series::SeriesData& series) {
+        return reel::makeFilm(series, *options);
+    });
     platform::pauseForKey();
     return status;
 }

@@ -13,7 +13,7 @@
 
 #include "common/sequence_file.h"
 #include "platform/canvas.h"
-#include "platform/film_reading.h"
+#include "testing/film_reading.h"
 #include "testing/test_support.h"
 
 namespace reel {
@@ -129,7 +129,7 @@ TEST(ReelProgram, GifFramesShowEachPixelSwitchAtItsOrderValue) {
     writeSeries(folder);
     const auto run = runReel(folder, withTiming("film.gif"));
     ASSERT_EQ(run.exitStatus, 0) << run.output;
-    auto film = platform::readGif(folder.file("film.gif"));
+    auto film = testing_support::readGif(folder.file("film.gif"));
     ASSERT_TRUE(film.ok()) << film.reason();
     EXPECT_EQ(film->width, kWidth);
     EXPECT_EQ(film->height, kHeight);
@@ -169,7 +169,7 @@ TEST(ReelProgram, PngFramesAreNumberedAndExact) {
     EXPECT_EQ(names.front(), "frame00001.png");
     EXPECT_EQ(names.back(), "frame00014.png");
     for (const auto& probe : kProbes) {
-        auto picture = platform::readPng(folder.file("frames/" + names[probe.frame]));
+        auto picture = testing_support::readPng(folder.file("frames/" + names[probe.frame]));
         ASSERT_TRUE(picture.ok()) << picture.reason();
         EXPECT_EQ(picture->width, kWidth);
         EXPECT_EQ(colourAt(*picture, probe.column, probe.row), probe.colour)
@@ -185,7 +185,7 @@ TEST(ReelProgram, Mp4FramesComeCloseToTheColours) {
     arguments.insert(arguments.end(), {"--quality", "10"});
     const auto run = runReel(folder, arguments);
     ASSERT_EQ(run.exitStatus, 0) << run.output;
-    auto film = platform::readVideo(folder.file("film.mp4"));
+    auto film = testing_support::readVideo(folder.file("film.mp4"));
     ASSERT_TRUE(film.ok()) << film.reason();
     EXPECT_EQ(film->codecName, "h264");
     EXPECT_EQ(film->width, kWidth);
@@ -205,7 +205,7 @@ TEST(ReelProgram, ScalesToTheAskedWidthAndDecorates) {
     writeSeries(folder);
     const auto run = runReel(folder, {"small.gif", "--width", "24", "--fps", "5"});
     ASSERT_EQ(run.exitStatus, 0) << run.output;
-    auto film = platform::readGif(folder.file("small.gif"));
+    auto film = testing_support::readGif(folder.file("small.gif"));
     ASSERT_TRUE(film.ok()) << film.reason();
     EXPECT_EQ(film->width, 24);
     EXPECT_EQ(film->height, 16);
@@ -221,7 +221,7 @@ TEST(ReelProgram, GifTextEdgesStayGrey) {
     writeSeries(folder);
     const auto run = runReel(folder, {"film.gif", "--fps", "5", "--no-progress"});
     ASSERT_EQ(run.exitStatus, 0) << run.output;
-    auto film = platform::readGif(folder.file("film.gif"));
+    auto film = testing_support::readGif(folder.file("film.gif"));
     ASSERT_TRUE(film.ok()) << film.reason();
     // The label "1990" sits in the bottom-left corner: the rows whose pixel at its left margin
     // is white, 4 pixels in.
@@ -368,7 +368,7 @@ TEST(ReelProgram, SaysWhatItChangesOrCannotShow) {
         const auto run = runReel(folder, c.arguments);
         EXPECT_EQ(run.exitStatus, 0) << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
-        auto film = platform::readGif(folder.file("film.gif"));
+        auto film = testing_support::readGif(folder.file("film.gif"));
         ASSERT_TRUE(film.ok()) << film.reason();
         for (std::int32_t delay : film->delaysCentiseconds) {
             EXPECT_GE(delay, 2);

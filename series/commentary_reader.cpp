@@ -22,7 +22,6 @@ void CommentaryReader::open(const std::string& fileName) {
     if (file) {
         file_ = std::move(*file);
     }
-    isOpen_ = file_.has_value();
     rewind();
 }
 
@@ -74,7 +73,7 @@ std::string CommentaryReader::readLine() {
 }
 
 std::int32_t CommentaryReader::countLines() {
-    if (!isOpen_) {
+    if (!file_) {
         return 0;
     }
     rewind();

@@ -10,14 +10,11 @@
 
 namespace series {
 
-inline constexpr const char* kCommentaryFileName = "Commentary.txt";
-
 class CommentaryReader {
   public:
-    // Opens `fileName` for reading, closing a file opened before. isOpen() tells whether it
-    // could be opened; a missing file is not an error, just no commentary.
+    // Opens `fileName` for reading, closing a file opened before. A missing file is not an
+    // error, just no commentary: it has no lines.
     void open(const std::string& fileName);
-    bool isOpen() const { return isOpen_; }
 
     // The next line without its line feed and without a carriage return before it, so files
     // with either line end read alike; the first line also without a UTF-8 byte-order mark.
@@ -41,8 +38,7 @@ class CommentaryReader {
     std::size_t next_ = 0;      // first unread character of buffer_
     std::size_t end_ = 0;       // characters of buffer_ that hold file content
     std::uint64_t offset_ = 0;  // file position after buffer_
-    bool isOpen_ = false;
-    bool atFirstLine_ = true;  // the next line read is the file's first
+    bool atFirstLine_ = true;   // the next line read is the file's first
 };
 
 }  // namespace series

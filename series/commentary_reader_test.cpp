@@ -31,7 +31,6 @@ TEST(CommentaryReader, CountsLinesAsTheyCanBeRead) {
         writeText(folder.file("Commentary.txt"), c.text);
         CommentaryReader reader;
         reader.open(folder.file("Commentary.txt"));
-        EXPECT_TRUE(reader.isOpen());
         EXPECT_EQ(reader.countLines(), c.lines) << c.text;
     }
 }
@@ -65,7 +64,6 @@ TEST(CommentaryReader, MissingFileHasNoLines) {
     TemporaryDirectory folder;
     CommentaryReader reader;
     reader.open(folder.file("Commentary.txt"));
-    EXPECT_FALSE(reader.isOpen());
     EXPECT_EQ(reader.countLines(), 0);
     EXPECT_EQ(reader.readLine(), "");
 }
@@ -81,7 +79,6 @@ TEST(CommentaryReader, OpeningAnotherFileReplacesTheFirst) {
     EXPECT_EQ(reader.countLines(), 1);
     EXPECT_EQ(reader.readLine(), "[2]b");
     reader.open(folder.file("missing.txt"));
-    EXPECT_FALSE(reader.isOpen());
     EXPECT_EQ(reader.readLine(), "");
 }
 

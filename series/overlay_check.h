@@ -12,8 +12,6 @@
 
 namespace series {
 
-inline constexpr const char* kStaticElementFileName = "StaticElement.bmp";
-
 inline constexpr std::string_view kAnnotationKind = "annotation";
 inline constexpr std::string_view kStaticElementKind = "static element";
 

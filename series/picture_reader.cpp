@@ -5,8 +5,10 @@
 
 namespace series {
 
-platform::Status PictureReader::read(const std::string& path, platform::PixelBuffer& picture) {
-    platform::Status loaded = common::loadBmp(path, decoded_);
+platform::Status PictureReader::read(
+    const std::function<platform::Status(common::RasterImage&)>& load,
+    platform::PixelBuffer& picture) {
+    platform::Status loaded = load(decoded_);
     if (loaded) {
         copyToPixelBuffer(decoded_, picture);
     }

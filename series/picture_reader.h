@@ -1,11 +1,11 @@
-// BMP files read into the pixel buffers the viewer composes and draws.
+// Pictures read into the pixel buffers the showing programs compose and draw.
 //
 // Every file goes through one decoded picture that the reader keeps for the next one, and the
 // buffer it fills keeps its memory too, so showing pair after pair of a series allocates and
 // touches new memory only for the first pair.
 #pragma once
 
-#include <string>
+#include <functional>
 
 #include "common/raster_image.h"
 #include "platform/pixel_buffer.h"
@@ -15,9 +15,10 @@ namespace series {
 
 class PictureReader {
   public:
-    // Reads the BMP file at `path` into `picture`, reusing its memory; on failure the reason,
-    // and `picture` is left as it was.
-    platform::Status read(const std::string& path, platform::PixelBuffer& picture);
+    // Reads a picture with `load` (a map of the series, a BMP file) into `picture`, reusing its
+    // memory; on failure the reason, and `picture` is left as it was.
+    platform::Status read(const std::function<platform::Status(common::RasterImage&)>& load,
+                          platform::PixelBuffer& picture);
 
   private:
     common::RasterImage decoded_;

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "common/bmp_file.h"
 #include "testing/test_support.h"
 
 namespace series {
 namespace {
+
+// The loader of the BMP file at `path`.
+std::function<platform::Status(common::RasterImage&)> bmpAt(const std::string& path) {
+    return [path](common::RasterImage& image) { return common::loadBmp(path, image); };
+}
 
 using common::ColorPixel;
 
@@ -21,7 +27,7 @@ TEST(PictureReader, RowsRunFromTheTopWithBlueGreenRedAndAFourthByte) {
     testing_support::writeBmp(folder.file("a.bmp"), asymmetric(), {.bitCount = 8});
     PictureReader reader;
     platform::PixelBuffer picture;
-    ASSERT_TRUE(reader.read(folder.file("a.bmp"), picture));
+    ASSERT_TRUE(reader.read(bmpAt(folder.file("a.bmp")), picture));
     EXPECT_EQ(picture.width, 3);
     EXPECT_EQ(picture.height, 2);
     const platform::PictureBytes expected = {
@@ -37,9 +43,9 @@ TEST(PictureReader, AFailedReadLeavesThePictureAsItWas) {
     testing_support::writeBytes(folder.file("bad.bmp"), {'B', 'M', 0});
     PictureReader reader;
     platform::PixelBuffer picture;
-    ASSERT_TRUE(reader.read(folder.file("a.bmp"), picture));
+    ASSERT_TRUE(reader.read(bmpAt(folder.file("a.bmp")), picture));
     const auto before = picture.bytes;
-    EXPECT_FALSE(reader.read(folder.file("bad.bmp"), picture));
+    EXPECT_FALSE(reader.read(bmpAt(folder.file("bad.bmp")), picture));
     EXPECT_EQ(picture.bytes, before);
 }
 

@@ -2,14 +2,12 @@
 
 #include <cstdint>
 
-#include "common/console_report.h"
-#include "common/map_file_list.h"
 #include "common/bmp_file.h"
+#include "common/console_report.h"
+#include "common/map_series.h"
 #include "common/raster_image.h"
-#include "common/sequence_file.h"
 #include "platform/path_relation.h"
 #include "platform/tick_counter.h"
-#include "series/annotation_pairing.h"
 #include "series/commentary_reader.h"
 #include "series/overlay_check.h"
 
@@ -17,18 +15,6 @@ namespace series {
 namespace {
 
 using common::printLine;
-
-// The maps with their annotations, paired by the text after each prefix.
-void findAnnotations(const std::string& directory, const common::MapFileList& maps,
-                     ViewerFiles& files) {
-    common::MapFileList annotations;
-    annotations.setPrefix(common::kAnnotationPrefix);
-    annotations.search(directory);
-    for (const auto& name : pairAnnotations(maps.names(), annotations.names())) {
-        files.annotationFlags.push_back(!name.empty());
-        files.annotationPaths.push_back(name.empty() ? "" : directory + name);
-    }
-}
 
 // Only a static element that decodes is detected. One that is there but does not decode is
 // still handed to the viewer, which leaves it out with the line tally prints for it.
@@ -46,48 +32,65 @@ void detectCommentary(const std::string& path) {
                                       : "No Commentary file!");
 }
 
-// The console phase before the viewer: every file the viewer will read, found and reported.
-ViewerFiles findFiles(const std::string& directory, const common::MapFileList& maps) {
-    ViewerFiles files = mapAndDataFiles(directory, maps);
+// The console phase before the data is read: every file the program will read, found and
+// reported. Returns whether there is a static element to lay over.
+bool reportFiles(const common::MapSeries& series) {
     printLine("Reading maps and related files...");
     const std::uint32_t start = platform::readTickCounter();
-    findAnnotations(directory, maps, files);
     common::printCostLine(start, platform::readTickCounter(), 2);
-    files.staticElementPath = directory + kStaticElementFileName;
-    files.staticElementFound = detectStaticElement(files.staticElementPath);
-    files.commentaryPath = directory + kCommentaryFileName;
-    detectCommentary(files.commentaryPath);
-    return files;
+    const bool staticElementFound = detectStaticElement(series.staticElementPath());
+    detectCommentary(series.commentaryPath());
+    return staticElementFound;
 }
 
 // Reads and checks the data; on a fault prints why and where to look for details.
-bool prepareViewer(SequenceViewer& viewer, ViewerFiles files) {
+platform::Result<SeriesData> readData(common::MapSeries series, bool withStaticElement) {
     printLine("");
     printLine("Reading sequence map data and preparing for displaying...");
     const std::uint32_t start = platform::readTickCounter();
-    if (platform::Status prepared = viewer.prepareData(std::move(files)); !prepared) {
-        printLine(prepared.reason());
-        printLine("Run \"tally\" in this folder to see the details.");
-        return false;
+    auto data = SeriesData::open(std::move(series), withStaticElement);
+    if (!data) {
+        printLine(data.reason());
+        printLine(kRunTallyHint);
+        return data;
     }
-    for (const auto& line : viewer.leftOutOverlays()) {
+    for (const auto& line : data->leftOutOverlays()) {
         printLine(line);
     }
     common::printCostLine(start, platform::readTickCounter(), 2);
+    return data;
+}
+
+// The run from the map report to the end of `runSeries`; false after any stop.
+bool runOnSeries(common::MapSeries series, const SeriesRunner& runSeries) {
+    common::printMapReport(series);
+    const bool withStaticElement = reportFiles(series);
+    auto data = readData(std::move(series), withStaticElement);
+    if (!data) {
+        return false;
+    }
+    if (platform::Status shown = runSeries(*data); !shown) {
+        printLine(shown.reason());
+        return false;
+    }
     return true;
 }
 
 }  // namespace
 
-int runViewerFrontEnd(const std::string& directory, const ViewerRunner& runViewer) {
-    common::MapFileList maps;
-    maps.search(directory);
-    if (!common::printMapReport(maps, directory)) {
+int runViewerFrontEnd(const std::string& directory, const SeriesRunner& runSeries) {
+    auto series = common::MapSeries::inFolder(directory);
+    if (!series) {
+        printLine(series.reason());
+        common::printBanner(1);
         return common::kExitStopped;
     }
-    ViewerFiles files = findFiles(directory, maps);
-    SequenceViewer viewer;
-    const bool complete = prepareViewer(viewer, std::move(files)) && runViewer(viewer);
+    // A series of fewer than two maps ends with the warning alone.
+    if (platform::Status enough = common::checkMapCount(*series); !enough) {
+        printLine(enough.reason(), 2);
+        return common::kExitStopped;
+    }
+    const bool complete = runOnSeries(std::move(*series), runSeries);
     common::printBanner(1);
     return complete ? common::kExitComplete : common::kExitStopped;
 }

@@ -1,23 +1,27 @@
 // The run of a program that shows a series, around whatever shows it: list the maps and their
-// annotations, detect the static element and the commentary, report them on the console,
-// prepare the viewer's data and hand the prepared viewer to the program's own part (lens's
-// window).
+// annotations, detect the static element and the commentary, report them on the console, read
+// and check the series' data and hand it to the program's own part (lens's window, reel's
+// film).
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include "series/sequence_viewer.h"
+#include "platform/result.h"
+#include "series/series_data.h"
 
 namespace series {
 
-// Shows a prepared viewer until the user closes it; false when it stopped on an error (for
-// example a window that could not be opened), which makes the run end with the stop status.
-using ViewerRunner = std::function<bool(SequenceViewer&)>;
+// Shows the checked series until it is done; a failure (a window that could not be opened, a
+// file spoiled since) is printed and makes the run end with the stop status.
+using SeriesRunner = std::function<platform::Status(SeriesData&)>;
 
-// Runs on the files in `directory` (the empty text is the current directory; otherwise it ends
-// with a separator) and returns the exit status. A fault of "SequenceMap.dat" or of a bitmap
-// stops the run with a message before `runViewer` is called. Does not wait for a key.
-int runViewerFrontEnd(const std::string& directory, const ViewerRunner& runViewer);
+// Runs on the series in `directory` (the empty text is the current directory; otherwise it
+// ends with a separator) and returns the exit status. A fault of "SequenceMap.dat" or of a
+// bitmap stops the run with a message before `runSeries` is called. Does not wait for a key.
+int runViewerFrontEnd(const std::string& directory, const SeriesRunner& runSeries);
+
+// The line that sends the person to the checker after a fault of the data.
+inline constexpr const char* kRunTallyHint = "Run \"tally\" in this folder to see the details.";
 
 }  // namespace series

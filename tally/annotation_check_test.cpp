@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/map_file_list.h"
 #include "testing/test_support.h"
 
 namespace tally {
@@ -11,7 +10,7 @@ namespace {
 using testing_support::mapFromText;
 using testing_support::writeBmp;
 
-TEST(FindValidAnnotations, MatchesTheNameAfterThePrefixExactlyAndNeedsALoadableMapSize) {
+TEST(CheckAnnotations, TakesTheSeriesPairingAndNeedsALoadableMapOfTheMapsSize) {
     testing_support::TemporaryDirectory folder;
     const auto map = mapFromText({"abc", "bca"});
     const auto otherSize = mapFromText({"abc"});
@@ -37,21 +36,30 @@ TEST(FindValidAnnotations, MatchesTheNameAfterThePrefixExactlyAndNeedsALoadableM
             writeBmp(folder.file(name), name == "[annotation]b.bmp" ? otherSize : map);
         }
     }
-    common::MapFileList annotations;
-    annotations.setPrefix(common::kAnnotationPrefix);
-    annotations.search(folder.prefix());
-    ASSERT_EQ(annotations.count(), 9);
+    for (const auto& name : mapNames) {
+        writeBmp(folder.file(name), map);
+    }
+    auto series = common::MapSeries::inFolder(folder.prefix());
+    ASSERT_TRUE(series) << series.reason();
+    ASSERT_EQ(series->annotationNames().size(), 9u);
 
-    const auto valid =
-        findValidAnnotations(folder.prefix(), mapNames, annotations.names(), map.width, map.height);
+    const AnnotationCheck check = checkAnnotations(*series, {map.width, map.height});
     const std::vector<std::string> expected = {
         "[annotation]a.bmp", "", "", "[ANNOTATION]d.bmp", "", "", ""};
-    EXPECT_EQ(valid, expected);
+    EXPECT_EQ(check.valid, expected);
+    EXPECT_EQ(check.leftOut.size(), 3u);
 }
 
-TEST(FindValidAnnotations, NoAnnotationsLeaveEveryMapWithout) {
-    const std::vector<std::string> mapNames = {"[map]1.bmp", "[map]2.bmp"};
-    EXPECT_EQ(findValidAnnotations("", mapNames, {}, 3, 2), std::vector<std::string>(2));
+TEST(CheckAnnotations, NoAnnotationsLeaveEveryMapWithout) {
+    testing_support::TemporaryDirectory folder;
+    const auto map = mapFromText({"abc", "bca"});
+    writeBmp(folder.file("[map]1.bmp"), map);
+    writeBmp(folder.file("[map]2.bmp"), map);
+    auto series = common::MapSeries::inFolder(folder.prefix());
+    ASSERT_TRUE(series) << series.reason();
+    const AnnotationCheck check = checkAnnotations(*series, {3, 2});
+    EXPECT_EQ(check.valid, std::vector<std::string>(2));
+    EXPECT_TRUE(check.leftOut.empty());
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
 #include "tally/checker_driver.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 #include "common/console_report.h"
-#include "common/map_file_list.h"
-#include "common/bmp_file.h"
+#include "common/map_series.h"
 #include "common/sequence_fault.h"
-#include "common/sequence_file.h"
+#include "platform/path_relation.h"
 #include "platform/result.h"
 #include "platform/tick_counter.h"
 #include "series/overlay_check.h"
@@ -18,6 +16,7 @@
 namespace tally {
 namespace {
 
+using common::inQuotes;
 using common::printLine;
 
 int stop(const std::string& message) {
@@ -26,43 +25,38 @@ int stop(const std::string& message) {
     return common::kExitStopped;
 }
 
-// The size every map shares.
-struct MapSize {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-};
-
 // Reads the headers of every map and compares its size with the first map's, not with its
 // predecessor's; the failure is the message that stops the run. The pixels are decoded once,
 // by the check of the sequence data, which reports a map whose pixels cannot be read.
-platform::Result<MapSize> checkMaps(const std::string& directory,
-                                    const std::vector<std::string>& names) {
-    MapSize size;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        auto map = common::readBmpSize(directory + names[i]);
-        if (!map) {
-            return platform::Failure{"Source Map " + common::inQuotes(names[i]) + " Error!"};
+platform::Result<common::PictureSize> checkMaps(const common::MapSeries& series) {
+    common::PictureSize first;
+    for (std::int32_t map = 0; map < series.mapCount(); ++map) {
+        auto size = series.mapSize(map);
+        if (!size) {
+            return platform::Failure{common::withReason(
+                "Source Map " + inQuotes(series.mapName(map)) + " Error!", size.reason())};
         }
-        if (i == 0) {
-            size = {map->width, map->height};
-        } else if (map->width != size.width || map->height != size.height) {
-            return platform::Failure{"Two maps " + common::inQuotes(names[0]) + " & " +
-                                     common::inQuotes(names[i]) + " have different sizes!"};
+        if (map == 0) {
+            first = *size;
+        } else if (*size != first) {
+            return platform::Failure{"Two maps " + inQuotes(series.mapName(0)) + " & " +
+                                     inQuotes(series.mapName(map)) + " have different sizes!"};
         }
     }
-    return size;
+    return first;
 }
 
-void reportAnnotations(const std::vector<std::string>& validNames) {
+void reportAnnotations(const common::MapSeries& series, const std::vector<std::string>& valid) {
     std::vector<std::string> listed;
-    for (const auto& name : validNames) {
+    for (const auto& name : valid) {
         if (!name.empty()) {
             listed.push_back(name);
         }
     }
     printLine("   There are " + std::to_string(listed.size()) +
               " valid annotation file(s) with the prefix \"[annotation]\" and the suffix "
-              "\".bmp\" in the current path.");
+              "\".bmp\" in " +
+              common::placeOfSeries(series) + ".");
     for (const auto& name : listed) {
         printLine(name);
     }
@@ -70,76 +64,64 @@ void reportAnnotations(const std::vector<std::string>& validNames) {
 }
 
 // lens leaves out a "StaticElement.bmp" that it cannot lay over the maps; say so here too.
-void checkStaticElement(const std::string& directory, std::int32_t width, std::int32_t height,
+void checkStaticElement(const common::MapSeries& series, common::PictureSize size,
                         std::vector<std::string>& leftOut) {
-    const std::string path = directory + series::kStaticElementFileName;
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
+    const std::string path = series.staticElementPath();
+    if (!platform::exists(path)) {
         return;
     }
-    auto overlay = series::loadOverlay(series::kStaticElementKind, path, width, height);
+    auto overlay = series::loadOverlay(series::kStaticElementKind, path, size.width, size.height);
     if (!overlay) {
         leftOut.push_back(overlay.reason());
     }
 }
 
-void checkAnnotations(const std::string& directory, const std::vector<std::string>& mapNames,
-                      std::int32_t width, std::int32_t height) {
+void checkOverlays(const common::MapSeries& series, common::PictureSize size) {
     printLine("Checking bmp annotations...");
     const std::uint32_t start = platform::readTickCounter();
-    common::MapFileList annotations;
-    annotations.setPrefix(common::kAnnotationPrefix);
-    annotations.search(directory);
-    std::vector<std::string> leftOut;
-    auto validNames =
-        findValidAnnotations(directory, mapNames, annotations.names(), width, height, &leftOut);
-    checkStaticElement(directory, width, height, leftOut);
-    for (const auto& line : leftOut) {
+    AnnotationCheck annotations = checkAnnotations(series, size);
+    checkStaticElement(series, size, annotations.leftOut);
+    for (const auto& line : annotations.leftOut) {
         printLine(line);
     }
     common::printCostLine(start, platform::readTickCounter(), 1);
-    reportAnnotations(validNames);
+    reportAnnotations(series, annotations.valid);
 }
 
 }  // namespace
 
 int runChecker(const std::string& directory) {
-    common::MapFileList maps;
-    maps.setPrefix(common::kMapPrefix);
-    maps.search(directory);
-    if (!common::printMapReport(maps, directory)) {
+    auto series = common::MapSeries::inFolder(directory);
+    if (!series) {
+        return stop(series.reason());
+    }
+    if (platform::Status enough = common::checkMapCount(*series); !enough) {
+        printLine(enough.reason(), 2);
         common::printBanner(2);
         return common::kExitStopped;
     }
-    std::vector<std::string> mapPaths;
-    for (const auto& name : maps.names()) {
-        mapPaths.push_back(directory + name);
-    }
+    common::printMapReport(*series);
 
     printLine("Checking bmp maps...");
     std::uint32_t start = platform::readTickCounter();
-    const platform::Result<MapSize> checked = checkMaps(directory, maps.names());
-    if (!checked) {
-        return stop(checked.reason());
+    const platform::Result<common::PictureSize> size = checkMaps(*series);
+    if (!size) {
+        return stop(size.reason());
     }
-    const MapSize size = *checked;
     common::printCostLine(start, platform::readTickCounter(), 1);
 
     printLine("Checking sequence map(s)...");
     start = platform::readTickCounter();
-    const SequenceCheck sequence = validateSequenceData(
-        directory + common::kSequenceFileName, size.width, size.height, maps.count() - 1, mapPaths);
-    if (!sequence.passed()) {
-        return stop(common::faultReport(sequence, size.width, size.height, maps.names()));
+    if (common::SequenceVerdict sequence = validateSequenceData(*series, *size); !sequence) {
+        return stop(
+            common::faultReport(sequence.error(), size->width, size->height, series->mapNames()));
     }
     common::printCostLine(start, platform::readTickCounter(), 1);
 
-    checkAnnotations(directory, maps.names(), size.width, size.height);
+    checkOverlays(*series, *size);
 
     printLine("Releasing memory");
     start = platform::readTickCounter();
-    maps = common::MapFileList();
-    mapPaths = std::vector<std::string>();
     common::printCostLine(start, platform::readTickCounter(), 2);
     common::printBanner(0);
     return common::kExitComplete;

@@ -77,8 +77,8 @@ TEST(Checker, ReportsEveryPhaseOfACompleteRunInOrder) {
                               "Checking sequence map(s)...\n<cost>\n"
                               "Checking bmp annotations...\n<cost>\n"
                               "   There are 0 valid annotation file(s) with the prefix "
-                              "\"[annotation]\" and the suffix \".bmp\" in the current path.\n\n"
-                              "Releasing memory\n<cost>\n\n" +
+                              "\"[annotation]\" and the suffix \".bmp\" " +
+                              mapsIn(folder) + ".\n\n" + "Releasing memory\n<cost>\n\n" +
                               common::aboutBanner() + "\n");
 }
 
@@ -100,7 +100,9 @@ TEST(Checker, ListsTheValidAnnotationsInMapOrder) {
                               folder.file("StaticElement.bmp") +
                               "\" is left out: it cannot be read.\n<cost>\n   There are 2 valid "
                               "annotation file(s) with the prefix \"[annotation]\" and the suffix "
-                              "\".bmp\" in the current path.\n[ANNOTATION]1.bmp\n"
+                              "\".bmp\" " +
+                              mapsIn(folder) +
+                              ".\n[ANNOTATION]1.bmp\n"
                               "[annotation]3.bmp\n\nReleasing memory\n"),
               std::string::npos)
         << run.output;
@@ -147,11 +149,11 @@ TEST(Checker, MapCheckComparesEveryMapWithTheFirst) {
         {"first map unreadable",
          {{"[map]2.bmp", small}},
          "[map]1.bmp",
-         "Source Map \"[map]1.bmp\" Error!"},
+         "Source Map \"[map]1.bmp\" Error!\n   The file ends inside its headers."},
         {"later map unreadable",
          {{"[map]1.bmp", small}, {"[map]2.bmp", small}},
          "[map]3.bmp",
-         "Source Map \"[map]3.bmp\" Error!"},
+         "Source Map \"[map]3.bmp\" Error!\n   The file ends inside its headers."},
         {"third map narrower",
          {{"[map]1.bmp", sized(100, 80)},
           {"[map]2.bmp", sized(100, 80)},

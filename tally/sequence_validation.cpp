@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/bmp_file.h"
 #include "common/raster_image.h"
 #include "common/sequence_file.h"
 #include "platform/large_memory.h"
@@ -13,27 +12,9 @@ namespace tally {
 namespace {
 
 using common::RasterImage;
-
-// The check that a fault of the file's reading fails: each field has its own message.
-SequenceCheck checkOf(const common::SequenceReadFault& read) {
-    SequenceCheck check{
-        .fileEnds = read.fileEnds, .value = read.value, .orderValue = read.orderValue};
-    switch (read.field) {
-        case common::SequenceField::kHeader:
-            check.fault = SequenceFault::kHeader;
-            break;
-        case common::SequenceField::kOrderCount:
-            check.fault = SequenceFault::kOrderCount;
-            break;
-        case common::SequenceField::kOrderSize:
-            check.fault = SequenceFault::kOrderSize;
-            break;
-        case common::SequenceField::kPixelIndex:
-            check.fault = SequenceFault::kPixelIndex;
-            break;
-    }
-    return check;
-}
+using common::SequenceCheck;
+using common::SequenceFault;
+using common::SequenceVerdict;
 
 // One pass over the file. `listed_` holds one byte per pixel in the file's numbering
 // (column + width x row, rows from the bottom): 1 when the current record lists the pixel.
@@ -41,93 +22,83 @@ SequenceCheck checkOf(const common::SequenceReadFault& read) {
 // the next target is decoded into the memory of the source before it.
 class SequenceValidator {
   public:
-    SequenceValidator(std::int32_t width, std::int32_t height,
-                      const std::vector<std::string>& mapPaths)
-        : width_(width),
-          height_(height),
-          pixelCount_(std::int64_t{width} * height),
-          mapPaths_(mapPaths),
+    SequenceValidator(const common::MapSeries& series, common::PictureSize size,
+                      common::SequenceFileReader file)
+        : series_(series),
+          width_(size.width),
+          height_(size.height),
+          pixelCount_(std::int64_t{size.width} * size.height),
+          file_(std::move(file)),
           listed_(static_cast<std::size_t>(pixelCount_), 0) {}
 
-    SequenceCheck run(const std::string& dataPath, std::int32_t pairCount);
+    SequenceVerdict run();
 
   private:
-    SequenceCheck readHeader(const std::string& dataPath, std::int32_t pairCount);
-    SequenceCheck markRecord();
-    SequenceCheck firstChangeMismatch();
+    SequenceVerdict readHeader();
+    // Reads the head and the pixel lists of one record, one list at a time, and marks every
+    // pixel listed.
+    SequenceVerdict markRecord(std::int32_t pair);
+    SequenceCheck firstChangeMismatch(std::int32_t pair);
     std::int32_t orderValueOf(std::int32_t index);
-    // Loads the two maps of `pair`. Returns the path of the map that does not load or no
-    // longer has the size of the maps (the check names it in its message), or nullptr when
-    // both loaded.
-    const std::string* loadPair(std::int32_t pair);
-    bool loadMap(const std::string& path, RasterImage& map) const;
+    // Loads the two maps of `pair`; fails naming the map that does not load or no longer has
+    // the size of the maps.
+    SequenceVerdict loadPair(std::int32_t pair);
+    SequenceVerdict loadMap(std::int32_t map, std::int32_t pair, RasterImage& image) const;
     bool listedMatchesChanges() const;
 
+    const common::MapSeries& series_;
     const std::int32_t width_;
     const std::int32_t height_;
     const std::int64_t pixelCount_;
-    const std::vector<std::string>& mapPaths_;
     common::SequenceFileReader file_;
     std::uint64_t recordStart_ = 0;
     std::vector<std::uint8_t, platform::LargeMemoryAllocator<std::uint8_t>> listed_;
-    std::vector<std::int32_t> orderSizes_;
-    std::vector<std::int32_t> indices_;
     RasterImage source_;
     RasterImage target_;
 };
 
-SequenceCheck SequenceValidator::run(const std::string& dataPath, std::int32_t pairCount) {
-    if (SequenceCheck header = readHeader(dataPath, pairCount); !header.passed()) {
+SequenceVerdict SequenceValidator::run() {
+    if (SequenceVerdict header = readHeader(); !header) {
         return header;
     }
-    for (std::int32_t pair = 0; pair < pairCount; ++pair) {
-        SequenceCheck check = markRecord();
-        if (check.passed()) {
-            if (const std::string* unreadable = loadPair(pair); unreadable != nullptr) {
-                check = {.fault = SequenceFault::kMapUnreadable, .mapPath = *unreadable};
-            } else if (!listedMatchesChanges()) {
-                check = firstChangeMismatch();
+    for (std::int32_t pair = 0; pair < series_.pairCount(); ++pair) {
+        for (auto step : {&SequenceValidator::markRecord, &SequenceValidator::loadPair}) {
+            if (SequenceVerdict checked = (this->*step)(pair); !checked) {
+                return checked;
             }
         }
-        if (!check.passed()) {
-            check.pair = pair;
-            return check;
+        if (!listedMatchesChanges()) {
+            return firstChangeMismatch(pair);
         }
         std::fill(listed_.begin(), listed_.end(), 0);
     }
     return {};
 }
 
-SequenceCheck SequenceValidator::readHeader(const std::string& dataPath, std::int32_t pairCount) {
-    if (!file_.open(dataPath)) {
-        return {.fault = SequenceFault::kHeader, .fileEnds = true};
+SequenceVerdict SequenceValidator::readHeader() {
+    auto announced = file_.readHeader();
+    if (!announced) {
+        return common::checkOfReadFault(announced.error(), -1);
     }
-    std::int32_t announced = 0;
-    const common::SequenceRead header = file_.readHeader(announced);
-    if (!header) {
-        return checkOf(header.fault());
-    }
-    if (announced != pairCount) {
-        return {.fault = SequenceFault::kHeader, .value = announced};
+    if (*announced != series_.pairCount()) {
+        return SequenceCheck{.where = {.value = *announced}};
     }
     return {};
 }
 
-// Reads the head and the pixel lists of one record, one list at a time, and marks every pixel
-// listed.
-SequenceCheck SequenceValidator::markRecord() {
+SequenceVerdict SequenceValidator::markRecord(std::int32_t pair) {
     recordStart_ = file_.position();
-    const common::SequenceRead head = file_.readRecordHead(pixelCount_, orderSizes_);
-    if (!head) {
-        return checkOf(head.fault());
+    auto orderSizes = file_.readRecordHead(pixelCount_);
+    if (!orderSizes) {
+        return common::checkOfReadFault(orderSizes.error(), pair);
     }
-    for (std::size_t k = 0; k < orderSizes_.size(); ++k) {
-        const common::SequenceRead list = file_.readPixelList(
-            static_cast<std::int32_t>(k), orderSizes_[k], pixelCount_, indices_);
-        if (!list) {
-            return checkOf(list.fault());
+    for (std::size_t k = 0; k < orderSizes->size(); ++k) {
+        auto indices =
+            file_.readPixelList(static_cast<std::int32_t>(k), (*orderSizes)[k], pixelCount_);
+        if (!indices) {
+            return common::checkOfReadFault(indices.error(), pair);
         }
-        for (std::int32_t index : indices_) {
+        for (std::int32_t index : *indices) {
             listed_[static_cast<std::size_t>(index)] = 1;
         }
     }
@@ -136,7 +107,7 @@ SequenceCheck SequenceValidator::markRecord() {
 
 // Only after a mismatch: the pixel of lowest index (bottom row first) that is listed without
 // changing or changes without being listed, with the order value it is listed with.
-SequenceCheck SequenceValidator::firstChangeMismatch() {
+SequenceCheck SequenceValidator::firstChangeMismatch(std::int32_t pair) {
     const auto width = static_cast<std::size_t>(width_);
     for (std::size_t index = 0; index < listed_.size(); ++index) {
         const auto column = static_cast<std::int32_t>(index % width);
@@ -145,47 +116,65 @@ SequenceCheck SequenceValidator::firstChangeMismatch() {
         if (changed != (listed_[index] != 0)) {
             const auto pixel = static_cast<std::int32_t>(index);
             return {.fault = SequenceFault::kChangedPixels,
-                    .value = pixel,
-                    .orderValue = changed ? -1 : orderValueOf(pixel)};
+                    .pair = pair,
+                    .where = {.field = common::SequenceField::kPixelIndex,
+                              .value = pixel,
+                              .orderValue = changed ? -1 : orderValueOf(pixel)}};
         }
     }
-    return {.fault = SequenceFault::kChangedPixels};
+    return {.fault = SequenceFault::kChangedPixels, .pair = pair};
 }
 
 // Reads the current record again from its start, which has passed every test of the reader,
 // up to the first list that holds `index`.
 std::int32_t SequenceValidator::orderValueOf(std::int32_t index) {
-    if (!file_.seek(recordStart_) || !file_.readRecordHead(pixelCount_, orderSizes_)) {
+    if (!file_.seek(recordStart_)) {
         return -1;
     }
-    for (std::size_t k = 0; k < orderSizes_.size(); ++k) {
+    auto orderSizes = file_.readRecordHead(pixelCount_);
+    if (!orderSizes) {
+        return -1;
+    }
+    for (std::size_t k = 0; k < orderSizes->size(); ++k) {
         const auto orderValue = static_cast<std::int32_t>(k);
-        if (!file_.readPixelList(orderValue, orderSizes_[k], pixelCount_, indices_)) {
+        auto indices = file_.readPixelList(orderValue, (*orderSizes)[k], pixelCount_);
+        if (!indices) {
             return -1;
         }
-        if (std::find(indices_.begin(), indices_.end(), index) != indices_.end()) {
+        if (std::find(indices->begin(), indices->end(), index) != indices->end()) {
             return orderValue;
         }
     }
     return -1;
 }
 
-const std::string* SequenceValidator::loadPair(std::int32_t pair) {
-    const auto& sourcePath = mapPaths_[static_cast<std::size_t>(pair)];
-    const auto& targetPath = mapPaths_[static_cast<std::size_t>(pair) + 1];
+SequenceVerdict SequenceValidator::loadPair(std::int32_t pair) {
     if (pair == 0) {
-        if (!loadMap(sourcePath, source_)) {
-            return &sourcePath;
+        if (SequenceVerdict source = loadMap(0, pair, source_); !source) {
+            return source;
         }
     } else {
         std::swap(source_, target_);
     }
-    return loadMap(targetPath, target_) ? nullptr : &targetPath;
+    return loadMap(pair + 1, pair, target_);
 }
 
 // The maps were checked for size before, but a file may have been replaced since.
-bool SequenceValidator::loadMap(const std::string& path, RasterImage& map) const {
-    return common::loadBmp(path, map) && map.width() == width_ && map.height() == height_;
+SequenceVerdict SequenceValidator::loadMap(std::int32_t map, std::int32_t pair,
+                                           RasterImage& image) const {
+    SequenceCheck unreadable{
+        .fault = SequenceFault::kMapUnreadable, .pair = pair, .mapName = series_.mapName(map)};
+    if (platform::Status loaded = series_.loadMap(map, image); !loaded) {
+        unreadable.reason = loaded.reason();
+        return unreadable;
+    }
+    if (image.width() != width_ || image.height() != height_) {
+        unreadable.reason = "it is now " + std::to_string(image.width()) + " x " +
+                            std::to_string(image.height()) + " pixels, not " +
+                            std::to_string(width_) + " x " + std::to_string(height_);
+        return unreadable;
+    }
+    return {};
 }
 
 // A pixel must be listed exactly when its colour changes. The maps and the file both count
@@ -212,11 +201,13 @@ bool SequenceValidator::listedMatchesChanges() const {
 
 }  // namespace
 
-SequenceCheck validateSequenceData(const std::string& dataPath, std::int32_t width,
-                                   std::int32_t height, std::int32_t pairCount,
-                                   const std::vector<std::string>& mapPaths) {
-    SequenceValidator validator(width, height, mapPaths);
-    return validator.run(dataPath, pairCount);
+SequenceVerdict validateSequenceData(const common::MapSeries& series, common::PictureSize size) {
+    auto file = common::SequenceFileReader::open(series.dataPath());
+    if (!file) {
+        return SequenceCheck{.where = {.fileEnds = true}};
+    }
+    SequenceValidator validator(series, size, std::move(*file));
+    return validator.run();
 }
 
 }  // namespace tally

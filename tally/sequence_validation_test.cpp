@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 
 #include "common/sequence_file.h"
 #include "testing/test_support.h"
@@ -12,6 +13,9 @@ namespace {
 
 using common::faultMessage;
 using common::faultPlace;
+using common::SequenceCheck;
+using common::SequenceFault;
+using common::SequenceVerdict;
 using testing_support::BmpOptions;
 using testing_support::intBytes;
 using testing_support::mapFromText;
@@ -30,13 +34,17 @@ class SequenceValidation : public ::testing::Test {
         height_ = maps.front().height;
     }
 
-    SequenceCheck checkBytes(const std::vector<std::uint8_t>& data) {
+    SequenceVerdict checkBytes(const std::vector<std::uint8_t>& data) {
         testing_support::writeBytes(dataPath(), data);
-        return validateSequenceData(dataPath(), width_, height_,
-                                    static_cast<std::int32_t>(mapPaths_.size()) - 1, mapPaths_);
+        return checkFile();
     }
-    SequenceCheck check(const std::vector<std::int32_t>& data) {
+    SequenceVerdict check(const std::vector<std::int32_t>& data) {
         return checkBytes(intBytes(data));
+    }
+    SequenceVerdict checkFile() {
+        auto series = common::MapSeries::inFolder(folder_.prefix());
+        EXPECT_TRUE(series) << series.reason();
+        return validateSequenceData(*series, {width_, height_});
     }
     std::string dataPath() const { return folder_.file(common::kSequenceFileName); }
 
@@ -46,23 +54,26 @@ class SequenceValidation : public ::testing::Test {
     std::int32_t height_ = 0;
 };
 
+std::optional<SequenceFault> faultOf(const SequenceVerdict& verdict) {
+    return verdict ? std::nullopt : std::optional(verdict.error().fault);
+}
+
 const std::vector<std::string> kQuiet4x4 = {"aaaa", "aaaa", "aaaa", "aaaa"};
 
 TEST_F(SequenceValidation, PassesWhatTheGeneratorWritesForTheExampleOfTheFormat) {
     // Width 3: only (column 0, row 0) and (column 2, row 1) change, both at order value 1.
     writeMaps({mapFromText({"bba", "abb"}), mapFromText({"bbb", "bbb"})});
-    EXPECT_TRUE(check({1, 2, 0, 2, 0, 5}).passed());
+    EXPECT_TRUE(check({1, 2, 0, 2, 0, 5}).ok());
 }
 
 TEST_F(SequenceValidation, HeaderMustAnnounceEveryPair) {
     writeMaps(std::vector<TestMap>(4, mapFromText(kQuiet4x4)));
-    EXPECT_TRUE(check({3, 0, 0, 0}).passed());
+    EXPECT_TRUE(check({3, 0, 0, 0}).ok());
     for (std::int32_t header : {2, 4, 0, -1}) {
-        EXPECT_EQ(check({header, 0, 0, 0, 0}).fault, SequenceFault::kHeader) << header;
+        EXPECT_EQ(faultOf(check({header, 0, 0, 0, 0})), SequenceFault::kHeader) << header;
     }
     std::remove(dataPath().c_str());
-    EXPECT_EQ(validateSequenceData(dataPath(), width_, height_, 3, mapPaths_).fault,
-              SequenceFault::kHeader);
+    EXPECT_EQ(faultOf(checkFile()), SequenceFault::kHeader);
 }
 
 TEST_F(SequenceValidation, CountsAndSizesMayReachButNotPassThePixelCount) {
@@ -82,8 +93,8 @@ TEST_F(SequenceValidation, CountsAndSizesMayReachButNotPassThePixelCount) {
     std::vector<std::int32_t> sixteenOrders(16, 0);
     sixteenOrders.insert(sixteenOrders.begin(), 16);
     sixteenOrders.back() = 16;
-    EXPECT_TRUE(check(record(sixteenOrders, true)).passed());
-    EXPECT_TRUE(check(record({1, 16}, true)).passed());
+    EXPECT_TRUE(check(record(sixteenOrders, true)).ok());
+    EXPECT_TRUE(check(record({1, 16}, true)).ok());
 
     struct Case {
         std::vector<std::int32_t> head;
@@ -96,16 +107,17 @@ TEST_F(SequenceValidation, CountsAndSizesMayReachButNotPassThePixelCount) {
         {{1, INT_MAX}, SequenceFault::kOrderSize},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(check(record(c.head, true)).fault, c.fault) << ::testing::PrintToString(c.head);
+        EXPECT_EQ(faultOf(check(record(c.head, true))), c.fault)
+            << ::testing::PrintToString(c.head);
     }
 }
 
 TEST_F(SequenceValidation, IndicesMustLieInsideTheMap) {
     // Only the top-right pixel changes: column 3, row 3 from the bottom, index 15 = W x H - 1.
     writeMaps({mapFromText({"aaab", "aaaa", "aaaa", "aaaa"}), mapFromText(kQuiet4x4)});
-    EXPECT_TRUE(check({1, 1, 1, 15}).passed());
+    EXPECT_TRUE(check({1, 1, 1, 15}).ok());
     for (std::int32_t index : {-1, 16, INT_MAX, INT_MIN}) {
-        EXPECT_EQ(check({1, 1, 2, 15, index}).fault, SequenceFault::kPixelIndex) << index;
+        EXPECT_EQ(faultOf(check({1, 1, 2, 15, index})), SequenceFault::kPixelIndex) << index;
     }
 }
 
@@ -129,18 +141,16 @@ TEST_F(SequenceValidation, ListedPixelsMustBeExactlyTheChangedOnes) {
     for (const auto& c : cases) {
         std::vector<std::int32_t> data = {1};
         data.insert(data.end(), c.record.begin(), c.record.end());
-        const SequenceCheck result = check(data);
-        EXPECT_EQ(result.passed(), c.passes) << c.what;
-        if (!c.passes) {
-            EXPECT_EQ(result.fault, SequenceFault::kChangedPixels) << c.what;
-        }
+        EXPECT_EQ(faultOf(check(data)),
+                  c.passes ? std::nullopt : std::optional(SequenceFault::kChangedPixels))
+            << c.what;
     }
 }
 
 TEST_F(SequenceValidation, IdenticalMapsPassWithTheEmptyRecordAndTrailingBytesAreNotRead) {
     writeMaps({mapFromText({"ab", "ca"}), mapFromText({"ab", "ca"})});
-    EXPECT_TRUE(check({1, 0}).passed());
-    EXPECT_TRUE(check({1, 0, 99, -5}).passed());
+    EXPECT_TRUE(check({1, 0}).ok());
+    EXPECT_TRUE(check({1, 0, 99, -5}).ok());
 }
 
 // Every record is checked against its own pair: a map is carried over from one pair to the
@@ -148,13 +158,13 @@ TEST_F(SequenceValidation, IdenticalMapsPassWithTheEmptyRecordAndTrailingBytesAr
 TEST_F(SequenceValidation, ChecksEveryPairAgainstItsOwnMaps) {
     writeMaps(
         {mapFromText({"aab"}), mapFromText({"abb"}), mapFromText({"bbb"}), mapFromText({"bbb"})});
-    EXPECT_TRUE(check({3, 1, 1, 1, 1, 1, 0, 0}).passed());
-    const SequenceCheck wrongSecond = check({3, 1, 1, 1, 1, 1, 1, 0});
-    EXPECT_EQ(wrongSecond.fault, SequenceFault::kChangedPixels);
-    EXPECT_EQ(wrongSecond.pair, 1);
-    const SequenceCheck wrongThird = check({3, 1, 1, 1, 1, 1, 0, 1, 1, 2});
-    EXPECT_EQ(wrongThird.fault, SequenceFault::kChangedPixels);
-    EXPECT_EQ(wrongThird.pair, 2);
+    EXPECT_TRUE(check({3, 1, 1, 1, 1, 1, 0, 0}).ok());
+    const SequenceVerdict wrongSecond = check({3, 1, 1, 1, 1, 1, 1, 0});
+    EXPECT_EQ(faultOf(wrongSecond), SequenceFault::kChangedPixels);
+    EXPECT_EQ(wrongSecond.error().pair, 1);
+    const SequenceVerdict wrongThird = check({3, 1, 1, 1, 1, 1, 0, 1, 1, 2});
+    EXPECT_EQ(faultOf(wrongThird), SequenceFault::kChangedPixels);
+    EXPECT_EQ(wrongThird.error().pair, 2);
 }
 
 // A file that ends inside a field is a fault of that field, wherever it ends.
@@ -168,25 +178,28 @@ TEST_F(SequenceValidation, AFileCutShortIsAFaultOfTheFieldBeingRead) {
         SequenceFault::kOrderCount,
     };
     const auto whole = intBytes(data);
-    ASSERT_TRUE(checkBytes(whole).passed());
+    ASSERT_TRUE(checkBytes(whole).ok());
     for (std::size_t length = 0; length < whole.size(); ++length) {
         const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + length);
-        EXPECT_EQ(checkBytes(cut).fault, fieldOf[length / 4]) << length << " bytes";
+        EXPECT_EQ(faultOf(checkBytes(cut)), fieldOf[length / 4]) << length << " bytes";
     }
 }
 
 TEST_F(SequenceValidation, AMapThatNoLongerLoadsOrFitsFailsTheCheck) {
     writeMaps({mapFromText({"ab"}), mapFromText({"ab"}), mapFromText({"ab"})});
     testing_support::writeBmp(mapPaths_[2], mapFromText({"abc"}));
-    SequenceCheck result = check({2, 0, 0});
-    EXPECT_EQ(result.fault, SequenceFault::kMapUnreadable);
-    EXPECT_EQ(result.mapPath, mapPaths_[2]);
-    EXPECT_EQ(faultMessage(result), "Source Map \"[map]2.bmp\" Error!");
+    SequenceVerdict result = check({2, 0, 0});
+    EXPECT_EQ(faultOf(result), SequenceFault::kMapUnreadable);
+    EXPECT_EQ(result.error().mapName, "[map]2.bmp");
+    EXPECT_EQ(faultMessage(result.error()),
+              "Source Map \"[map]2.bmp\" Error!\n   It is now 3 x 1 pixels, not 2 x 1.");
 
     testing_support::writeBytes(mapPaths_[0], {'B', 'M', 0, 0});
     result = check({2, 0, 0});
-    EXPECT_EQ(result.fault, SequenceFault::kMapUnreadable);
-    EXPECT_EQ(result.mapPath, mapPaths_[0]);
+    EXPECT_EQ(faultOf(result), SequenceFault::kMapUnreadable);
+    EXPECT_EQ(result.error().mapName, "[map]0.bmp");
+    EXPECT_EQ(faultMessage(result.error()),
+              "Source Map \"[map]0.bmp\" Error!\n   The file ends inside its headers.");
 }
 
 // The loader's fourth byte has no meaning: a 32-bit map whose fourth bytes are set is the same
@@ -199,7 +212,7 @@ TEST_F(SequenceValidation, ComparesOnlyBlueGreenAndRed) {
         bytes[i] = 0x5A;
     }
     testing_support::writeBytes(mapPaths_[1], bytes);
-    EXPECT_TRUE(check({1, 0}).passed());
+    EXPECT_TRUE(check({1, 0}).ok());
 }
 
 // The line after the message names the pair, the value at fault and, for a pixel, its column,
@@ -236,11 +249,12 @@ TEST_F(SequenceValidation, ThePlaceOfAFaultNamesThePairThePixelAndItsOrderValue)
                  "not change."},
     };
     for (const auto& c : cases) {
-        const SequenceCheck result = check(c.data);
-        EXPECT_EQ(faultPlace(result, width_, height_, names), c.place)
+        const SequenceVerdict result = check(c.data);
+        ASSERT_FALSE(result) << ::testing::PrintToString(c.data);
+        EXPECT_EQ(faultPlace(result.error(), width_, height_, names), c.place)
             << ::testing::PrintToString(c.data);
     }
-    EXPECT_EQ(faultPlace(check({2, 1, 1, 4, 0}), width_, height_, names), "");
+    EXPECT_TRUE(check({2, 1, 1, 4, 0}));
 }
 
 TEST(FaultMessage, NamesEachFault) {
@@ -252,7 +266,7 @@ TEST(FaultMessage, NamesEachFault) {
         {SequenceFault::kChangedPixels, "Sequence Data Error4!"},
     };
     for (const auto& [fault, message] : cases) {
-        EXPECT_EQ(faultMessage({.fault = fault}), message);
+        EXPECT_EQ(faultMessage(SequenceCheck{.fault = fault}), message);
     }
 }
 

@@ -84,8 +84,7 @@ TEST_P(InterruptedWeaverTest, KeepsTheEarlierDataAndTheNextRunLeavesNoTemporaryF
     EXPECT_EQ(testing_support::readBytes(dataPath), earlier);
     if (GetParam() == SIGKILL) {
         // Nothing can clean up after SIGKILL: the partial new file is still there.
-        EXPECT_TRUE(
-            std::filesystem::exists(common::SequenceFileWriter::temporaryPathFor(dataPath)));
+        EXPECT_TRUE(std::filesystem::exists(platform::FileReplacement::temporaryPathFor(dataPath)));
     }
 
     // The next run, on the first two maps only so that it ends soon, finishes the file.
@@ -126,7 +125,7 @@ TEST(LimitedWeaver, AFileSizeLimitIsAWriteErrorWithItsReason) {
         << run.output;
     EXPECT_EQ(testing_support::readBytes(folder.file(common::kSequenceFileName)), earlier);
     EXPECT_FALSE(std::filesystem::exists(
-        common::SequenceFileWriter::temporaryPathFor(folder.file(common::kSequenceFileName))));
+        platform::FileReplacement::temporaryPathFor(folder.file(common::kSequenceFileName))));
 }
 
 // The lock this test holds on the temporary file stands for a weaver at work on the folder.
@@ -143,7 +142,7 @@ TEST(LimitedWeaver, ASecondWeaverSaysThatAnotherOneIsWriting) {
               std::string::npos)
         << run.output;
     EXPECT_EQ(testing_support::readBytes(dataPath), earlier);
-    EXPECT_TRUE(std::filesystem::exists(common::SequenceFileWriter::temporaryPathFor(dataPath)));
+    EXPECT_TRUE(std::filesystem::exists(platform::FileReplacement::temporaryPathFor(dataPath)));
 }
 
 }  // namespace

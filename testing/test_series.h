@@ -1,14 +1,15 @@
-// A small series for the viewer's tests: three 4 x 3 maps that differ in a few pixels, their
-// "SequenceMap.dat", and helpers to read pixels of a composed image.
+// A small series for the tests of the programs that show it: three 4 x 3 maps that differ in a few
+// pixels, their "SequenceMap.dat", and helpers to read pixels of a composed image.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "common/map_series.h"
 #include "common/raster_image.h"
 #include "common/sequence_file.h"
 #include "platform/pixel_buffer.h"
-#include "series/sequence_viewer.h"
+#include "series/series_data.h"
 #include "testing/test_support.h"
 
 namespace testing_support::test_series {
@@ -65,17 +66,57 @@ inline ColorPixel grey(std::uint8_t value) {
     return {value, value, value};
 }
 
-// The viewer's files of the series writeSeries put into `folder`: its maps, none annotated,
-// and its "SequenceMap.dat".
-inline series::ViewerFiles viewerFilesOf(const TemporaryDirectory& folder) {
-    series::ViewerFiles files;
-    for (const auto& name : kMapNames) {
-        files.mapPaths.push_back(folder.file(name));
-        files.annotationFlags.push_back(false);
-        files.annotationPaths.emplace_back();
-    }
-    files.sequencePath = folder.file("SequenceMap.dat");
-    return files;
+// The series in `folder` opened as the programs that show it open it, its static element laid
+// over when `withStaticElement`; a failure fails the test.
+inline series::SeriesData openSeriesData(const TemporaryDirectory& folder,
+                                         bool withStaticElement = false) {
+    auto series = common::MapSeries::inFolder(folder.prefix());
+    EXPECT_TRUE(series) << series.reason();
+    auto data = series::SeriesData::open(std::move(*series), withStaticElement);
+    EXPECT_TRUE(data) << data.reason();
+    return std::move(*data);
 }
+
+// The test series in a folder of its own, with overlays added and files spoiled by the test.
+class SeriesFolder {
+  public:
+    SeriesFolder() { writeSeries(folder_); }
+
+    std::string mapPath(std::size_t map) const { return folder_.file(kMapNames[map]); }
+    std::string annotationPath(std::size_t map) const {
+        return folder_.file("[annotation]" + kMapNames[map].substr(5));
+    }
+    std::string staticElementPath() const { return folder_.file("StaticElement.bmp"); }
+    std::string dataPath() const { return folder_.file(common::kSequenceFileName); }
+    std::string commentaryPath() const { return folder_.file("Commentary.txt"); }
+    const TemporaryDirectory& folder() const { return folder_; }
+
+    // Gives map `map` an annotation with one pixel of `colour` at (column, rowFromTop).
+    void annotate(std::size_t map, std::int32_t column, std::int32_t rowFromTop,
+                  ColorPixel colour) {
+        testing_support::writeBmp(annotationPath(map), markedWhiteMap(column, rowFromTop, colour));
+    }
+    // Adds a static element with one pixel of `colour`, laid over from the next open on.
+    void addStaticElement(std::int32_t column, std::int32_t rowFromTop, ColorPixel colour) {
+        testing_support::writeBmp(staticElementPath(), markedWhiteMap(column, rowFromTop, colour));
+        withStaticElement_ = true;
+    }
+    void spoilStaticElement() {
+        testing_support::writeBytes(staticElementPath(), {'B', 'M'});
+        withStaticElement_ = true;
+    }
+
+    platform::Result<series::SeriesData> open() const {
+        auto series = common::MapSeries::inFolder(folder_.prefix());
+        if (!series) {
+            return platform::Failure{series.reason()};
+        }
+        return series::SeriesData::open(std::move(*series), withStaticElement_);
+    }
+
+  private:
+    TemporaryDirectory folder_;
+    bool withStaticElement_ = false;
+};
 
 }  // namespace testing_support::test_series

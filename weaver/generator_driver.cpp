@@ -43,14 +43,14 @@ int runGenerator(const std::string& directory, EngineOptions options) {
     if (!series) {
         return stop(series.reason());
     }
-    if (!common::printMapReport(*series)) {
-        common::printBanner(0);
-        return common::kExitStopped;
+    if (platform::Status enough = common::checkMapCount(*series); !enough) {
+        return stop(enough.reason());
     }
+    common::printMapReport(*series);
     common::SequenceFileWriter writer;
     if (platform::Status begun = writer.begin(series->dataPath(), series->pairCount()); !begun) {
         return stop(withReason("The file " + inQuotes(common::kSequenceFileName) +
-                                   " cannot be created in the current path!",
+                                   " cannot be created in " + common::placeOfSeries(*series) + "!",
                                begun.reason()));
     }
     const std::uint32_t start = platform::readTickCounter();

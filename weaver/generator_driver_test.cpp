@@ -31,7 +31,7 @@ std::string dataFile(const TemporaryDirectory& folder) {
 }
 
 bool temporaryFileLeft(const TemporaryDirectory& folder) {
-    return std::filesystem::exists(common::SequenceFileWriter::temporaryPathFor(dataFile(folder)));
+    return std::filesystem::exists(platform::FileReplacement::temporaryPathFor(dataFile(folder)));
 }
 
 // Width 3: only (column 0, row 0) and (column 2, row 1) change, both at order value 1.
@@ -140,7 +140,7 @@ TEST(Weaver, RunningTwiceReplacesTheFileAndAStaleTemporaryFile) {
     writeBmp(folder.file("[map]1.bmp"), mapFromText({"ab"}));
     writeBmp(folder.file("[map]2.bmp"), mapFromText({"ab"}));
     testing_support::writeBytes(dataFile(folder), intBytes({5, 5, 5, 5}));
-    testing_support::writeBytes(common::SequenceFileWriter::temporaryPathFor(dataFile(folder)),
+    testing_support::writeBytes(platform::FileReplacement::temporaryPathFor(dataFile(folder)),
                                 {1, 2, 3});
     EXPECT_EQ(runProgram(kWeaver, folder.path()).exitStatus, 0);
     EXPECT_EQ(runProgram(kWeaver, folder.path()).exitStatus, 0);

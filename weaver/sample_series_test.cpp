@@ -6,7 +6,7 @@
 #include <set>
 
 #include "common/bmp_file.h"
-#include "common/map_file_list.h"
+#include "common/map_series.h"
 #include "common/raster_image.h"
 #include "common/sequence_file.h"
 #include "testing/test_support.h"
@@ -85,8 +85,9 @@ PixelSet skeletonPixels(const MapPair& maps, bool medial) {
 
 void checkRecord(common::SequenceFileReader& reader, const MapPair& maps, bool medial) {
     const std::int32_t width = maps.source.width();
-    common::SequenceRecord record;
-    ASSERT_TRUE(reader.readRecord(std::int64_t{width} * maps.source.height(), record));
+    auto read = reader.readRecord(std::int64_t{width} * maps.source.height());
+    ASSERT_TRUE(read);
+    const common::SequenceRecord& record = *read;
     PixelSet listed;
     PixelSet orderZero;
     auto index = record.pixelIndices.begin();
@@ -125,26 +126,25 @@ TEST(SampleSeries, EveryOptionListsEveryChangedPixelOnceAndStartsNewPatchesFromT
         auto run = testing_support::runProgram(WEAVER_EXECUTABLE, folder.path(), c.arguments);
         ASSERT_EQ(run.exitStatus, 0) << run.output;
 
-        common::MapFileList maps;
-        maps.search(folder.prefix());
-        ASSERT_GE(maps.count(), 3);
-        common::SequenceFileReader reader;
-        ASSERT_TRUE(reader.open(folder.file(common::kSequenceFileName)));
-        std::int32_t pairCount = 0;
-        ASSERT_TRUE(reader.readHeader(pairCount));
-        ASSERT_EQ(pairCount, maps.count() - 1);
+        auto series = common::MapSeries::inFolder(folder.prefix());
+        ASSERT_TRUE(series);
+        ASSERT_GE(series->mapCount(), 3);
+        auto opened = common::SequenceFileReader::open(series->dataPath());
+        ASSERT_TRUE(opened);
+        common::SequenceFileReader& reader = *opened;
+        auto pairCount = reader.readHeader();
+        ASSERT_TRUE(pairCount);
+        ASSERT_EQ(*pairCount, series->pairCount());
         bool sawNewPatch = false;
-        for (std::int32_t p = 0; p < pairCount; ++p) {
+        for (std::int32_t p = 0; p < *pairCount; ++p) {
             MapPair pair;
-            ASSERT_TRUE(common::loadBmp(folder.file(maps.names()[static_cast<std::size_t>(p)]),
-                                        pair.source));
-            ASSERT_TRUE(common::loadBmp(folder.file(maps.names()[static_cast<std::size_t>(p + 1)]),
-                                        pair.target));
+            ASSERT_TRUE(series->loadMap(p, pair.source));
+            ASSERT_TRUE(series->loadMap(p + 1, pair.target));
             sawNewPatch = sawNewPatch || !seedlessRegions(pair).empty();
             checkRecord(reader, pair, c.medial);
         }
         EXPECT_TRUE(sawNewPatch) << "the sample series should show a patch appearing";
-        EXPECT_EQ(reader.position(), reader.fileSize());
+        EXPECT_TRUE(reader.atEnd());
     }
 }
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace fuzzing {
+namespace testing_support {
 
 class MemoryFile {
   public:
@@ -49,4 +49,4 @@ class MemoryFile {
     std::string path_;
 };
 
-}  // namespace fuzzing
+}  // namespace testing_support

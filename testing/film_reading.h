@@ -10,14 +10,14 @@
 #include "platform/pixel_buffer.h"
 #include "platform/result.h"
 
-namespace platform {
+namespace testing_support {
 
-Result<PixelBuffer> readPng(const std::string& path);
+platform::Result<platform::PixelBuffer> readPng(const std::string& path);
 
 struct DecodedFilm {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::vector<PixelBuffer> frames;  // each the whole picture as shown, 4 bytes a pixel
+    std::vector<platform::PixelBuffer> frames;  // each the whole picture as shown, 4 bytes a pixel
     std::vector<std::int32_t> delaysCentiseconds;  // GIF only: how long each frame shows
     double framesPerSecond = 0;                    // MP4 only
     std::string codecName;                         // MP4 only
@@ -31,11 +31,11 @@ struct DecodedFilm {
 };
 
 // Every frame of a GIF, each drawn over the one before as a viewer shows it.
-Result<DecodedFilm> readGif(const std::string& path);
+platform::Result<DecodedFilm> readGif(const std::string& path);
 
 // Every frame of the first video stream of an MP4 film, converted to RGB as a browser does: with
 // the matrix and range the stream is tagged with, and when it is untagged with BT.709 for HD
 // pictures (720 rows or 1280 columns and more) and BT.601 for smaller ones.
-Result<DecodedFilm> readVideo(const std::string& path);
+platform::Result<DecodedFilm> readVideo(const std::string& path);
 
-}  // namespace platform
+}  // namespace testing_support

@@ -1,4 +1,4 @@
-#include "platform/film_reading.h"
+#include "testing/film_reading.h"
 
 #include <gif_lib.h>
 #include <png.h>
@@ -13,20 +13,20 @@ extern "C" {
 #include <cstring>
 #include <memory>
 
-namespace platform {
+namespace testing_support {
 
-Result<PixelBuffer> readPng(const std::string& path) {
+platform::Result<platform::PixelBuffer> readPng(const std::string& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-        return Failure{"cannot read \"" + path + "\": " + image.message};
+        return platform::Failure{"cannot read \"" + path + "\": " + image.message};
     }
     image.format = PNG_FORMAT_BGRA;
-    PixelBuffer picture{
+    platform::PixelBuffer picture{
         static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height), {}};
     picture.bytes.resize(PNG_IMAGE_SIZE(image));
     if (png_image_finish_read(&image, nullptr, picture.bytes.data(), 0, nullptr) == 0) {
-        return Failure{"cannot read \"" + path + "\": " + image.message};
+        return platform::Failure{"cannot read \"" + path + "\": " + image.message};
     }
     return picture;
 }
@@ -35,7 +35,7 @@ namespace {
 
 // Draws one GIF image over `canvas`, leaving transparent pixels as they were.
 void drawGifImage(const SavedImage& image, const ColorMapObject& colours, int transparent,
-                  PixelBuffer& canvas) {
+                  platform::PixelBuffer& canvas) {
     const GifImageDesc& area = image.ImageDesc;
     for (int y = 0; y < area.Height; ++y) {
         for (int x = 0; x < area.Width; ++x) {
@@ -57,21 +57,21 @@ void drawGifImage(const SavedImage& image, const ColorMapObject& colours, int tr
 
 }  // namespace
 
-Result<DecodedFilm> readGif(const std::string& path) {
+platform::Result<DecodedFilm> readGif(const std::string& path) {
     int error = 0;
     GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
     if (gif == nullptr || DGifSlurp(gif) != GIF_OK) {
         if (gif != nullptr) {
             DGifCloseFile(gif, &error);
         }
-        return Failure{"cannot read the GIF \"" + path + "\""};
+        return platform::Failure{"cannot read the GIF \"" + path + "\""};
     }
     DecodedFilm film;
     film.width = gif->SWidth;
     film.height = gif->SHeight;
-    PixelBuffer canvas{film.width, film.height,
-                       PictureBytes(static_cast<std::size_t>(film.width) *
-                                    static_cast<std::size_t>(film.height) * 4)};
+    platform::PixelBuffer canvas{film.width, film.height,
+                                 platform::PictureBytes(static_cast<std::size_t>(film.width) *
+                                              static_cast<std::size_t>(film.height) * 4)};
     for (int i = 0; i < gif->ImageCount; ++i) {
         GraphicsControlBlock control{};
         control.TransparentColor = NO_TRANSPARENT_COLOR;
@@ -123,7 +123,7 @@ const int* browserMatrix(const AVFrame& frame) {
 // Takes every frame the decoder has ready, converted to 4 bytes a pixel.
 void receiveFrames(VideoReader& reader, DecodedFilm& film) {
     while (avcodec_receive_frame(reader.decoder, reader.frame) == 0) {
-        PixelBuffer picture{reader.frame->width, reader.frame->height, {}};
+        platform::PixelBuffer picture{reader.frame->width, reader.frame->height, {}};
         picture.bytes.resize(static_cast<std::size_t>(picture.width) * picture.height * 4);
         reader.converter = sws_getCachedContext(reader.converter, picture.width, picture.height,
                                                 static_cast<AVPixelFormat>(reader.frame->format),
@@ -146,21 +146,21 @@ void receiveFrames(VideoReader& reader, DecodedFilm& film) {
 
 }  // namespace
 
-Result<DecodedFilm> readVideo(const std::string& path) {
+platform::Result<DecodedFilm> readVideo(const std::string& path) {
     VideoReader reader;
     if (avformat_open_input(&reader.format, path.c_str(), nullptr, nullptr) < 0 ||
         avformat_find_stream_info(reader.format, nullptr) < 0) {
-        return Failure{"cannot read the film \"" + path + "\""};
+        return platform::Failure{"cannot read the film \"" + path + "\""};
     }
     const AVCodec* codec = nullptr;
     const int stream = av_find_best_stream(reader.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (stream < 0) {
-        return Failure{"no video in \"" + path + "\""};
+        return platform::Failure{"no video in \"" + path + "\""};
     }
     reader.decoder = avcodec_alloc_context3(codec);
     avcodec_parameters_to_context(reader.decoder, reader.format->streams[stream]->codecpar);
     if (avcodec_open2(reader.decoder, codec, nullptr) < 0) {
-        return Failure{"cannot decode \"" + path + "\""};
+        return platform::Failure{"cannot decode \"" + path + "\""};
     }
     DecodedFilm film;
     film.width = reader.decoder->width;
@@ -186,4 +186,4 @@ Result<DecodedFilm> readVideo(const std::string& path) {
     return film;
 }
 
-}  // namespace platform
+}  // namespace testing_support

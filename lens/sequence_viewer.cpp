@@ -1,0 +1,93 @@
+#include "lens/sequence_viewer.h"
+
+#include "series/image_composition.h"
+
+namespace lens {
+
+std::string formatStatusLine(std::int32_t pair, std::int32_t pairCount, bool constantPixelsOn) {
+    return "mapID: " + std::to_string(pair + 1) + "/" + std::to_string(pairCount) +
+           (constantPixelsOn ? " [constant pixels - ON]" : " [constant pixels - OFF]") +
+           "   Press the key [Z]/[X] to turn to the previous/next map and the key [H] for help";
+}
+
+platform::Status SequenceViewer::showPair(std::int32_t pair) {
+    if (platform::Status exists = data_.checkPairExists(pair); !exists) {
+        return exists;
+    }
+    currentPair_ = pair;
+    shown_ = true;
+    updateStatusLine();
+    auto record = data_.readRecord(pair);
+    if (!record) {
+        composedImage_ = series::whiteImage(width(), height());
+        return platform::Failure{record.reason()};
+    }
+    record_ = std::move(*record);
+    greyLevels_ = series::partitionLevels(record_.orderSizes, series::kMaxLevels);
+    if (platform::Status checked = checkListedPixels(); !checked) {
+        composedImage_ = series::whiteImage(width(), height());
+        return checked;
+    }
+    return composeImage();
+}
+
+// The earlier map goes where the image will be composed, which reads it again.
+platform::Status SequenceViewer::checkListedPixels() {
+    platform::Status loaded = data_.loadMap(currentPair_, composedImage_);
+    if (loaded) {
+        loaded = data_.loadMap(currentPair_ + 1, laterMap_);
+    }
+    if (!loaded) {
+        return loaded;
+    }
+    return data_.checkListing(currentPair_, composedImage_, laterMap_, record_);
+}
+
+platform::Status SequenceViewer::setConstantPixels(bool on) {
+    if (!shown_) {
+        return platform::Failure{"No map pair is on show!"};
+    }
+    constantPixelsOn_ = on;
+    updateStatusLine();
+    return composeImage();
+}
+
+// Map currentPair (or white, with constant pixels off), the grey levels of the record, then the
+// annotation of the later map and the static element. The image is built in the memory of the
+// one before.
+platform::Status SequenceViewer::composeImage() {
+    if (platform::Status loaded = loadLayers(); !loaded) {
+        composedImage_ = series::whiteImage(width(), height());
+        return loaded;
+    }
+    series::paintGreyLevels(composedImage_, record_.pixelIndices, greyLevels_);
+    if (constantPixelsOn_) {
+        if (data_.hasAnnotation(currentPair_ + 1)) {
+            series::layOver(composedImage_, annotationImage_);
+        }
+        if (const platform::PixelBuffer* staticElement = data_.staticElement()) {
+            series::layOver(composedImage_, *staticElement);
+        }
+    }
+    return {};
+}
+
+// The bitmaps are read from their files again every time, so an image always shows what the
+// files hold now; their sizes are checked again for the same reason.
+platform::Status SequenceViewer::loadLayers() {
+    if (!constantPixelsOn_) {
+        composedImage_ = series::whiteImage(width(), height());
+        return {};
+    }
+    if (platform::Status loaded = data_.loadMap(currentPair_, composedImage_);
+        !loaded || !data_.hasAnnotation(currentPair_ + 1)) {
+        return loaded;
+    }
+    return data_.loadAnnotation(currentPair_ + 1, annotationImage_);
+}
+
+void SequenceViewer::updateStatusLine() {
+    statusLine_ = formatStatusLine(currentPair_, mapCount() - 1, constantPixelsOn_);
+}
+
+}  // namespace lens

@@ -1,0 +1,248 @@
+#include "series/series_data.h"
+
+#include "common/bmp_file.h"
+#include "common/console_report.h"
+#include "common/sequence_fault.h"
+#include "series/commentary_reader.h"
+#include "series/listing_check.h"
+#include "series/overlay_check.h"
+#include "series/sequence_records.h"
+
+namespace series {
+namespace {
+
+using common::inQuotes;
+
+std::string sizeText(std::int32_t width, std::int32_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// Fails, naming the bitmap `kind` at `path`, unless `size` is width x height pixels.
+platform::Status checkSizeMatches(const std::string& path, const char* kind,
+                                  common::PictureSize size, std::int32_t width,
+                                  std::int32_t height) {
+    if (size == common::PictureSize{width, height}) {
+        return {};
+    }
+    return platform::Failure{std::string(kind) + " " + inQuotes(path) + " is " +
+                             sizeText(size.width, size.height) + " pixels, but the maps are " +
+                             sizeText(width, height) + "!"};
+}
+
+platform::Failure unreadable(const std::string& path, const char* kind) {
+    return {std::string(kind) + " " + inQuotes(path) + " cannot be read!"};
+}
+
+}  // namespace
+
+platform::Result<SeriesData> SeriesData::open(common::MapSeries series, bool withStaticElement) {
+    const std::string path = series.dataPath();
+    auto file = common::SequenceFileReader::open(path);
+    if (!file) {
+        return platform::Failure{"The file " + inQuotes(path) + " is missing or cannot be read!"};
+    }
+    SeriesData data(std::move(series), std::move(*file));
+    platform::Status checked = data.indexSequenceFile();
+    if (checked) {
+        checked = data.checkBitmaps(withStaticElement);
+    }
+    if (checked) {
+        checked = data.checkAllRecords();
+    }
+    if (!checked) {
+        return platform::Failure{checked.reason()};
+    }
+    return data;
+}
+
+// Compares the data file's header with the maps and notes where every record starts.
+platform::Status SeriesData::indexSequenceFile() {
+    const std::string name = inQuotes(series_.dataPath());
+    auto pairCount = sequenceData_.readHeader();
+    if (!pairCount) {
+        return platform::Failure{"The file " + name + " is empty or cut short!"};
+    }
+    const std::int64_t maps = series_.mapCount();
+    if (std::int64_t{*pairCount} + 1 != maps) {
+        return platform::Failure{"The file " + name + " describes " + std::to_string(*pairCount) +
+                                 " map pairs, but the " + std::to_string(maps) + " maps form " +
+                                 std::to_string(maps - 1) + "!"};
+    }
+    auto offsets = indexRecords(sequenceData_, *pairCount);
+    if (!offsets) {
+        return platform::Failure{"The file " + name +
+                                 " ends early or is damaged in the record of " +
+                                 pairName(offsets.error().pair) + "!"};
+    }
+    recordOffsets_ = std::move(*offsets);
+    return {};
+}
+
+// Every map must have the size of map 0; the headers tell the sizes, and a map is decoded only
+// when its pair is shown. An overlay an image can show (the annotation of a map 1 or later, as a
+// pair shows its later map's; the static element) that cannot be read or has another size is
+// left out, with a line saying so, and the rest is shown.
+platform::Status SeriesData::checkBitmaps(bool withStaticElement) {
+    annotationLeftOut_.assign(static_cast<std::size_t>(series_.mapCount()), false);
+    for (std::int32_t map = 0; map < series_.mapCount(); ++map) {
+        auto size = series_.mapSize(map);
+        if (!size) {
+            return unreadable(series_.mapPath(map), "Map");
+        }
+        if (map == 0) {
+            width_ = size->width;
+            height_ = size->height;
+        } else if (platform::Status sized =
+                       checkSizeMatches(series_.mapPath(map), "Map", *size, width_, height_);
+                   !sized) {
+            return sized;
+        }
+        if (map > 0 && !series_.annotationName(map).empty()) {
+            auto annotation =
+                loadOverlay(kAnnotationKind, series_.annotationPath(map), width_, height_);
+            if (!annotation) {
+                leftOutOverlays_.push_back(annotation.reason());
+                annotationLeftOut_[static_cast<std::size_t>(map)] = true;
+            }
+        }
+    }
+    if (withStaticElement) {
+        auto staticElement =
+            loadOverlay(kStaticElementKind, series_.staticElementPath(), width_, height_);
+        if (staticElement) {
+            staticElement_ = std::move(*staticElement);
+        } else {
+            leftOutOverlays_.push_back(staticElement.reason());
+        }
+    }
+    return {};
+}
+
+// Reads every record once, so that a pixel outside the picture stops the program before it
+// shows anything rather than when its pair comes up.
+platform::Status SeriesData::checkAllRecords() {
+    for (std::int32_t pair = 0; pair + 1 < series_.mapCount(); ++pair) {
+        if (auto record = readRecord(pair); !record) {
+            return platform::Failure{record.reason()};
+        }
+    }
+    return {};
+}
+
+platform::Status SeriesData::checkPairExists(std::int32_t pair) const {
+    if (pair < 0 || pair + 1 >= series_.mapCount()) {
+        return platform::Failure{"There is no map pair " + std::to_string(pair + 1) + "!"};
+    }
+    return {};
+}
+
+platform::Result<common::SequenceRecord> SeriesData::readRecord(std::int32_t pair) {
+    const std::int64_t pixelCount = std::int64_t{width_} * height_;
+    auto record = series::readRecord(sequenceData_, recordOffsets_[static_cast<std::size_t>(pair)],
+                                     pixelCount);
+    if (record) {
+        return std::move(*record);
+    }
+    const std::string name = inQuotes(series_.dataPath());
+    if (record.error() == RecordFault::kPixelOutside) {
+        return platform::Failure{"The file " + name +
+                                 " has a pixel outside the maps in the record of " +
+                                 pairName(pair) + "!"};
+    }
+    return platform::Failure{"The file " + name + " ends early or is damaged in the record of " +
+                             pairName(pair) + "!"};
+}
+
+// Reads the bitmap `path` into `picture`, which must come out the size of the maps; `kind`
+// names the bitmap in the message.
+platform::Status SeriesData::loadSized(const std::string& path, const char* kind,
+                                       platform::PixelBuffer& picture) {
+    if (!pictures_.read([&](common::RasterImage& image) { return common::loadBmp(path, image); },
+                        picture)) {
+        return unreadable(path, kind);
+    }
+    return checkSizeMatches(path, kind, {picture.width, picture.height}, width_, height_);
+}
+
+platform::Status SeriesData::loadMap(std::int32_t map, platform::PixelBuffer& picture) {
+    const std::string path = series_.mapPath(map);
+    if (!pictures_.read([&](common::RasterImage& image) { return series_.loadMap(map, image); },
+                        picture)) {
+        return unreadable(path, "Map");
+    }
+    return checkSizeMatches(path, "Map", {picture.width, picture.height}, width_, height_);
+}
+
+bool SeriesData::hasAnnotation(std::int32_t map) const {
+    return map >= 0 && map < series_.mapCount() && !series_.annotationName(map).empty() &&
+           !annotationLeftOut_[static_cast<std::size_t>(map)];
+}
+
+platform::Status SeriesData::loadAnnotation(std::int32_t map, platform::PixelBuffer& picture) {
+    return loadSized(series_.annotationPath(map), "Annotation", picture);
+}
+
+platform::Status SeriesData::checkListing(std::int32_t pair, const platform::PixelBuffer& source,
+                                          const platform::PixelBuffer& target,
+                                          const common::SequenceRecord& record) const {
+    const std::int64_t unchanged = countUnchangedListed(source, target, record);
+    if (auto fault = findListingFault(source, target, record, unchanged)) {
+        return listingFailure(pair, *fault);
+    }
+    return {};
+}
+
+platform::Result<GrowthFrame> SeriesData::growthFrame(std::int32_t pair) {
+    if (platform::Status exists = checkPairExists(pair); !exists) {
+        return platform::Failure{exists.reason()};
+    }
+    platform::PixelBuffer source;
+    platform::PixelBuffer target;
+    platform::PixelBuffer annotation;
+    platform::Status loaded = loadMap(pair, source);
+    if (loaded) {
+        loaded = loadMap(pair + 1, target);
+    }
+    if (loaded && hasAnnotation(pair + 1)) {
+        loaded = loadAnnotation(pair + 1, annotation);
+    }
+    if (!loaded) {
+        return platform::Failure{loaded.reason()};
+    }
+    auto record = readRecord(pair);
+    if (!record) {
+        return platform::Failure{record.reason()};
+    }
+    GrowthOverlays overlays;
+    overlays.annotation = hasAnnotation(pair + 1) ? &annotation : nullptr;
+    overlays.staticElement = staticElement();
+    GrowthFrame frame(std::move(source), target, *record, overlays);
+    if (const auto& fault = frame.listingFault()) {
+        return listingFailure(pair, *fault);
+    }
+    return frame;
+}
+
+platform::Failure SeriesData::listingFailure(std::int32_t pair, const ListingFault& fault) const {
+    const common::SequenceCheck check{.fault = common::SequenceFault::kChangedPixels,
+                                      .pair = pair,
+                                      .where = {.field = common::SequenceField::kPixelIndex,
+                                                .value = fault.pixelIndex,
+                                                .orderValue = fault.orderValue}};
+    return {common::faultReport(check, width_, height_, series_.mapNames())};
+}
+
+void SeriesData::readCommentary(const TextMeasure& measure) {
+    CommentaryReader reader;
+    reader.open(series_.commentaryPath());
+    const std::int32_t lineCount = reader.countLines();
+    hasCommentary_ = lineCount > 0;
+    commentaryLines_ = readCommentaryLines(reader, lineCount, series_.mapCount(), measure);
+}
+
+std::string SeriesData::pairName(std::int32_t pair) const {
+    return "the maps " + inQuotes(series_.mapPath(pair)) + " and " +
+           inQuotes(series_.mapPath(pair + 1));
+}
+
+}  // namespace series

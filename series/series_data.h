@@ -1,0 +1,104 @@
+// A series as the programs that show it read it: its maps, "SequenceMap.dat" with where each
+// record starts, the annotations and "StaticElement.bmp" that can be laid over, and the
+// commentary; every record checked against its maps before it is shown. lens shows it pair by
+// pair in a window (lens/sequence_viewer.h); reel films its growth.
+//
+// Costs: opening reads the counts of every record once and every pixel index once (to check
+// it), the headers of every bitmap (to check its size) and the static element. Afterwards
+// nothing is cached: a record or a bitmap is read from its file whenever it is asked for, so
+// what is shown is what the files hold now. Memory: the record offsets and the static element
+// (4 bytes a pixel).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/map_series.h"
+#include "common/sequence_file.h"
+#include "platform/pixel_buffer.h"
+#include "platform/result.h"
+#include "series/commentary_lines.h"
+#include "series/growth_frame.h"
+#include "series/listing_check.h"
+#include "series/picture_reader.h"
+
+namespace series {
+
+class SeriesData {
+  public:
+    // Reads and checks everything a showing program relies on. Checks, in order:
+    // "SequenceMap.dat" opens, announces one pair fewer than there are maps and holds all its
+    // records; every map has the size of map 0; every pixel index of every record lies inside
+    // the picture. An annotation, or the static element when `withStaticElement`, that does
+    // not load or has another size is left out (leftOutOverlays() says which and why). Fails
+    // with the message naming the first fault.
+    static platform::Result<SeriesData> open(common::MapSeries series, bool withStaticElement);
+
+    const common::MapSeries& series() const { return series_; }
+    std::int32_t mapCount() const { return series_.mapCount(); }
+    std::int32_t width() const { return width_; }
+    std::int32_t height() const { return height_; }
+
+    // Fails unless `pair` is one of the series' pairs.
+    platform::Status checkPairExists(std::int32_t pair) const;
+    // The record of `pair`, read again from the file.
+    platform::Result<common::SequenceRecord> readRecord(std::int32_t pair);
+    // Reads map `map` into `picture`, which must come out the size of the maps.
+    platform::Status loadMap(std::int32_t map, platform::PixelBuffer& picture);
+    // Whether map `map` has an annotation that was not left out, and reads it into `picture`.
+    bool hasAnnotation(std::int32_t map) const;
+    platform::Status loadAnnotation(std::int32_t map, platform::PixelBuffer& picture);
+    // The static element, or null when there is none.
+    const platform::PixelBuffer* staticElement() const {
+        return staticElement_ ? &*staticElement_ : nullptr;
+    }
+    // Fails with the checker's report ("Sequence Data Error4!" and where) unless `record` lists
+    // exactly the pixels that change between `source` and `target`, the maps of `pair`.
+    platform::Status checkListing(std::int32_t pair, const platform::PixelBuffer& source,
+                                  const platform::PixelBuffer& target,
+                                  const common::SequenceRecord& record) const;
+
+    // The growing picture of `pair` at step -1: its two maps, its record, the later map's
+    // annotation and the static element, read from the files and checked as above.
+    platform::Result<GrowthFrame> growthFrame(std::int32_t pair);
+
+    // One line for each annotation or static element left out, saying why.
+    const std::vector<std::string>& leftOutOverlays() const { return leftOutOverlays_; }
+
+    // Reads "Commentary.txt", measuring the segments with the font of the showing program.
+    // Without the file, or with an empty one, there is no commentary.
+    void readCommentary(const TextMeasure& measure);
+    bool hasCommentary() const { return hasCommentary_; }
+    const CommentaryLines& commentaryLines() const { return commentaryLines_; }
+
+  private:
+    SeriesData(common::MapSeries series, common::SequenceFileReader file)
+        : series_(std::move(series)), sequenceData_(std::move(file)) {}
+
+    platform::Status indexSequenceFile();
+    platform::Status checkBitmaps(bool withStaticElement);
+    platform::Status checkAllRecords();
+    platform::Status loadSized(const std::string& path, const char* kind,
+                               platform::PixelBuffer& picture);
+    // The checker's report of `fault` in the record of `pair`.
+    platform::Failure listingFailure(std::int32_t pair, const ListingFault& fault) const;
+    // "the maps "a" and "b"" for the pair joining map `pair` and map `pair` + 1.
+    std::string pairName(std::int32_t pair) const;
+
+    common::MapSeries series_;
+    common::SequenceFileReader sequenceData_;
+    std::vector<std::uint64_t> recordOffsets_;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::vector<bool> annotationLeftOut_;
+    PictureReader pictures_;
+    std::optional<platform::PixelBuffer> staticElement_;
+    std::vector<std::string> leftOutOverlays_;
+    bool hasCommentary_ = false;
+    CommentaryLines commentaryLines_;
+};
+
+}  // namespace series
