@@ -98,7 +98,10 @@ class GifFilm : public FilmSink {
   public:
     GifFilm(std::unique_ptr<platform::GifFile> file, std::int32_t framesPerSecond,
             const std::vector<platform::Colour>& palette)
-        : file_(std::move(file)), framesPerSecond_(framesPerSecond), index_(palette) {}
+        : file_(std::move(file)),
+          framesPerSecond_(framesPerSecond),
+          index_(palette),
+          unchanged_(static_cast<std::uint8_t>(palette.size())) {}
 
     platform::Status addFrame(const platform::PixelBuffer& frame) override {
         const platform::Rect area = framesSeen_ == 0
@@ -140,7 +143,7 @@ class GifFilm : public FilmSink {
                 const std::size_t byte = (static_cast<std::size_t>(row) * frame.width + column) * 4;
                 const std::uint32_t now = packedAt(&frame.bytes[byte]);
                 const bool same = !first && packedAt(&previous_.bytes[byte]) == now;
-                pendingIndices_[at++] = same ? kGifColours : index_.indexOf(now);
+                pendingIndices_[at++] = same ? unchanged_ : index_.indexOf(now);
             }
         }
         previous_ = frame;
@@ -160,6 +163,7 @@ class GifFilm : public FilmSink {
     std::unique_ptr<platform::GifFile> file_;
     std::int32_t framesPerSecond_;
     ColourIndex index_;
+    std::uint8_t unchanged_;  // the index after the palette's colours
     platform::PixelBuffer previous_;
     platform::Rect pendingArea_;
     std::vector<std::uint8_t> pendingIndices_;
@@ -227,10 +231,12 @@ platform::Result<std::vector<platform::Colour>> GifColours::palette(bool quantis
 platform::Result<std::unique_ptr<FilmSink>> gifSink(const std::string& path, FilmSize size,
                                                     std::int32_t framesPerSecond,
                                                     std::vector<platform::Colour> palette) {
+    // "Unchanged" takes the index after the colours, so that a film of few colours has a small
+    // colour table and with it short codes for every pixel.
     std::vector<platform::Colour> table = palette;
-    table.resize(kGifColours + 1, platform::Colour{255, 0, 255});  // the last: "unchanged"
+    table.push_back(platform::Colour{255, 0, 255});
     auto file = platform::GifFile::create(path, size.width, size.height, table,
-                                          static_cast<std::int32_t>(kGifColours));
+                                          static_cast<std::int32_t>(palette.size()));
     if (!file) {
         return platform::Failure{file.reason()};
     }

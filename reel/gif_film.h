@@ -17,7 +17,7 @@
 
 namespace reel {
 
-inline constexpr std::size_t kGifColours = 255;  // the 256th index is "unchanged"
+inline constexpr std::size_t kGifColours = 255;  // and one more index, "unchanged"
 
 // The colours a film shows, with how many pixels show each.
 class GifColours {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/film_reading.h"
+#include "testing/test_support.h"
+
 namespace reel {
 namespace {
 
@@ -57,6 +60,93 @@ TEST(GifColours, SpareColoursTakeOnlyTheRoomLeft) {
     ASSERT_TRUE(palette.ok()) << palette.reason();
     EXPECT_EQ(palette->size(), 255u);
     EXPECT_EQ(palette->back(), (platform::Colour{0, 0, 0}));  // one place left: the first spare
+}
+
+// The colour table's size (a power of two) and the LZW minimum code size of the first image, as
+// the file states them.
+struct TableSizes {
+    std::size_t colours = 0;
+    int minimumCodeSize = 0;
+};
+
+TableSizes tableSizesOf(const std::vector<std::uint8_t>& gif) {
+    TableSizes sizes;
+    sizes.colours = std::size_t{2} << (gif.at(10) & 7);
+    std::size_t at = 13 + 3 * sizes.colours;
+    while (gif.at(at) == 0x21) {  // extensions: label, then sub-blocks up to an empty one
+        at += 2;
+        while (gif.at(at) != 0) {
+            at += gif.at(at) + 1;
+        }
+        ++at;
+    }
+    EXPECT_EQ(gif.at(at), 0x2C);  // the image descriptor, 10 bytes, then the code size
+    sizes.minimumCodeSize = gif.at(at + 10);
+    return sizes;
+}
+
+platform::PixelBuffer pictureOf(const std::vector<platform::Colour>& palette, int shift) {
+    platform::PixelBuffer picture{8, 6, {}};
+    picture.bytes.resize(8 * 6 * 4);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const platform::Colour colour =
+                palette[(x + y + (x == 5 && y > 1 ? shift : 0)) % palette.size()];
+            const auto byte = static_cast<std::size_t>(y * picture.width + x) * 4;
+            picture.bytes[byte] = colour.blue;
+            picture.bytes[byte + 1] = colour.green;
+            picture.bytes[byte + 2] = colour.red;
+        }
+    }
+    return picture;
+}
+
+// "Unchanged" takes the index after the film's colours, so the colour table is the smallest
+// that holds both and LZW codes start as short as it allows; every frame still shows its own
+// pixels.
+TEST(GifFilm, ColourTableHoldsJustThePaletteAndUnchanged) {
+    const struct {
+        std::size_t paletteColours;
+        std::size_t tableColours;
+        int minimumCodeSize;  // GIF's smallest is 2
+    } cases[] = {{1, 2, 2}, {3, 4, 2}, {4, 8, 3}, {31, 32, 5}, {32, 64, 6}, {255, 256, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paletteColours);
+        std::vector<platform::Colour> palette;
+        for (std::size_t i = 0; i < c.paletteColours; ++i) {
+            palette.push_back(
+                {static_cast<std::uint8_t>(i), 100, static_cast<std::uint8_t>(255 - i)});
+        }
+        const std::vector<platform::PixelBuffer> frames = {
+            pictureOf(palette, 0), pictureOf(palette, 1), pictureOf(palette, 1)};
+        testing_support::TemporaryDirectory folder;
+        const std::string path = folder.file("film.gif");
+        auto sink = gifSink(path, {8, 6}, 10, palette);
+        ASSERT_TRUE(sink.ok()) << sink.reason();
+        for (const auto& frame : frames) {
+            ASSERT_TRUE((*sink)->addFrame(frame).ok());
+        }
+        ASSERT_TRUE((*sink)->finish().ok());
+
+        const TableSizes sizes = tableSizesOf(testing_support::readBytes(path));
+        EXPECT_EQ(sizes.colours, c.tableColours);
+        EXPECT_EQ(sizes.minimumCodeSize, c.minimumCodeSize);
+        auto film = platform::readGif(path);
+        ASSERT_TRUE(film.ok()) << film.reason();
+        // With one colour the second frame equals the first and only lengthens it.
+        const std::size_t shown = c.paletteColours == 1 ? 1 : 2;
+        ASSERT_EQ(film->frames.size(), shown);
+        for (std::size_t i = 0; i < shown; ++i) {
+            for (std::size_t byte = 0; byte < frames[i].bytes.size(); byte += 4) {
+                for (std::size_t channel = 0; channel < 3; ++channel) {
+                    ASSERT_EQ(film->frames[i].bytes[byte + channel],
+                              frames[i].bytes[byte + channel])
+                        << "frame " << i << ", pixel " << byte / 4;
+                }
+            }
+        }
+        EXPECT_EQ(film->delaysCentiseconds.back(), shown == 1 ? 30 : 20);
+    }
 }
 
 }  // namespace
