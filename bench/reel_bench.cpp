@@ -82,7 +82,7 @@ platform::Status composeOnly(series::SeriesData& viewer, const reel::FilmOptions
         if (!growth) {
             return platform::Failure{growth.reason()};
         }
-        composer.setTexts(reel::yearOfMap(viewer.series().mapName(pair)), nullptr);
+        composer.setTexts(viewer.series().mapLabel(pair), nullptr);
         // The last pair's frames run on into the last map's hold.
         const bool last = pair + 2 == viewer.mapCount();
         for (std::int32_t frame = 0; frame < pairFrames + (last ? plan.holdFrames() : 0); ++frame) {

@@ -6,6 +6,8 @@
 #include "platform/directory_listing.h"
 
 namespace common {
+
+using platform::inQuotes;
 namespace {
 
 const CommandLineOption* findOption(std::string_view word,

@@ -6,9 +6,7 @@
 
 namespace common {
 
-std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
+using platform::inQuotes;
 
 std::string withReason(const std::string& message, std::string reason) {
     if (!reason.empty()) {

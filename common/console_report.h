@@ -7,15 +7,13 @@
 #include <string_view>
 
 #include "common/map_series.h"
+#include "platform/text.h"
 
 namespace common {
 
 // 0 after a complete run, 1 after every warning or error stop, as shells and scripts expect.
 inline constexpr int kExitComplete = 0;
 inline constexpr int kExitStopped = 1;
-
-// `text` in double quotes, as the messages name files and folders.
-std::string inQuotes(std::string_view text);
 
 // A fixed message, then on its own line, opened by three spaces, the reason as a sentence (its
 // first letter raised, a full stop after it): the messages say what failed, then why.

@@ -1,24 +1,12 @@
 #include "common/map_file_list.h"
 
 #include "platform/directory_listing.h"
+#include "platform/text.h"
 
 namespace common {
-namespace {
-
-std::string lowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
-}  // namespace
-
 bool MapFileList::matches(const std::string& name) const {
-    std::string head = lowerAscii(name.substr(0, prefix_.size()));
-    std::string tail = lowerAscii(name.size() > 4 ? name.substr(name.size() - 4) : name);
+    std::string head = platform::lowerAscii(name.substr(0, prefix_.size()));
+    std::string tail = platform::lowerAscii(name.size() > 4 ? name.substr(name.size() - 4) : name);
     return head == prefix_ && tail == ".bmp";
 }
 

@@ -65,6 +65,14 @@ std::string MapSeries::annotationPath(std::int32_t map) const {
     return name.empty() ? "" : pathOf(name);
 }
 
+std::string MapSeries::mapLabel(std::int32_t map) const {
+    const std::string& name = mapName(map);
+    const std::size_t prefix = std::string_view(kMapPrefix).size();
+    const std::size_t ending = std::string_view(".bmp").size();
+    return name.size() >= prefix + ending ? name.substr(prefix, name.size() - prefix - ending)
+                                          : name;
+}
+
 std::string MapSeries::dataPath() const {
     return pathOf(kSequenceFileName);
 }

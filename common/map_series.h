@@ -39,6 +39,9 @@ class MapSeries {
     const std::vector<std::string>& mapNames() const { return mapNames_; }
     const std::string& mapName(std::int32_t map) const { return mapNames_[index(map)]; }
     std::string mapPath(std::int32_t map) const { return pathOf(mapName(map)); }
+    // What the showing programs call the map: its name without the prefix and the ending, so
+    // "[map]1990.bmp" is "1990".
+    std::string mapLabel(std::int32_t map) const;
 
     // Every annotation bitmap found, in listing order.
     const std::vector<std::string>& annotationNames() const { return annotationNames_; }

@@ -34,6 +34,7 @@ TEST(MapSeries, ListsMapsInSeriesOrderAndNamesTheFilesBesideThem) {
         EXPECT_EQ(series->mapNames(), (std::vector<std::string>{"[MAP]1990.BMP", "[map]2000.bmp"}));
         EXPECT_EQ(series->pairCount(), 1);
         EXPECT_EQ(series->mapPath(1), folder.file("[map]2000.bmp"));
+        EXPECT_EQ(series->mapLabel(0), "1990");
         EXPECT_EQ(series->dataPath(), folder.file("SequenceMap.dat"));
         EXPECT_EQ(series->staticElementPath(), folder.file("StaticElement.bmp"));
         EXPECT_EQ(series->commentaryPath(), folder.file("Commentary.txt"));

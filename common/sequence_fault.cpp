@@ -3,6 +3,8 @@
 #include "common/console_report.h"
 
 namespace common {
+
+using platform::inQuotes;
 namespace {
 
 // "(column c, row r from the bottom)" for pixel index `index` of a map `width` pixels wide,

@@ -2,29 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace lens {
 namespace {
 
 constexpr std::array<std::int32_t, 10> kSpeeds = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
-
-// "[map]1990.bmp" (after any folder) as "1990"; the prefix and the ending in any letter case.
-std::string shownName(const std::string& path) {
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    auto lower = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return text;
-    };
-    if (lower(name).starts_with("[map]")) {
-        name.erase(0, 5);
-    }
-    if (lower(name).ends_with(".bmp")) {
-        name.erase(name.size() - 4);
-    }
-    return name;
-}
 
 }  // namespace
 
@@ -121,10 +103,10 @@ std::int32_t GrowthPlayer::millisecondsToNext(std::uint32_t now) const {
     return std::max(wait, 0);
 }
 
-std::string growthTitle(const std::string& earlierMapPath, const std::string& laterMapPath,
+std::string growthTitle(const std::string& earlierMap, const std::string& laterMap,
                         const GrowthPlayer& player) {
     const series::GrowthFrame& frame = player.frame();
-    std::string title = shownName(earlierMapPath) + " -> " + shownName(laterMapPath) + "   step " +
+    std::string title = earlierMap + " -> " + laterMap + "   step " +
                         std::to_string(frame.step() + 1) + "/" + std::to_string(frame.stepCount());
     title += player.playing()
                  ? "   playing, " + std::to_string(player.stepsPerSecond()) + " steps a second"

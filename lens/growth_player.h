@@ -63,9 +63,9 @@ class GrowthPlayer {
     std::optional<std::uint32_t> lastStepShownAt_;  // when the last step came on show
 };
 
-// The window title while the growth plays: the two maps' names without "[map]" and ".bmp"
-// ("1990 -> 2000"), the step of the steps, and whether and how fast it plays.
-std::string growthTitle(const std::string& earlierMapPath, const std::string& laterMapPath,
+// The window title while the growth plays: the labels of the two maps ("1990 -> 2000"), the
+// step of the steps, and whether and how fast it plays.
+std::string growthTitle(const std::string& earlierMap, const std::string& laterMap,
                         const GrowthPlayer& player);
 
 }  // namespace lens

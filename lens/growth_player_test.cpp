@@ -77,11 +77,11 @@ TEST(GrowthPlayer, SpeedsGoFromOneToAThousandStepsASecond) {
 TEST(GrowthPlayer, TitleNamesTheMapsTheStepAndThePlaying) {
     GrowthPlayer player;
     player.show(fourSteps(), false, 0);
-    EXPECT_EQ(growthTitle("maps/[map]1990.bmp", "maps/[MAP]2000.BMP", player),
+    EXPECT_EQ(growthTitle("1990", "2000", player),
               "1990 -> 2000   step 0/4   paused   [Space] play/pause, [H] help");
     player.stepBy(4);
     player.play(0);
-    EXPECT_EQ(growthTitle("[map]1990.bmp", "[map]2000.bmp", player),
+    EXPECT_EQ(growthTitle("1990", "2000", player),
               "1990 -> 2000   step 0/4   playing, 20 steps a second   [Space] play/pause, [H] "
               "help");
 }

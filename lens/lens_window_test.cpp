@@ -425,8 +425,7 @@ TEST_F(LensWindowTest, ShowsTheSampleSeriesAndFollowsItsKeys) {
     EXPECT_EQ(findWindow("mapID: 2/3 \\[constant pixels - ON\\]"), window);
     ASSERT_EQ(xdotool({"key", "s"}).exitStatus, 0);
     EXPECT_EQ(findWindow("mapID: 2/3 \\[constant pixels - OFF\\]"), window);
-    EXPECT_EQ(xdotool({"getwindowname", window}).output,
-              formatStatusLine(1, 3, false) + "\n");
+    EXPECT_EQ(xdotool({"getwindowname", window}).output, formatStatusLine(1, 3, false) + "\n");
     EXPECT_TRUE(eventually(
         [&] { return showsPicture(display.name(), window, expectedPicture(1, false)); }));
 

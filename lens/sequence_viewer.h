@@ -35,7 +35,7 @@ class SequenceViewer {
 
     series::SeriesData& data() const { return data_; }
     std::int32_t mapCount() const { return data_.mapCount(); }
-    const std::string& mapName(std::int32_t map) const { return data_.series().mapName(map); }
+    std::string mapLabel(std::int32_t map) const { return data_.series().mapLabel(map); }
     std::int32_t currentPair() const { return currentPair_; }
     bool constantPixelsOn() const { return constantPixelsOn_; }
     std::int32_t width() const { return data_.width(); }

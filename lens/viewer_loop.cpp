@@ -230,8 +230,8 @@ void ViewerLoop::updateTitle() {
         return;
     }
     const auto pair = static_cast<std::size_t>(viewer_.currentPair());
-    window_->setTitle(growthTitle(viewer_.mapName(static_cast<std::int32_t>(pair)),
-                                  viewer_.mapName(static_cast<std::int32_t>(pair + 1)), player_));
+    window_->setTitle(growthTitle(viewer_.mapLabel(static_cast<std::int32_t>(pair)),
+                                  viewer_.mapLabel(static_cast<std::int32_t>(pair + 1)), player_));
 }
 
 void ViewerLoop::drawMarked() {

@@ -19,18 +19,6 @@ bool consoleIsTerminal() {
     return isatty(STDOUT_FILENO) != 0;
 }
 
-void reattachConsoleInput() {
-    if (isatty(STDIN_FILENO)) {
-        return;
-    }
-    int terminal = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (terminal < 0) {
-        return;
-    }
-    dup2(terminal, STDIN_FILENO);
-    close(terminal);
-}
-
 void pauseForKey() {
     if (!isatty(STDIN_FILENO)) {
         return;

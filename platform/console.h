@@ -12,10 +12,6 @@ void writeToConsole(std::string_view text);
 // True when standard output is a terminal, where a progress line can be rewritten in place.
 bool consoleIsTerminal();
 
-// Makes the terminal the standard input again, when the process has one; otherwise leaves
-// standard input as it is.
-void reattachConsoleInput();
-
 // With a terminal on standard input: prints "Press any key to continue . . ." and waits for
 // one key in raw mode. Without one (scripts, CI) returns at once.
 void pauseForKey();

@@ -4,15 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/text.h"
+
 namespace platform {
-namespace {
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
-
 bool comesBeforeInListing(const std::string& left, const std::string& right) {
     auto caseless = [](char a, char b) {
         return static_cast<unsigned char>(lowerAscii(a)) <

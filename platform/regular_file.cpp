@@ -10,16 +10,13 @@
 #include <cstring>
 
 #include "platform/interruption.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace {
 
 std::string systemReason() {
     return std::strerror(errno);
-}
-
-std::string quoted(const std::string& name) {
-    return "\"" + name + "\"";
 }
 
 // True when `path` still names the file open as `descriptor`: between our open and our lock,
@@ -60,10 +57,10 @@ Status removeStale(const std::string& temporary) {
     Descriptor existing(::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (existing.get() >= 0 && flock(existing.get(), LOCK_EX | LOCK_NB) != 0) {
         return Failure{"another program is writing it at this moment (it holds the file " +
-                       quoted(temporary) + "); wait until it has finished"};
+                       inQuotes(temporary) + "); wait until it has finished"};
     }
     if (unlink(temporary.c_str()) != 0 && errno != ENOENT) {
-        return Failure{"the file " + quoted(temporary) +
+        return Failure{"the file " + inQuotes(temporary) +
                        " left by an earlier run is in the way and cannot be removed (" +
                        systemReason() + "); remove it and run again"};
     }
@@ -161,7 +158,7 @@ Result<FileReplacement> FileReplacement::begin(const std::string& path) {
             return Failure{cleared.reason()};
         }
     }
-    return Failure{"other programs keep creating the file " + quoted(temporary)};
+    return Failure{"other programs keep creating the file " + inQuotes(temporary)};
 }
 
 FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {

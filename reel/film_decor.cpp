@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/map_file_list.h"
 #include "reel/caption_layout.h"
 #include "reel/picture_blit.h"
 
@@ -39,15 +38,6 @@ std::int32_t lineHeightFor(FilmSize size) {
 }
 
 }  // namespace
-
-std::string yearOfMap(const std::string& mapPath) {
-    std::string name = mapPath.substr(mapPath.find_last_of('/') + 1);
-    const std::string prefix = common::kMapPrefix;
-    if (name.size() >= prefix.size()) {
-        name = name.substr(prefix.size());
-    }
-    return name.size() >= 4 ? name.substr(0, name.size() - 4) : name;
-}
 
 platform::Result<FilmDecor> FilmDecor::create(FilmSize size, const FilmOptions& options) {
     std::unique_ptr<platform::Font> font;

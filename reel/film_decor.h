@@ -20,10 +20,6 @@
 
 namespace reel {
 
-// The years a map name stands for: the text between "[map]" and ".bmp", so "[map]1990.bmp"
-// is "1990"; a path before the name is left out.
-std::string yearOfMap(const std::string& mapPath);
-
 // The bar's filled part and the track it fills.
 inline constexpr platform::Colour kProgressColour{50, 50, 50};
 inline constexpr platform::Colour kProgressTrackColour{230, 230, 230};

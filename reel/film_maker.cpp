@@ -289,9 +289,9 @@ Status FilmRun::filmLastHold() {
 void FilmRun::setTexts(std::int32_t map, bool growing) {
     const common::MapSeries& series = series_.series();
     const auto index = static_cast<std::size_t>(map);
-    std::string label = yearOfMap(series.mapName(map));
+    std::string label = series.mapLabel(map);
     if (growing) {
-        label += " \u2192 " + yearOfMap(series.mapName(map + 1));
+        label += " \u2192 " + series.mapLabel(map + 1);
     }
     const auto& lines = series_.commentaryLines();
     const std::size_t captionMap = std::min(index + (growing ? 1 : 0), lines.size() - 1);

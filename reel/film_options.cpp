@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "platform/path_relation.h"
+#include "platform/text.h"
 #include "reel/film_plan.h"
 
 namespace reel {
@@ -24,12 +25,6 @@ const std::array<common::CommandLineOption, 10> kFilmOptionList = {{
 }};
 
 namespace {
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 template <typename Number>
 std::string rangeBound(Number value) {
@@ -110,7 +105,7 @@ std::string numberText(double value) {
 }
 
 platform::Result<FilmFormat> formatOfOutput(const std::string& output) {
-    const std::string name = lowered(output);
+    const std::string name = platform::lowerAscii(output);
     if (name.ends_with(".gif")) {
         return FilmFormat::kGif;
     }

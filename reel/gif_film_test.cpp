@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/film_reading.h"
+#include "testing/film_reading.h"
 #include "testing/test_support.h"
 
 namespace reel {
@@ -131,7 +131,7 @@ TEST(GifFilm, ColourTableHoldsJustThePaletteAndUnchanged) {
         const TableSizes sizes = tableSizesOf(testing_support::readBytes(path));
         EXPECT_EQ(sizes.colours, c.tableColours);
         EXPECT_EQ(sizes.minimumCodeSize, c.minimumCodeSize);
-        auto film = platform::readGif(path);
+        auto film = testing_support::readGif(path);
         ASSERT_TRUE(film.ok()) << film.reason();
         // With one colour the second frame equals the first and only lengthens it.
         const std::size_t shown = c.paletteColours == 1 ? 1 : 2;

@@ -1,6 +1,6 @@
 // The bitmaps laid over a pair's picture, an annotation and "StaticElement.bmp", checked before
-// use. One that cannot be read or has not the maps' size is left out and the run goes on; lens
-// and tally say so in the same words.
+// use. One that cannot be read or has not the maps' size is left out and the run goes on; tally,
+// lens and reel say so in the same words.
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,7 @@
 namespace series {
 namespace {
 
-using common::inQuotes;
+using platform::inQuotes;
 
 std::string sizeText(std::int32_t width, std::int32_t height) {
     return std::to_string(width) + " x " + std::to_string(height);

@@ -16,8 +16,8 @@
 namespace tally {
 namespace {
 
-using common::inQuotes;
 using common::printLine;
+using platform::inQuotes;
 
 int stop(const std::string& message) {
     printLine(message);

@@ -71,7 +71,7 @@ platform::Result<DecodedFilm> readGif(const std::string& path) {
     film.height = gif->SHeight;
     platform::PixelBuffer canvas{film.width, film.height,
                                  platform::PictureBytes(static_cast<std::size_t>(film.width) *
-                                              static_cast<std::size_t>(film.height) * 4)};
+                                                        static_cast<std::size_t>(film.height) * 4)};
     for (int i = 0; i < gif->ImageCount; ++i) {
         GraphicsControlBlock control{};
         control.TransparentColor = NO_TRANSPARENT_COLOR;

@@ -11,9 +11,9 @@
 namespace weaver {
 namespace {
 
-using common::inQuotes;
 using common::printLine;
 using common::withReason;
+using platform::inQuotes;
 
 int stop(const std::string& message) {
     printLine(message, 2);

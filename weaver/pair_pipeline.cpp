@@ -8,7 +8,7 @@
 namespace weaver {
 namespace {
 
-using common::inQuotes;
+using platform::inQuotes;
 
 // Maps up to this size are small: a series of them is ordered in runs of pairs side by side.
 constexpr std::int64_t kLargestSmallMap = std::int64_t{2048} * 2048;
