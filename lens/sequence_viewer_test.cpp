@@ -13,17 +13,12 @@ namespace {
 
 using common::ColorPixel;
 using testing_support::test_series::grey;
+using testing_support::test_series::mapColour;
 using testing_support::test_series::pixelAt;
 using testing_support::test_series::SeriesFolder;
 
 constexpr ColorPixel kAnnotationColour{255, 255, 254};  // blue 255, green 255, red 254
 constexpr ColorPixel kStaticColour{0, 0, 200};
-
-ColorPixel mapColour(std::size_t map, std::int32_t column, std::int32_t rowFromTop) {
-    const auto rows = testing_support::test_series::kMapRows[map];
-    return testing_support::classColour(
-        rows[static_cast<std::size_t>(rowFromTop)][static_cast<std::size_t>(column)]);
-}
 
 // The test series opened, and a viewer over it that has shown its first pair.
 class SequenceViewerTest : public ::testing::Test {

@@ -62,6 +62,13 @@ inline ColorPixel pixelAt(const platform::PixelBuffer& image, std::int32_t colum
     return {image.bytes[at], image.bytes[at + 1], image.bytes[at + 2]};
 }
 
+// The colour map `map` of the series has at (column, rowFromTop).
+inline ColorPixel mapColour(std::size_t map, std::int32_t column, std::int32_t rowFromTop) {
+    const auto& rows = kMapRows[map];
+    return testing_support::classColour(
+        rows[static_cast<std::size_t>(rowFromTop)][static_cast<std::size_t>(column)]);
+}
+
 inline ColorPixel grey(std::uint8_t value) {
     return {value, value, value};
 }
