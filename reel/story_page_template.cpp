@@ -436,7 +436,9 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   new ResizeObserver(resize).observe(view);
   resize();
   fit();
-  const ready = show(0);
+  // "#position=N" opens the page at the slider's position N.
+  const asked = /^#position=(\d+)$/.exec(location.hash);
+  const ready = show(asked ? Number(asked[1]) : 0);
 
   // The page's own test hook, for the browser test and for measuring: "#probe" runs it.
   window.story = { positions, ticks, renderer: renderer.name, camera, show, draw, zoomAbout,
