@@ -446,6 +446,32 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
                    current: () => current, openedMs: () => drawnOnce,
                    read: (x, y, w, h) => renderer.read(x, y, w, h) };
   if (location.hash === "#probe") ready.then(probe).catch((e) => storyErrors.push(String(e)));
+  if (location.hash === "#measure") ready.then(measure).catch((e) => storyErrors.push(String(e)));
+
+  // How long the page took to show its first picture, and the slowest and the median time to show
+  // a step (decoding, uploading and drawing, until the pixels can be read), within and across pairs.
+  async function measure() {
+    const lines = ["renderer " + renderer.name, "opened-ms " + drawnOnce.toFixed(1)];
+    const within = [], across = [];
+    for (let i = 1; i < positions.length; i += Math.max(1, Math.floor(positions.length / 60))) {
+      const start = performance.now();
+      await show(i);
+      renderer.read(0, 0, 1, 1);
+      const ms = performance.now() - start;
+      (positions[i].pair === positions[i - 1].pair ? within : across).push(ms);
+    }
+    const summary = (list) => {
+      list.sort((a, b) => a - b);
+      return list.length ? "median " + list[list.length >> 1].toFixed(1) + " slowest " + list[list.length - 1].toFixed(1) : "none";
+    };
+    lines.push("step-ms-within-pair " + summary(within), "step-ms-across-pairs " + summary(across));
+    lines.push("errors " + storyErrors.length + " " + storyErrors.join(" | "));
+    document.title = "measured: " + lines.join("; ");
+    const out = document.createElement("pre");
+    out.id = "probe";
+    out.textContent = "PROBE-BEGIN\n" + lines.join("\n") + "\nPROBE-END";
+    document.body.appendChild(out);
+  }
 
   async function probe() {
     const lines = ["renderer " + renderer.name, "opened-ms " + drawnOnce.toFixed(1)];
