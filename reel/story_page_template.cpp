@@ -49,6 +49,10 @@ const STORY = /*STORY-DATA*/;
 const storyErrors = [];
 window.addEventListener("error", (e) => storyErrors.push(String(e.message)));
 window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.reason)));
+{
+  const consoleError = console.error;
+  console.error = (...parts) => { storyErrors.push(parts.join(" ")); consoleError.apply(console, parts); };
+}
 
 (function () {
   const $ = (id) => document.getElementById(id);
