@@ -37,7 +37,7 @@ void drawBand(const series::CommentaryLine* line, bool reversed, platform::Canva
 void drawPicture(platform::Canvas& canvas, const PictureOnShow& shown, platform::Rect placement,
                  bool commentaryShown) {
     const platform::PixelBuffer& picture = shown.picture;
-    const platform::Rect target = shown.view.target(placement, picture.width, picture.height);
+    const platform::Rect target = shown.view.target(placement, {picture.width, picture.height});
     if (!shown.view.fitted()) {
         const std::int32_t top = commentaryShown ? kBandHeight : 0;
         canvas.fill({0, top, canvas.width(), canvas.height() - top}, platform::kBlack);
@@ -54,7 +54,7 @@ void drawPicture(platform::Canvas& canvas, const PictureOnShow& shown, platform:
 void drawChangedPixels(platform::Canvas& canvas, const PictureOnShow& shown,
                        platform::Rect placement) {
     const platform::PixelBuffer& picture = shown.picture;
-    const platform::Rect target = shown.view.target(placement, picture.width, picture.height);
+    const platform::Rect target = shown.view.target(placement, {picture.width, picture.height});
     if (shown.view.sharp()) {
         canvas.drawNearest(picture, target);
     } else {
@@ -74,7 +74,8 @@ bool render(const series::CommentaryLine* line, ViewerDisplay& display, platform
             platform::Size outer, const CommentaryFont& font, const PictureOnShow& shown) {
     bool drew = false;
     const platform::Rect placement =
-        picturePlacement(outer, shown.picture.width, shown.picture.height, display.commentaryShown);
+        picturePlacement({canvas.width(), canvas.height()}, shown.picture.width,
+                         shown.picture.height, display.commentaryShown);
     if (display.imageDirty || display.pixelsDirty) {
         if (display.imageDirty) {
             drawPicture(canvas, shown, placement, display.commentaryShown);
@@ -84,7 +85,7 @@ bool render(const series::CommentaryLine* line, ViewerDisplay& display, platform
         display.imageDirty = display.pixelsDirty = false;
         // A zoomed picture may reach into the band, which is then drawn again over it.
         const platform::Rect target =
-            shown.view.target(placement, shown.picture.width, shown.picture.height);
+            shown.view.target(placement, {shown.picture.width, shown.picture.height});
         display.commentaryDirty |= !shown.view.fitted() && target.y < kBandHeight;
         drew = true;
     }

@@ -136,7 +136,7 @@ TEST_F(ViewerRenderTest, DrawsThePictureAtItsPlacementAndNothingAroundIt) {
     const struct {
         bool commentaryShown;
         platform::Rect at;  // as the placement tests work it out for a 4 x 3 picture
-    } cases[] = {{true, {31, 60, 566, 424}}, {false, {16, 15, 617, 462}}};
+    } cases[] = {{true, {36, 66, 585, 439}}, {false, {16, 24, 625, 469}}};
     for (const auto& c : cases) {
         canvas_.clear(kBlack);
         display_ = {};
@@ -160,15 +160,27 @@ TEST_F(ViewerRenderTest, DrawsThePictureAtItsPlacementAndNothingAroundIt) {
     }
 }
 
-TEST_F(ViewerRenderTest, TheFrameCountsInTheLayoutAndThePictureIsCutAtTheClientsEdge) {
-    prepare("[2]Forest\n", blockFont());
-    ASSERT_TRUE(draw(blockFont()));
-    // In a 658 x 517 window the picture runs from row 60 to row 483, past the 480 rows of
-    // the client area.
-    const common::ColorPixel bottomLeft =
-        testing_support::test_series::pixelAt(viewer_->composedImage(), 0, 2);
-    EXPECT_EQ(canvas_.at(31, 479), colourOf(bottomLeft));
-    EXPECT_EQ(canvas_.at(30, 479), kBlack);
+// The frame the window manager draws around the client area plays no part: in a 640 x 480
+// client area the picture lies centred below the band, from (51, 65) to (588, 468).
+TEST_F(ViewerRenderTest, ThePictureIsCentredInTheClientAreaWhateverTheFrame) {
+    for (const platform::Size frame : {kFrame, platform::Size{}, platform::Size{300, 4}}) {
+        prepare("[2]Forest\n", blockFont());
+        canvas_.clear(kBlack);
+        frame_ = frame;
+        display_ = {};
+        display_.commentaryShown = true;
+        ASSERT_TRUE(draw(blockFont()));
+        const platform::PixelBuffer& image = viewer_->composedImage();
+        EXPECT_EQ(canvas_.at(51, 468),
+                  colourOf(testing_support::test_series::pixelAt(image, 0, 2)));
+        EXPECT_EQ(canvas_.at(588, 65),
+                  colourOf(testing_support::test_series::pixelAt(image, 3, 0)));
+        EXPECT_EQ(canvas_.at(50, 468), kBlack);
+        EXPECT_EQ(canvas_.at(589, 65), kBlack);
+        EXPECT_EQ(canvas_.at(51, 469), kBlack);
+        EXPECT_EQ(canvas_.at(588, 64), kBlack);
+        EXPECT_EQ(canvas_.at(588, 54), kWhite);  // the band
+    }
 }
 
 TEST_F(ViewerRenderTest, DrawsOnlyWhatIsMarked) {
