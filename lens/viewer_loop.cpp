@@ -245,7 +245,8 @@ void ViewerLoop::updateTitle() {
 
 void ViewerLoop::drawMarked() {
     const PictureOnShow shown{player_.active() ? player_.frame().pixels() : viewer_.composedImage(),
-                              view_, changedPixels_};
+                              view_, changedPixels_,
+                              player_.active() ? player_.frame().changes() : viewer_.changes()};
     if (render(laterMapLine(viewer_), display_, window_->canvas(), window_->outerSize(), font_,
                shown)) {
         window_->present();

@@ -4,6 +4,7 @@
 
 #include "lens/commentary_layout.h"
 #include "lens/picture_layout.h"
+#include "series/change_emphasis.h"
 
 namespace lens {
 namespace {
@@ -46,6 +47,8 @@ void drawPicture(platform::Canvas& canvas, const PictureOnShow& shown, platform:
         canvas.drawNearest(picture, target);
     } else {
         canvas.drawStretched(picture, target);
+        series::keepChangesVisible(canvas, {0, 0, canvas.width(), canvas.height()}, picture,
+                                   shown.changes, target);
     }
 }
 
@@ -59,6 +62,10 @@ void drawChangedPixels(platform::Canvas& canvas, const PictureOnShow& shown,
         canvas.drawNearest(picture, target);
     } else {
         canvas.drawStretchedPixels(picture, target, shown.changed);
+        for (const std::int32_t pixel : shown.changed) {
+            series::keepChangesVisible(canvas, series::canvasPixelsOver(pixel, picture, target),
+                                       picture, shown.changes, target);
+        }
     }
 }
 
