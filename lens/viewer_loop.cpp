@@ -89,8 +89,12 @@ void ViewerLoop::setKey(platform::Key key, bool down) {
     }
 }
 
-// The still-picture commands keep a playing growth on the new pair (x, z) or end it (s).
+// The still-picture commands keep a playing growth on the new pair (x, z) or end it (s). A
+// letter typed with Caps Lock on (or Shift held) is the same command.
 void ViewerLoop::handleCharacter(char character) {
+    if (character >= 'A' && character <= 'Z') {
+        character = static_cast<char>(character - 'A' + 'a');
+    }
     if (runPlayCommand(character)) {
         return;
     }

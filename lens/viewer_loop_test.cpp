@@ -150,8 +150,12 @@ TEST_F(ViewerLoopTest, KeyCommandsStepThroughThePairsAndToggleTheConstantPixels)
         {"z", {title(1, 4, true)}, 0},
         {"ss", {title(1, 4, false), title(1, 4, true)}, 0},
         {"sx", {title(1, 4, false), title(2, 4, false)}, 1},
-        {"XZSHTR", {}, 0},  // Shift or Caps Lock: no commands
-        {"tr?1", {}, 0},    // no commentary to show or reverse; other characters
+        // Caps Lock (or Shift): the same commands
+        {"XXZSS",
+         {title(2, 4, true), title(3, 4, true), title(2, 4, true), title(2, 4, false),
+          title(2, 4, true)},
+         1},
+        {"tr?1", {}, 0},  // no commentary to show or reverse; other characters
     };
     for (const auto& c : cases) {
         platform::Status shown = viewer_->showPair(0);
@@ -200,7 +204,7 @@ TEST_F(ViewerLoopTest, CommentaryIsShownHiddenAndReversedByItsKeys) {
     } cases[] = {
         {"", true, false},   {"r", true, true},   {"rr", true, false},  {"t", false, false},
         {"tt", true, false}, {"rt", false, true}, {"trt", true, false},  // r hidden: nothing
-        {"RT", true, false},
+        {"RT", false, true},                                             // Caps Lock: as r and t
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(run(typing(c.keys))) << c.keys;
