@@ -11,6 +11,7 @@
 #include "platform/png_file.h"
 #include "platform/regular_file.h"
 #include "reel/base64.h"
+#include "reel/story_page_changes.h"
 #include "reel/story_page_template.h"
 
 namespace reel {
@@ -50,54 +51,54 @@ std::string colourText(std::uint8_t red, std::uint8_t green, std::uint8_t blue) 
     return text;
 }
 
-bool samePicture(const platform::PixelBuffer& a, const platform::PixelBuffer& b) {
-    const std::size_t pixels =
-        static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height);
-    if (a.width != b.width || a.height != b.height) {
-        return false;
+// `bytes` as the grey pixels of a picture `kStreamWidth` pixels wide (the last row filled with
+// zeros), so that the browser inflates them while it decodes the picture.
+constexpr std::int32_t kStreamWidth = 4096;
+platform::PixelBuffer bytesAsPicture(const std::vector<std::uint8_t>& bytes) {
+    const auto rows = static_cast<std::int32_t>(std::max<std::size_t>(
+        1, (bytes.size() + kStreamWidth - 1) / static_cast<std::size_t>(kStreamWidth)));
+    platform::PixelBuffer picture{kStreamWidth, rows, {}};
+    picture.bytes.assign(
+        static_cast<std::size_t>(kStreamWidth) * static_cast<std::size_t>(rows) * 4, 0);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::fill_n(&picture.bytes[i * 4], 3, bytes[i]);
     }
-    for (std::size_t i = 0; i < pixels; ++i) {
-        if (!std::equal(&a.bytes[i * 4], &a.bytes[i * 4 + 3], &b.bytes[i * 4])) {
-            return false;
-        }
-    }
-    return true;
+    return picture;
 }
 
-// The page's data as it is gathered: pictures and order images as "data:" addresses, pairs.
+// The page's data as it is gathered: the first picture, the changes of every pair, the colours.
 class StoryBuilder {
   public:
     explicit StoryBuilder(series::SeriesData& series) : series_(series) {}
 
     Status gather();
-    std::string pageText(const FilmOptions& options) const;
+    platform::Result<std::string> pageText(const FilmOptions& options);
     std::size_t pictureBytes() const { return pictureBytes_; }
-    std::size_t orderBytes() const { return orderBytes_; }
+    std::size_t changeBytes() const { return changeBytes_; }
 
   private:
     struct Pair {
-        std::size_t before = 0;  // indices into pictures_
-        std::size_t after = 0;
+        std::size_t restyled = 0;  // pixels the earlier picture shows differently from the last
+        std::size_t growing = 0;
         std::int32_t steps = 0;
     };
 
-    Status addPicture(const platform::PixelBuffer& picture);
-    Status addOrders(std::int32_t pair, const platform::PixelBuffer& before,
-                     const platform::PixelBuffer& after);
+    Status addPair(std::int32_t pair);
     platform::Result<std::string> dataAddress(const platform::PixelBuffer& picture,
                                               std::size_t& byteCount);
     void countColours(const platform::PixelBuffer& picture);
+    void countChanges(const std::vector<ChangedPixel>& pixels, const platform::PixelBuffer& last);
     std::string legendText() const;
     std::string mapsText() const;
 
     series::SeriesData& series_;
-    std::vector<std::string> pictures_;
-    std::vector<std::string> orders_;
+    std::string firstPicture_;
+    StoryChanges changes_;
     std::vector<Pair> pairs_;
-    platform::PixelBuffer lastPicture_;
+    platform::PixelBuffer lastPicture_;  // the later picture of the pair added last
     std::map<std::uint32_t, std::uint64_t> colourCounts_;
     std::size_t pictureBytes_ = 0;
-    std::size_t orderBytes_ = 0;
+    std::size_t changeBytes_ = 0;
 };
 
 platform::Result<std::string> StoryBuilder::dataAddress(const platform::PixelBuffer& picture,
@@ -129,26 +130,26 @@ void StoryBuilder::countColours(const platform::PixelBuffer& picture) {
     }
 }
 
-// A picture joins the page unless it is the one added last (the later map of a pair is the
-// earlier map of the next, unless an annotation tells them apart).
-Status StoryBuilder::addPicture(const platform::PixelBuffer& picture) {
-    if (!pictures_.empty() && samePicture(picture, lastPicture_)) {
-        return {};
+// The legend counts the pixels of every distinct picture, as if each were whole: a list of
+// changes moves pixels from the colours of `last` to its own.
+void StoryBuilder::countChanges(const std::vector<ChangedPixel>& pixels,
+                                const platform::PixelBuffer& last) {
+    std::map<std::uint32_t, std::int64_t> moved;
+    for (const ChangedPixel& pixel : pixels) {
+        const std::uint8_t* bytes = &last.bytes[std::size_t(pixel.index) * 4];
+        --moved[bytes[0] | (std::uint32_t(bytes[1]) << 8) | (std::uint32_t(bytes[2]) << 16)];
+        ++moved[pixel.colour];
     }
-    auto address = dataAddress(picture, pictureBytes_);
-    if (!address) {
-        return Failure{address.reason()};
+    for (const auto& [colour, change] : moved) {
+        colourCounts_[colour] += static_cast<std::uint64_t>(change);
     }
-    pictures_.push_back(std::move(*address));
-    lastPicture_ = picture;
-    countColours(picture);
-    return {};
 }
 
-// Each pixel's order value as red (high byte), green and blue (low byte); pixels that look the
-// same before and after (unchanged, or under an overlay) never switch.
-Status StoryBuilder::addOrders(std::int32_t pair, const platform::PixelBuffer& before,
-                               const platform::PixelBuffer& after) {
+Status StoryBuilder::addPair(std::int32_t pair) {
+    auto growth = series_.growthFrame(pair);
+    if (!growth) {
+        return Failure{growth.reason()};
+    }
     auto record = series_.readRecord(pair);
     if (!record) {
         return Failure{record.reason()};
@@ -159,30 +160,30 @@ Status StoryBuilder::addOrders(std::int32_t pair, const platform::PixelBuffer& b
                        " order values; a page shows no more than " +
                        std::to_string(kNeverSwitches - 1)};
     }
-    platform::PixelBuffer orders{before.width, before.height, {}};
-    orders.bytes.assign(before.bytes.size(), 0xFF);
-    const auto width = static_cast<std::size_t>(before.width);
-    const auto height = static_cast<std::size_t>(before.height);
-    std::size_t entry = 0;
-    for (std::size_t order = 0; order < record->orderSizes.size(); ++order) {
-        const auto end = std::min(entry + static_cast<std::size_t>(record->orderSizes[order]),
-                                  record->pixelIndices.size());
-        for (; entry < end; ++entry) {
-            const auto p = static_cast<std::size_t>(record->pixelIndices[entry]);
-            const std::size_t at = ((height - 1 - p / width) * width + p % width) * 4;
-            if (std::equal(&before.bytes[at], &before.bytes[at + 3], &after.bytes[at])) {
-                continue;
-            }
-            orders.bytes[at] = static_cast<std::uint8_t>(order);
-            orders.bytes[at + 1] = static_cast<std::uint8_t>(order >> 8);
-            orders.bytes[at + 2] = static_cast<std::uint8_t>(order >> 16);
+    Pair entry{0, 0, growth->stepCount()};
+    if (pair == 0) {
+        auto address = dataAddress(growth->pixels(), pictureBytes_);
+        if (!address) {
+            return Failure{address.reason()};
         }
+        firstPicture_ = std::move(*address);
+        lastPicture_ = growth->pixels();
+        countColours(lastPicture_);
     }
-    auto address = dataAddress(orders, orderBytes_);
-    if (!address) {
-        return Failure{address.reason()};
-    }
-    orders_.push_back(std::move(*address));
+    const std::vector<ChangedPixel> restyled = restyledPixels(lastPicture_, growth->pixels());
+    countChanges(restyled, lastPicture_);
+    changes_.addList(restyled, false);
+    entry.restyled = restyled.size();
+    // The earlier picture, with the annotation changes above, is what the growth starts from.
+    lastPicture_ = growth->pixels();
+    growth->stepTo(growth->stepCount());
+    const std::vector<ChangedPixel> growing =
+        growingPixels(*record, lastPicture_, growth->pixels());
+    countChanges(growing, lastPicture_);
+    changes_.addList(growing, true);
+    entry.growing = growing.size();
+    lastPicture_ = growth->pixels();
+    pairs_.push_back(entry);
     return {};
 }
 
@@ -192,30 +193,21 @@ Status StoryBuilder::gather() {
         if (Status loaded = series_.loadMap(0, map); !loaded) {
             return loaded;
         }
-        return addPicture(map);
+        auto address = dataAddress(map, pictureBytes_);
+        if (!address) {
+            return Failure{address.reason()};
+        }
+        firstPicture_ = std::move(*address);
+        countColours(map);
+        return {};
     }
     for (std::int32_t pair = 0; pair + 1 < series_.mapCount(); ++pair) {
         if (platform::interruptionRequested()) {
             return Failure{"Interrupted: no page was written."};
         }
-        auto growth = series_.growthFrame(pair);
-        if (!growth) {
-            return Failure{growth.reason()};
-        }
-        const platform::PixelBuffer before = growth->pixels();
-        if (Status added = addPicture(before); !added) {
+        if (Status added = addPair(pair); !added) {
             return added;
         }
-        Pair entry{pictures_.size() - 1, 0, growth->stepCount()};
-        growth->stepTo(growth->stepCount());
-        if (Status added = addPicture(growth->pixels()); !added) {
-            return added;
-        }
-        entry.after = pictures_.size() - 1;
-        if (Status added = addOrders(pair, before, growth->pixels()); !added) {
-            return added;
-        }
-        pairs_.push_back(entry);
     }
     return {};
 }
@@ -265,7 +257,11 @@ std::string StoryBuilder::mapsText() const {
     return text + "]";
 }
 
-std::string StoryBuilder::pageText(const FilmOptions& options) const {
+platform::Result<std::string> StoryBuilder::pageText(const FilmOptions& options) {
+    auto streams = dataAddress(bytesAsPicture(changes_.streams()), changeBytes_);
+    if (!streams) {
+        return Failure{streams.reason()};
+    }
     std::string data = "{width:" + std::to_string(series_.width()) +
                        ",height:" + std::to_string(series_.height()) +
                        ",secondsPerPair:" + numberText(options.secondsPerPair) +
@@ -274,18 +270,20 @@ std::string StoryBuilder::pageText(const FilmOptions& options) const {
                        ",caption:" + (options.caption ? "true" : "false") + ",maps:" + mapsText() +
                        ",legend:" + legendText() + ",pairs:[";
     for (std::size_t i = 0; i < pairs_.size(); ++i) {
-        data += (i > 0 ? ",[" : "[") + std::to_string(pairs_[i].before) + "," +
-                std::to_string(pairs_[i].after) + "," + std::to_string(pairs_[i].steps) + "]";
+        data += (i > 0 ? ",[" : "[") + std::to_string(pairs_[i].restyled) + "," +
+                std::to_string(pairs_[i].growing) + "," + std::to_string(pairs_[i].steps) + "]";
     }
-    data += "],pictures:[";
-    for (std::size_t i = 0; i < pictures_.size(); ++i) {
-        data += (i > 0 ? ",\n\"" : "\n\"") + pictures_[i] + "\"";
+    data += "],palette:[";
+    for (std::size_t i = 0; i < changes_.palette().size(); ++i) {
+        if (i > 0) {
+            data += ',';
+        }
+        data += std::to_string(changes_.palette()[i]);
     }
-    data += "],orders:[";
-    for (std::size_t i = 0; i < orders_.size(); ++i) {
-        data += (i > 0 ? ",\n\"" : "\n\"") + orders_[i] + "\"";
-    }
-    data += "]}";
+    const auto sizes = changes_.streamSizes();
+    data += "],streamSizes:[" + std::to_string(sizes[0]) + "," + std::to_string(sizes[1]) + "," +
+            std::to_string(sizes[2]) + "],\npicture:\"" + firstPicture_ + "\",\nchanges:\"" +
+            *streams + "\"}";
     std::string page(kStoryPageTemplate);
     const std::size_t place = page.find(kStoryDataPlace);
     page.replace(place, kStoryDataPlace.size(), data);
@@ -305,22 +303,25 @@ Status makeStoryPage(series::SeriesData& series, const FilmOptions& options) {
     if (Status gathered = builder.gather(); !gathered) {
         return gathered;
     }
-    const std::string page = builder.pageText(options);
+    auto page = builder.pageText(options);
+    if (!page) {
+        return Failure{page.reason()};
+    }
     auto file = platform::FileReplacement::begin(options.output);
     if (!file) {
         return Failure{file.reason()};
     }
     if (Status wrote =
-            file->write({reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
+            file->write({reinterpret_cast<const std::uint8_t*>(page->data()), page->size()});
         !wrote) {
         return wrote;
     }
     if (Status committed = file->commit(); !committed) {
         return committed;
     }
-    printLine("The page \"" + options.output + "\" is ready (" + std::to_string(page.size()) +
-              " bytes: maps " + std::to_string(builder.pictureBytes()) + ", order values " +
-              std::to_string(builder.orderBytes()) + " before base64). Open it in a browser.");
+    printLine("The page \"" + options.output + "\" is ready (" + std::to_string(page->size()) +
+              " bytes: the first map " + std::to_string(builder.pictureBytes()) + ", the changes " +
+              std::to_string(builder.changeBytes()) + " before base64). Open it in a browser.");
     return {};
 }
 

@@ -45,6 +45,7 @@ body { display: flex; flex-direction: column; }
 <div id="legend"></div>
 <script>
 "use strict";
+const storyStarted = performance.now();
 const STORY = /*STORY-DATA*/;
 const storyErrors = [];
 window.addEventListener("error", (e) => storyErrors.push(String(e.message)));
@@ -63,39 +64,112 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   // Every position of the slider: a pair at a step (-1 is its earlier picture), and the end.
   const positions = [];
   const ticks = [];
-  STORY.pairs.forEach(([before, after, steps], pair) => {
+  STORY.pairs.forEach(([, , steps], pair) => {
     ticks.push({ position: positions.length, map: pair });
-    for (let step = -1; step < steps; ++step) {
-      positions.push({ pair, before, after, order: pair, step, map: pair, growing: step >= 0 });
-    }
+    for (let step = -1; step < steps; ++step) positions.push({ pair, step, map: pair, growing: step >= 0 });
   });
   {
     const last = STORY.pairs.length - 1;
-    const p = last >= 0 ? STORY.pairs[last] : [0, 0, 0];
     ticks.push({ position: positions.length, map: STORY.maps.length - 1 });
-    positions.push({ pair: last, before: p[0], after: p[1], order: last, step: p[2] - 1,
+    positions.push({ pair: last, step: last >= 0 ? STORY.pairs[last][2] - 1 : -1,
                      map: STORY.maps.length - 1, growing: false });
   }
 
-  // Pictures decoded by the browser on demand, each once.
-  const decoded = new Map();
-  function decode(address) {
-    if (!decoded.has(address)) {
-      decoded.set(address, (async () => {
-        const comma = address.indexOf(",");
-        const text = atob(address.slice(comma + 1));
-        const bytes = new Uint8Array(text.length);
-        for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-        return createImageBitmap(new Blob([bytes], { type: "image/png" }),
-                                 { premultiplyAlpha: "none", colorSpaceConversion: "none" });
-      })());
+  // --- The pictures: the first one whole, then lists of the pixels that change. List 2p holds
+  // the pixels pair p's earlier picture shows differently from the picture before it, list
+  // 2p + 1 the pixels that grow in pair p; each pixel with its new colour, its order value, and
+  // the colour it had, so that a picture can be moved through the lists either way.
+  // Colours are 32-bit words of the bytes red, green, blue, alpha, as canvases hold them.
+  async function decodePicture(address) {
+    const text = atob(address.slice(address.indexOf(",") + 1));
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }),
+                                           { premultiplyAlpha: "none", colorSpaceConversion: "none" });
+    const scratch = document.createElement("canvas");
+    scratch.width = bitmap.width; scratch.height = bitmap.height;
+    const context = scratch.getContext("2d", { willReadFrequently: true });
+    context.drawImage(bitmap, 0, 0);
+    bitmap.close();
+    return new Uint32Array(context.getImageData(0, 0, scratch.width, scratch.height).data.buffer);
+  }
+  const lists = { start: [0], pixel: null, colour: null, order: null, previous: null };
+  function readLists(streamPixels, first) {
+    const [gapBytes, colourBytes] = STORY.streamSizes;
+    // Unsigned LEB128 numbers from the red bytes of the stream's picture.
+    const reader = (at) => () => {
+      let value = 0, scale = 1, byte;
+      do { byte = streamPixels[at++] & 0xff; value += (byte & 0x7f) * scale; scale *= 128; } while (byte & 0x80);
+      return value;
+    };
+    const gap = reader(0), colour = reader(gapBytes), order = reader(gapBytes + colourBytes);
+    const words = STORY.palette.map((c) => (0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | ((c >>> 16) & 0xff)) >>> 0);
+    const total = STORY.pairs.reduce((sum, [restyled, growing]) => sum + restyled + growing, 0);
+    lists.pixel = new Uint32Array(total); lists.colour = new Uint32Array(total);
+    lists.order = new Uint32Array(total); lists.previous = new Uint32Array(total);
+    const working = first.slice();
+    let entry = 0;
+    for (const [restyled, growing] of STORY.pairs) {
+      for (const [count, grows] of [[restyled, false], [growing, true]]) {
+        let next = 0;
+        for (let i = 0; i < count; ++i, ++entry) {
+          const at = next + gap();
+          next = at + 1;
+          lists.pixel[entry] = at;
+          lists.colour[entry] = words[colour()];
+          lists.order[entry] = grows ? order() : NEVER;
+          lists.previous[entry] = working[at];
+          working[at] = lists.colour[entry];
+        }
+        lists.start.push(entry);
+      }
     }
-    return decoded.get(address);
   }
-  function imagesOf(position) {
-    return Promise.all([decode(STORY.pictures[position.before]), decode(STORY.pictures[position.after]),
-                        position.order >= 0 ? decode(STORY.orders[position.order]) : null]);
+  // The rows the pictures changed in since the renderer last took them.
+  const dirty = { first: 0, last: H - 1 };
+  function touch(from, to) {
+    if (from >= to) return;
+    dirty.first = Math.min(dirty.first, Math.floor(lists.pixel[from] / W));
+    dirty.last = Math.max(dirty.last, Math.floor(lists.pixel[to - 1] / W));
   }
+  // A picture with the first `at` lists applied, moved to another count of lists.
+  function moveTo(picture, count) {
+    for (; picture.at < count; ++picture.at) {
+      const from = lists.start[picture.at], to = lists.start[picture.at + 1];
+      for (let e = from; e < to; ++e) picture.pixels[lists.pixel[e]] = lists.colour[e];
+      touch(from, to);
+    }
+    for (; picture.at > count; --picture.at) {
+      const from = lists.start[picture.at - 1], to = lists.start[picture.at];
+      for (let e = from; e < to; ++e) picture.pixels[lists.pixel[e]] = lists.previous[e];
+      touch(from, to);
+    }
+  }
+  // What a pair shows: its earlier and later picture, and each pixel's order value.
+  let before = null, after = null, orders = null, framePair = null;
+  function setOrders(pair, clear) {
+    if (pair < 0) return;
+    const from = lists.start[2 * pair + 1], to = lists.start[2 * pair + 2];
+    for (let e = from; e < to; ++e) orders[lists.pixel[e]] = clear ? NEVER : lists.order[e];
+    touch(from, to);
+  }
+  function frameOf(pair) {
+    if (pair !== framePair) {
+      moveTo(before, pair < 0 ? 0 : 2 * pair + 1);
+      moveTo(after, pair < 0 ? 0 : 2 * pair + 2);
+      if (framePair !== null) setOrders(framePair, true);
+      setOrders(pair, false);
+      framePair = pair;
+    }
+    return { pair, before: before.pixels, after: after.pixels, orders };
+  }
+  const loading = (async () => {
+    const [first, streamPixels] = await Promise.all([decodePicture(STORY.picture), decodePicture(STORY.changes)]);
+    readLists(streamPixels, first);
+    before = { pixels: first, at: 0 };
+    after = { pixels: first.slice(), at: 0 };
+    orders = new Uint32Array(W * H).fill(NEVER);
+  })();
 
   // --- Drawing with WebGL 2: three textures, one shader picks each pixel's colour.
   function webglRenderer() {
@@ -127,7 +201,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
         }
         ivec2 at = ivec2(p);
         ivec3 o = ivec3(round(texelFetch(orders, at, 0).rgb * 255.0));
-        int order = o.r * 65536 + o.g * 256 + o.b;
+        int order = o.r + o.g * 256 + o.b * 65536;
         colour = vec4((order <= step ? texelFetch(after, at, 0) : texelFetch(before, at, 0)).rgb, 1.0);
       }`;
     function shader(type, source) {
@@ -155,40 +229,31 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     gl.uniform1i(at("before"), 0);
     gl.uniform1i(at("after"), 1);
     gl.uniform1i(at("orders"), 2);
-    gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
-    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
-    gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, false);
-
-    // The textures of the last few images, so stepping within and between pairs uploads little.
-    const textures = new Map();
-    function texture(image) {
-      let t = textures.get(image);
-      if (t) { textures.delete(image); textures.set(image, t); return t; }
-      if (textures.size >= 6) {
-        const [oldest, old] = textures.entries().next().value;
-        gl.deleteTexture(old);
-        textures.delete(oldest);
-      }
-      t = gl.createTexture();
+    // One texture for each of the frame's arrays, refreshed in the rows the pictures changed in.
+    const textures = [0, 1, 2].map(() => {
+      const t = gl.createTexture();
       gl.bindTexture(gl.TEXTURE_2D, t);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
-      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, gl.RGBA, gl.UNSIGNED_BYTE, image);
-      textures.set(image, t);
+      gl.texStorage2D(gl.TEXTURE_2D, 1, gl.RGBA8, W, H);
       return t;
-    }
-    const never = gl.createTexture();
-    gl.bindTexture(gl.TEXTURE_2D, never);
-    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE,
-                  new Uint8Array([255, 255, 255, 255]));
+    });
     return {
       name: "webgl",
-      draw(images, step, camera) {
-        const [before, after, orders] = images;
-        const textureList = [texture(before), texture(after), orders ? texture(orders) : never];
-        textureList.forEach((t, unit) => { gl.activeTexture(gl.TEXTURE0 + unit); gl.bindTexture(gl.TEXTURE_2D, t); });
+      draw(frame, step, camera) {
+        const arrays = [frame.before, frame.after, frame.orders];
+        const rows = dirty.last - dirty.first + 1;
+        textures.forEach((t, unit) => {
+          gl.activeTexture(gl.TEXTURE0 + unit);
+          gl.bindTexture(gl.TEXTURE_2D, t);
+          if (rows > 0) {
+            gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, dirty.first, W, rows, gl.RGBA, gl.UNSIGNED_BYTE,
+                             new Uint8Array(arrays[unit].buffer, dirty.first * W * 4, rows * W * 4));
+          }
+        });
+        dirty.first = H; dirty.last = -1;
         gl.viewport(0, 0, canvas.width, canvas.height);
         gl.uniform1i(u.step, step);
         gl.uniform2f(u.origin, camera.x, camera.y);
@@ -213,40 +278,24 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     const frame = document.createElement("canvas");
     frame.width = W; frame.height = H;
     const frameContext = frame.getContext("2d");
-    const pixels = new Map();
-    function pixelsOf(image) {
-      let p = pixels.get(image);
-      if (!p) {
-        if (pixels.size >= 6) pixels.delete(pixels.keys().next().value);
-        frameContext.drawImage(image, 0, 0);
-        p = new Uint32Array(frameContext.getImageData(0, 0, W, H).data.buffer);
-        pixels.set(image, p);
-      }
-      return p;
-    }
     const shown = frameContext.createImageData(W, H);
     const shownWords = new Uint32Array(shown.data.buffer);
     let shownKey = null;
     return {
       name: "canvas",
-      draw(images, step, camera) {
-        const [before, after, orders] = images;
-        const key = [before, after, orders, step];
-        if (!shownKey || key.some((k, i) => k !== shownKey[i])) {
-          const b = pixelsOf(before), a = pixelsOf(after);
-          if (!orders || step < 0) {
+      draw(pictures, step, camera) {
+        const key = pictures.pair + " " + step;
+        if (key !== shownKey) {
+          const b = pictures.before, a = pictures.after, o = pictures.orders;
+          if (step < 0) {
             shownWords.set(b);
           } else {
-            const o = pixelsOf(orders);
-            for (let i = 0; i < shownWords.length; ++i) {
-              const v = o[i];  // bytes red, green, blue, alpha in memory order
-              const order = ((v & 0xff) << 16) | (v & 0xff00) | ((v >>> 16) & 0xff);
-              shownWords[i] = order <= step ? a[i] : b[i];
-            }
+            for (let i = 0; i < shownWords.length; ++i) shownWords[i] = o[i] <= step ? a[i] : b[i];
           }
           frameContext.putImageData(shown, 0, 0);
           shownKey = key;
         }
+        dirty.first = H; dirty.last = -1;
         context.setTransform(1, 0, 0, 1, 0, 0);
         context.fillStyle = "#d9d9d6";
         context.fillRect(0, 0, canvas.width, canvas.height);
@@ -329,9 +378,9 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   let drawnOnce = null;
   function draw() {
     const position = positions[current];
-    drawing = imagesOf(position).then((images) => {
+    drawing = loading.then(() => {
       if (positions[current] !== position) return;
-      renderer.draw(images, position.step, camera);
+      renderer.draw(frameOf(position.pair), position.step, camera);
       if (drawnOnce === null) drawnOnce = performance.now();
     });
     return drawing;
@@ -455,7 +504,8 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   // How long the page took to show its first picture, and the slowest and the median time to show
   // a step (decoding, uploading and drawing, until the pixels can be read), within and across pairs.
   async function measure() {
-    const lines = ["renderer " + renderer.name, "opened-ms " + drawnOnce.toFixed(1)];
+    const lines = ["renderer " + renderer.name, "opened-ms " + drawnOnce.toFixed(1),
+                   "script-to-frame-ms " + (drawnOnce - storyStarted).toFixed(1)];
     const within = [], across = [];
     for (let i = 1; i < positions.length; i += Math.max(1, Math.floor(positions.length / 60))) {
       const start = performance.now();
