@@ -8,8 +8,8 @@
 
 #include "common/console_report.h"
 #include "platform/interruption.h"
-#include "platform/png_file.h"
 #include "platform/regular_file.h"
+#include "platform/zlib_stream.h"
 #include "reel/base64.h"
 #include "reel/story_page_changes.h"
 #include "reel/story_page_template.h"
@@ -21,8 +21,8 @@ using common::printLine;
 using platform::Failure;
 using platform::Status;
 
-// The order value a pixel that never switches carries: the largest 24-bit number.
-constexpr std::uint32_t kNeverSwitches = 0xFFFFFF;
+// The page's textures hold each order value plus one (0: never switches) in 24 bits.
+constexpr std::size_t kMostOrderValues = 0xFFFFFF;
 // The legend lists the commonest colours of the maps, no more than this many.
 constexpr std::size_t kLegendColours = 24;
 
@@ -51,30 +51,16 @@ std::string colourText(std::uint8_t red, std::uint8_t green, std::uint8_t blue) 
     return text;
 }
 
-// `bytes` as the grey pixels of a picture `kStreamWidth` pixels wide (the last row filled with
-// zeros), so that the browser inflates them while it decodes the picture.
-constexpr std::int32_t kStreamWidth = 4096;
-platform::PixelBuffer bytesAsPicture(const std::vector<std::uint8_t>& bytes) {
-    const auto rows = static_cast<std::int32_t>(std::max<std::size_t>(
-        1, (bytes.size() + kStreamWidth - 1) / static_cast<std::size_t>(kStreamWidth)));
-    platform::PixelBuffer picture{kStreamWidth, rows, {}};
-    picture.bytes.assign(
-        static_cast<std::size_t>(kStreamWidth) * static_cast<std::size_t>(rows) * 4, 0);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        std::fill_n(&picture.bytes[i * 4], 3, bytes[i]);
-    }
-    return picture;
-}
-
-// The page's data as it is gathered: the first picture, the changes of every pair, the colours.
+// The page's data as it is gathered: the first picture and the changes of every pair.
 class StoryBuilder {
   public:
     explicit StoryBuilder(series::SeriesData& series) : series_(series) {}
 
     Status gather();
     platform::Result<std::string> pageText(const FilmOptions& options);
-    std::size_t pictureBytes() const { return pictureBytes_; }
-    std::size_t changeBytes() const { return changeBytes_; }
+    // The bytes of the maps' pictures and lists, before and after compression.
+    std::size_t rawBytes() const { return rawBytes_; }
+    std::size_t compressedBytes() const { return compressedBytes_; }
 
   private:
     struct Pair {
@@ -84,34 +70,19 @@ class StoryBuilder {
     };
 
     Status addPair(std::int32_t pair);
-    platform::Result<std::string> dataAddress(const platform::PixelBuffer& picture,
-                                              std::size_t& byteCount);
     void countColours(const platform::PixelBuffer& picture);
     void countChanges(const std::vector<ChangedPixel>& pixels, const platform::PixelBuffer& last);
     std::string legendText() const;
     std::string mapsText() const;
 
     series::SeriesData& series_;
-    std::string firstPicture_;
     StoryChanges changes_;
     std::vector<Pair> pairs_;
     platform::PixelBuffer lastPicture_;  // the later picture of the pair added last
     std::map<std::uint32_t, std::uint64_t> colourCounts_;
-    std::size_t pictureBytes_ = 0;
-    std::size_t changeBytes_ = 0;
+    std::size_t rawBytes_ = 0;
+    std::size_t compressedBytes_ = 0;
 };
-
-platform::Result<std::string> StoryBuilder::dataAddress(const platform::PixelBuffer& picture,
-                                                        std::size_t& byteCount) {
-    auto png = platform::pngBytes(picture, platform::PngEffort::kSmallest);
-    if (!png) {
-        return Failure{"cannot compress a picture of the page: " + png.reason()};
-    }
-    byteCount += png->size();
-    std::string address = "data:image/png;base64,";
-    appendBase64(*png, address);
-    return address;
-}
 
 void StoryBuilder::countColours(const platform::PixelBuffer& picture) {
     const std::size_t pixels =
@@ -154,19 +125,15 @@ Status StoryBuilder::addPair(std::int32_t pair) {
     if (!record) {
         return Failure{record.reason()};
     }
-    if (record->orderSizes.size() >= kNeverSwitches) {
+    if (record->orderSizes.size() > kMostOrderValues) {
         return Failure{"the pair " + std::to_string(pair + 1) + " has " +
                        std::to_string(record->orderSizes.size()) +
                        " order values; a page shows no more than " +
-                       std::to_string(kNeverSwitches - 1)};
+                       std::to_string(kMostOrderValues)};
     }
     Pair entry{0, 0, growth->stepCount()};
     if (pair == 0) {
-        auto address = dataAddress(growth->pixels(), pictureBytes_);
-        if (!address) {
-            return Failure{address.reason()};
-        }
-        firstPicture_ = std::move(*address);
+        changes_.setFirstPicture(growth->pixels());
         lastPicture_ = growth->pixels();
         countColours(lastPicture_);
     }
@@ -193,11 +160,7 @@ Status StoryBuilder::gather() {
         if (Status loaded = series_.loadMap(0, map); !loaded) {
             return loaded;
         }
-        auto address = dataAddress(map, pictureBytes_);
-        if (!address) {
-            return Failure{address.reason()};
-        }
-        firstPicture_ = std::move(*address);
+        changes_.setFirstPicture(map);
         countColours(map);
         return {};
     }
@@ -258,10 +221,13 @@ std::string StoryBuilder::mapsText() const {
 }
 
 platform::Result<std::string> StoryBuilder::pageText(const FilmOptions& options) {
-    auto streams = dataAddress(bytesAsPicture(changes_.streams()), changeBytes_);
-    if (!streams) {
-        return Failure{streams.reason()};
+    const std::vector<std::uint8_t> raw = changes_.streams();
+    auto compressed = platform::zlibCompressed(raw);
+    if (!compressed) {
+        return Failure{"cannot compress the maps for the page: " + compressed.reason()};
     }
+    rawBytes_ = raw.size();
+    compressedBytes_ = compressed->size();
     std::string data = "{width:" + std::to_string(series_.width()) +
                        ",height:" + std::to_string(series_.height()) +
                        ",secondsPerPair:" + numberText(options.secondsPerPair) +
@@ -281,9 +247,16 @@ platform::Result<std::string> StoryBuilder::pageText(const FilmOptions& options)
         data += std::to_string(changes_.palette()[i]);
     }
     const auto sizes = changes_.streamSizes();
-    data += "],streamSizes:[" + std::to_string(sizes[0]) + "," + std::to_string(sizes[1]) + "," +
-            std::to_string(sizes[2]) + "],\npicture:\"" + firstPicture_ + "\",\nchanges:\"" +
-            *streams + "\"}";
+    data += "],indexBytes:" + std::to_string(changes_.indexBytes()) + ",streamSizes:[";
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (i > 0) {
+            data += ',';
+        }
+        data += std::to_string(sizes[i]);
+    }
+    data += "],\nstreams:\"";
+    appendBase64(*compressed, data);
+    data += "\"}";
     std::string page(kStoryPageTemplate);
     const std::size_t place = page.find(kStoryDataPlace);
     page.replace(place, kStoryDataPlace.size(), data);
@@ -320,8 +293,9 @@ Status makeStoryPage(series::SeriesData& series, const FilmOptions& options) {
         return committed;
     }
     printLine("The page \"" + options.output + "\" is ready (" + std::to_string(page->size()) +
-              " bytes: the first map " + std::to_string(builder.pictureBytes()) + ", the changes " +
-              std::to_string(builder.changeBytes()) + " before base64). Open it in a browser.");
+              " bytes; the maps as the first one and the changes take " +
+              std::to_string(builder.rawBytes()) + " bytes, " +
+              std::to_string(builder.compressedBytes()) + " compressed). Open it in a browser.");
     return {};
 }
 

@@ -59,7 +59,6 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   const $ = (id) => document.getElementById(id);
   const canvas = $("map"), view = $("view");
   const W = STORY.width, H = STORY.height;
-  const NEVER = 0xffffff;
 
   // Every position of the slider: a pair at a step (-1 is its earlier picture), and the end.
   const positions = [];
@@ -79,31 +78,41 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   // the pixels pair p's earlier picture shows differently from the picture before it, list
   // 2p + 1 the pixels that grow in pair p; each pixel with its new colour, its order value, and
   // the colour it had, so that a picture can be moved through the lists either way.
-  // Colours are 32-bit words of the bytes red, green, blue, alpha, as canvases hold them.
-  async function decodePicture(address) {
-    const text = atob(address.slice(address.indexOf(",") + 1));
+  // Colours are 32-bit words of the bytes red, green, blue, alpha, as canvases hold them. All of
+  // it comes as one zlib stream, which the browser inflates itself.
+  async function inflate(base64) {
+    const text = atob(base64);
     const bytes = new Uint8Array(text.length);
     for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }),
-                                           { premultiplyAlpha: "none", colorSpaceConversion: "none" });
-    const scratch = document.createElement("canvas");
-    scratch.width = bitmap.width; scratch.height = bitmap.height;
-    const context = scratch.getContext("2d", { willReadFrequently: true });
-    context.drawImage(bitmap, 0, 0);
-    bitmap.close();
-    return new Uint32Array(context.getImageData(0, 0, scratch.width, scratch.height).data.buffer);
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate"));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+  const palette = STORY.palette.map((c) => (0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | ((c >>> 16) & 0xff)) >>> 0);
+  function readPicture(bytes) {
+    const picture = new Uint32Array(W * H);
+    const size = STORY.indexBytes;
+    if (size === 1) {
+      for (let i = 0; i < picture.length; ++i) picture[i] = palette[bytes[i]];
+    } else {
+      for (let i = 0, at = 0; i < picture.length; ++i, at += size) {
+        let place = 0;
+        for (let b = size - 1; b >= 0; --b) place = place * 256 + bytes[at + b];
+        picture[i] = palette[place];
+      }
+    }
+    return picture;
   }
   const lists = { start: [0], pixel: null, colour: null, order: null, previous: null };
-  function readLists(streamPixels, first) {
-    const [gapBytes, colourBytes] = STORY.streamSizes;
-    // Unsigned LEB128 numbers from the red bytes of the stream's picture.
+  function readLists(bytes, first) {
+    const [pictureBytes, gapBytes, colourBytes] = STORY.streamSizes;
+    // Unsigned LEB128 numbers.
     const reader = (at) => () => {
       let value = 0, scale = 1, byte;
-      do { byte = streamPixels[at++] & 0xff; value += (byte & 0x7f) * scale; scale *= 128; } while (byte & 0x80);
+      do { byte = bytes[at++]; value += (byte & 0x7f) * scale; scale *= 128; } while (byte & 0x80);
       return value;
     };
-    const gap = reader(0), colour = reader(gapBytes), order = reader(gapBytes + colourBytes);
-    const words = STORY.palette.map((c) => (0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | ((c >>> 16) & 0xff)) >>> 0);
+    const gap = reader(pictureBytes), colour = reader(pictureBytes + gapBytes),
+          order = reader(pictureBytes + gapBytes + colourBytes);
     const total = STORY.pairs.reduce((sum, [restyled, growing]) => sum + restyled + growing, 0);
     lists.pixel = new Uint32Array(total); lists.colour = new Uint32Array(total);
     lists.order = new Uint32Array(total); lists.previous = new Uint32Array(total);
@@ -116,8 +125,8 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
           const at = next + gap();
           next = at + 1;
           lists.pixel[entry] = at;
-          lists.colour[entry] = words[colour()];
-          lists.order[entry] = grows ? order() : NEVER;
+          lists.colour[entry] = palette[colour()];
+          lists.order[entry] = grows ? order() + 1 : 0;
           lists.previous[entry] = working[at];
           working[at] = lists.colour[entry];
         }
@@ -145,12 +154,13 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       touch(from, to);
     }
   }
-  // What a pair shows: its earlier and later picture, and each pixel's order value.
+  // What a pair shows: its earlier and later picture, and each pixel's order value plus one (0
+  // where it never switches, so that a new array needs no filling).
   let before = null, after = null, orders = null, framePair = null;
   function setOrders(pair, clear) {
     if (pair < 0) return;
     const from = lists.start[2 * pair + 1], to = lists.start[2 * pair + 2];
-    for (let e = from; e < to; ++e) orders[lists.pixel[e]] = clear ? NEVER : lists.order[e];
+    for (let e = from; e < to; ++e) orders[lists.pixel[e]] = clear ? 0 : lists.order[e];
     touch(from, to);
   }
   function frameOf(pair) {
@@ -164,11 +174,12 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     return { pair, before: before.pixels, after: after.pixels, orders };
   }
   const loading = (async () => {
-    const [first, streamPixels] = await Promise.all([decodePicture(STORY.picture), decodePicture(STORY.changes)]);
-    readLists(streamPixels, first);
+    const bytes = await inflate(STORY.streams);
+    const first = readPicture(bytes);
+    readLists(bytes, first);
     before = { pixels: first, at: 0 };
     after = { pixels: first.slice(), at: 0 };
-    orders = new Uint32Array(W * H).fill(NEVER);
+    orders = new Uint32Array(W * H);
   })();
 
   // --- Drawing with WebGL 2: three textures, one shader picks each pixel's colour.
@@ -201,8 +212,8 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
         }
         ivec2 at = ivec2(p);
         ivec3 o = ivec3(round(texelFetch(orders, at, 0).rgb * 255.0));
-        int order = o.r + o.g * 256 + o.b * 65536;
-        colour = vec4((order <= step ? texelFetch(after, at, 0) : texelFetch(before, at, 0)).rgb, 1.0);
+        int order = o.r + o.g * 256 + o.b * 65536;  // plus one; 0 never switches
+        colour = vec4((order > 0 && order <= step + 1 ? texelFetch(after, at, 0) : texelFetch(before, at, 0)).rgb, 1.0);
       }`;
     function shader(type, source) {
       const s = gl.createShader(type);
@@ -290,7 +301,8 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
           if (step < 0) {
             shownWords.set(b);
           } else {
-            for (let i = 0; i < shownWords.length; ++i) shownWords[i] = o[i] <= step ? a[i] : b[i];
+            const last = step + 1;
+            for (let i = 0; i < shownWords.length; ++i) shownWords[i] = o[i] !== 0 && o[i] <= last ? a[i] : b[i];
           }
           frameContext.putImageData(shown, 0, 0);
           shownKey = key;
@@ -375,13 +387,14 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   // --- What is shown: a position, its texts, the slider.
   let current = 0;
   let drawing = Promise.resolve();
-  let drawnOnce = null;
+  let drawnOnce = null, framesDrawn = 0;
   function draw() {
     const position = positions[current];
     drawing = loading.then(() => {
       if (positions[current] !== position) return;
       renderer.draw(frameOf(position.pair), position.step, camera);
       if (drawnOnce === null) drawnOnce = performance.now();
+      ++framesDrawn;
     });
     return drawing;
   }
@@ -519,6 +532,13 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       return list.length ? "median " + list[list.length >> 1].toFixed(1) + " slowest " + list[list.length - 1].toFixed(1) : "none";
     };
     lines.push("step-ms-within-pair " + summary(within), "step-ms-across-pairs " + summary(across));
+    // Frames drawn in two seconds of playing from the start.
+    await show(0);
+    const framesBefore = framesDrawn;
+    setPlaying(true);
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    setPlaying(false);
+    lines.push("playing-frames-per-second " + ((framesDrawn - framesBefore) / 2).toFixed(1));
     lines.push("errors " + storyErrors.length + " " + storyErrors.join(" | "));
     document.title = "measured: " + lines.join("; ");
     const out = document.createElement("pre");
