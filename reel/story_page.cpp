@@ -247,7 +247,7 @@ platform::Result<std::string> StoryBuilder::pageText(const FilmOptions& options)
         data += std::to_string(changes_.palette()[i]);
     }
     const auto sizes = changes_.streamSizes();
-    data += "],indexBytes:" + std::to_string(changes_.indexBytes()) + ",streamSizes:[";
+    data += "],streamSizes:[";
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         if (i > 0) {
             data += ',';

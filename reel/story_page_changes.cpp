@@ -69,27 +69,15 @@ std::uint32_t StoryChanges::paletteIndex(std::uint32_t colour) {
 
 void StoryChanges::setFirstPicture(const platform::PixelBuffer& picture) {
     const std::size_t count = picture.bytes.size() / 4;
-    // Neighbouring pixels mostly share a colour: its place is looked up once a run.
-    std::uint32_t lastColour = 0;
-    std::uint32_t lastPlace = 0;
-    const auto placeOf = [&](std::size_t i) {
-        const std::uint32_t colour = colourAt(picture, i);
-        if (i == 0 || colour != lastColour) {
-            lastColour = colour;
-            lastPlace = paletteIndex(colour);
+    for (std::size_t start = 0; start < count;) {
+        const std::uint32_t colour = colourAt(picture, start);
+        std::size_t end = start + 1;
+        while (end < count && colourAt(picture, end) == colour) {
+            ++end;
         }
-        return lastPlace;
-    };
-    for (std::size_t i = 0; i < count; ++i) {
-        placeOf(i);
-    }
-    indexBytes_ = palette_.size() <= 0x100 ? 1 : palette_.size() <= 0x10000 ? 2 : 3;
-    picture_.resize(count * indexBytes_);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t place = placeOf(i);
-        for (std::size_t b = 0; b < indexBytes_; ++b) {
-            picture_[i * indexBytes_ + b] = static_cast<std::uint8_t>(place >> (8 * b));
-        }
+        appendNumber(static_cast<std::uint32_t>(end - start - 1), runs_);
+        appendNumber(paletteIndex(colour), runColours_);
+        start = end;
     }
 }
 
@@ -107,8 +95,10 @@ void StoryChanges::addList(const std::vector<ChangedPixel>& pixels, bool growth)
 
 std::vector<std::uint8_t> StoryChanges::streams() const {
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(picture_.size() + gaps_.size() + colours_.size() + orders_.size());
-    bytes.insert(bytes.end(), picture_.begin(), picture_.end());
+    bytes.reserve(runs_.size() + runColours_.size() + gaps_.size() + colours_.size() +
+                  orders_.size());
+    bytes.insert(bytes.end(), runs_.begin(), runs_.end());
+    bytes.insert(bytes.end(), runColours_.begin(), runColours_.end());
     bytes.insert(bytes.end(), gaps_.begin(), gaps_.end());
     bytes.insert(bytes.end(), colours_.begin(), colours_.end());
     bytes.insert(bytes.end(), orders_.begin(), orders_.end());

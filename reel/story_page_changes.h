@@ -4,20 +4,21 @@
 // A series changes a few pixels a pair, so lists of them are far smaller than whole pictures:
 // lorenco's 37 pairs change 80 000 of its 1.8 million pixels in all.
 //
-// Everything travels as four streams, one after the other (pixels are counted row by row from
-// the top, each row from the left):
-//   picture  every pixel's colour as its place in palette(), indexBytes() bytes each, the low
-//            byte first;
-// and, as unsigned LEB128 numbers (7 bits a byte, the low bits first, the top bit set on every
-// byte but a number's last):
-//   gaps     for every listed pixel, how many pixels lie between it and the one listed before it
-//            in the same list (the first counts from the top-left corner); a list runs in order;
-//   colours  for every listed pixel, its new colour's place in palette();
-//   orders   for every pixel of a growth list, its order value.
-// Streams kept apart compress well (gaps are mostly 0, colours repeat, orders climb slowly).
+// Everything travels as five streams of unsigned LEB128 numbers (7 bits a byte, the low bits
+// first, the top bit set on every byte but a number's last), one after the other; pixels are
+// counted row by row from the top, each row from the left:
+//   runs        the first picture as runs of one colour: each run's length less one,
+//   run colours and each run's colour as its place in palette();
+//   gaps        for every listed pixel, how many pixels lie between it and the one listed before
+//               it in the same list (the first counts from the top-left corner); a list runs in
+//               order;
+//   colours     for every listed pixel, its new colour's place in palette();
+//   orders      for every pixel of a growth list, its order value.
+// Streams kept apart compress well (gaps are mostly 0, colours repeat, orders climb slowly), and
+// runs keep what the browser inflates small: New Guinea's 28 million pixels are 1.4 MB of runs.
 //
-// Costs: the picture stream (1 byte a pixel for up to 256 colours); 12 bytes a listed pixel
-// while a list is sorted; the lists, about 3 to 6 bytes a listed pixel before compression.
+// Costs: about 2 bytes a run of the first picture; 12 bytes a listed pixel while a list is
+// sorted; the lists, about 3 to 6 bytes a listed pixel before compression.
 #pragma once
 
 #include <array>
@@ -56,12 +57,10 @@ class StoryChanges {
 
     // The colours of the first picture and of the lists, in the order they first appeared.
     const std::vector<std::uint32_t>& palette() const { return palette_; }
-    // The bytes of a colour's place in the picture stream: enough for the first picture's colours.
-    std::size_t indexBytes() const { return indexBytes_; }
-    // The four streams, one after the other, and the length of each.
+    // The five streams, one after the other, and the length of each.
     std::vector<std::uint8_t> streams() const;
-    std::array<std::size_t, 4> streamSizes() const {
-        return {picture_.size(), gaps_.size(), colours_.size(), orders_.size()};
+    std::array<std::size_t, 5> streamSizes() const {
+        return {runs_.size(), runColours_.size(), gaps_.size(), colours_.size(), orders_.size()};
     }
 
   private:
@@ -69,8 +68,8 @@ class StoryChanges {
 
     std::map<std::uint32_t, std::uint32_t> paletteIndices_;
     std::vector<std::uint32_t> palette_;
-    std::size_t indexBytes_ = 1;
-    std::vector<std::uint8_t> picture_;
+    std::vector<std::uint8_t> runs_;
+    std::vector<std::uint8_t> runColours_;
     std::vector<std::uint8_t> gaps_;
     std::vector<std::uint8_t> colours_;
     std::vector<std::uint8_t> orders_;

@@ -77,9 +77,8 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   // --- The pictures: the first one whole, then lists of the pixels that change. List 2p holds
   // the pixels pair p's earlier picture shows differently from the picture before it, list
   // 2p + 1 the pixels that grow in pair p; each pixel with its new colour, its order value, and
-  // the colour it had, so that a picture can be moved through the lists either way.
-  // Colours are 32-bit words of the bytes red, green, blue, alpha, as canvases hold them. All of
-  // it comes as one zlib stream, which the browser inflates itself.
+  // the colour it had, so that a picture can be moved through the lists either way. Colours are
+  // places in the palette. All of it comes as one zlib stream, which the browser inflates itself.
   async function inflate(base64) {
     const text = atob(base64);
     const bytes = new Uint8Array(text.length);
@@ -87,36 +86,39 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate"));
     return new Uint8Array(await new Response(stream).arrayBuffer());
   }
-  const palette = STORY.palette.map((c) => (0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | ((c >>> 16) & 0xff)) >>> 0);
-  function readPicture(bytes) {
-    const picture = new Uint32Array(W * H);
-    const size = STORY.indexBytes;
-    if (size === 1) {
-      for (let i = 0; i < picture.length; ++i) picture[i] = palette[bytes[i]];
-    } else {
-      for (let i = 0, at = 0; i < picture.length; ++i, at += size) {
-        let place = 0;
-        for (let b = size - 1; b >= 0; --b) place = place * 256 + bytes[at + b];
-        picture[i] = palette[place];
-      }
+  // The palette as 32-bit words of the bytes red, green, blue, alpha, as canvases hold them.
+  const palette = Uint32Array.from(STORY.palette, (c) => (0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | ((c >>> 16) & 0xff)) >>> 0);
+  const Places = palette.length <= 0x100 ? Uint8Array : palette.length <= 0x10000 ? Uint16Array : Uint32Array;
+  const Orders = Math.max(0, ...STORY.pairs.map(([, , steps]) => steps)) < 0xffff ? Uint16Array : Uint32Array;
+  // Readers of the streams' unsigned LEB128 numbers, one for each stream.
+  function streamReaders(bytes) {
+    let start = 0;
+    return STORY.streamSizes.map((size) => {
+      let at = start;
+      start += size;
+      return () => {
+        let value = 0, scale = 1, byte;
+        do { byte = bytes[at++]; value += (byte & 0x7f) * scale; scale *= 128; } while (byte & 0x80);
+        return value;
+      };
+    });
+  }
+  // The first picture, twice: the places of pixel i's earlier colour at 2i, its later at 2i + 1.
+  function readPicture(run, runColour) {
+    const picture = new Places(2 * W * H);
+    for (let at = 0; at < picture.length;) {
+      const end = at + 2 * (run() + 1), place = runColour();
+      while (at < end) picture[at++] = place;
     }
     return picture;
   }
   const lists = { start: [0], pixel: null, colour: null, order: null, previous: null };
-  function readLists(bytes, first) {
-    const [pictureBytes, gapBytes, colourBytes] = STORY.streamSizes;
-    // Unsigned LEB128 numbers.
-    const reader = (at) => () => {
-      let value = 0, scale = 1, byte;
-      do { byte = bytes[at++]; value += (byte & 0x7f) * scale; scale *= 128; } while (byte & 0x80);
-      return value;
-    };
-    const gap = reader(pictureBytes), colour = reader(pictureBytes + gapBytes),
-          order = reader(pictureBytes + gapBytes + colourBytes);
+  // Reads the lists, applying them to `first` (its earlier colours) to learn each pixel's colour
+  // before, then undoing them again.
+  function readLists(gap, colour, order, first) {
     const total = STORY.pairs.reduce((sum, [restyled, growing]) => sum + restyled + growing, 0);
-    lists.pixel = new Uint32Array(total); lists.colour = new Uint32Array(total);
-    lists.order = new Uint32Array(total); lists.previous = new Uint32Array(total);
-    const working = first.slice();
+    lists.pixel = new Uint32Array(total); lists.colour = new Places(total);
+    lists.order = new Orders(total); lists.previous = new Places(total);
     let entry = 0;
     for (const [restyled, growing] of STORY.pairs) {
       for (const [count, grows] of [[restyled, false], [growing, true]]) {
@@ -125,14 +127,15 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
           const at = next + gap();
           next = at + 1;
           lists.pixel[entry] = at;
-          lists.colour[entry] = palette[colour()];
+          lists.colour[entry] = colour();
           lists.order[entry] = grows ? order() + 1 : 0;
-          lists.previous[entry] = working[at];
-          working[at] = lists.colour[entry];
+          lists.previous[entry] = first[2 * at];
+          first[2 * at] = lists.colour[entry];
         }
         lists.start.push(entry);
       }
     }
+    for (let e = total - 1; e >= 0; --e) first[2 * lists.pixel[e]] = lists.previous[e];
   }
   // The rows the pictures changed in since the renderer last took them.
   const dirty = { first: 0, last: H - 1 };
@@ -141,22 +144,25 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     dirty.first = Math.min(dirty.first, Math.floor(lists.pixel[from] / W));
     dirty.last = Math.max(dirty.last, Math.floor(lists.pixel[to - 1] / W));
   }
-  // A picture with the first `at` lists applied, moved to another count of lists.
+  // One of the two pictures (`side` 0 the earlier, 1 the later) with the first `at` lists
+  // applied, moved to another count of lists.
   function moveTo(picture, count) {
+    const places = pictures, side = picture.side;
     for (; picture.at < count; ++picture.at) {
       const from = lists.start[picture.at], to = lists.start[picture.at + 1];
-      for (let e = from; e < to; ++e) picture.pixels[lists.pixel[e]] = lists.colour[e];
+      for (let e = from; e < to; ++e) places[2 * lists.pixel[e] + side] = lists.colour[e];
       touch(from, to);
     }
     for (; picture.at > count; --picture.at) {
       const from = lists.start[picture.at - 1], to = lists.start[picture.at];
-      for (let e = from; e < to; ++e) picture.pixels[lists.pixel[e]] = lists.previous[e];
+      for (let e = from; e < to; ++e) places[2 * lists.pixel[e] + side] = lists.previous[e];
       touch(from, to);
     }
   }
   // What a pair shows: its earlier and later picture, and each pixel's order value plus one (0
   // where it never switches, so that a new array needs no filling).
-  let before = null, after = null, orders = null, framePair = null;
+  const before = { side: 0, at: 0 }, after = { side: 1, at: 0 };
+  let pictures = null, orders = null, framePair = null;
   function setOrders(pair, clear) {
     if (pair < 0) return;
     const from = lists.start[2 * pair + 1], to = lists.start[2 * pair + 2];
@@ -171,18 +177,17 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       setOrders(pair, false);
       framePair = pair;
     }
-    return { pair, before: before.pixels, after: after.pixels, orders };
+    return { pair, pictures, orders };
   }
   const loading = (async () => {
-    const bytes = await inflate(STORY.streams);
-    const first = readPicture(bytes);
-    readLists(bytes, first);
-    before = { pixels: first, at: 0 };
-    after = { pixels: first.slice(), at: 0 };
-    orders = new Uint32Array(W * H);
+    const [run, runColour, gap, colour, order] = streamReaders(await inflate(STORY.streams));
+    pictures = readPicture(run, runColour);
+    readLists(gap, colour, order, pictures);
+    orders = new Orders(W * H);
   })();
 
-  // --- Drawing with WebGL 2: three textures, one shader picks each pixel's colour.
+  // --- Drawing with WebGL 2: the pictures' palette places and the order values as integer
+  // textures, the palette as a third; one shader picks each pixel's colour.
   function webglRenderer() {
     const gl = canvas.getContext("webgl2", { antialias: false, preserveDrawingBuffer: true,
                                              premultipliedAlpha: false });
@@ -193,12 +198,17 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
                " pixels): they are drawn without it, more slowly.");
       return null;
     }
+    if (Places === Uint32Array) {
+      showNote("The maps have more colours (" + palette.length + ") than the graphics card is given here: they are drawn without it, more slowly.");
+      return null;
+    }
     const vertexSource = `#version 300 es
       in vec2 corner;
       void main() { gl_Position = vec4(corner, 0.0, 1.0); }`;
     const fragmentSource = `#version 300 es
       precision highp float; precision highp int;
-      uniform sampler2D before, after, orders;
+      uniform highp usampler2D pictures, orders;
+      uniform sampler2D palette;
       uniform int step;
       uniform vec2 origin, mapSize;
       uniform float scale, viewHeight;
@@ -211,9 +221,10 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
           return;
         }
         ivec2 at = ivec2(p);
-        ivec3 o = ivec3(round(texelFetch(orders, at, 0).rgb * 255.0));
-        int order = o.r + o.g * 256 + o.b * 65536;  // plus one; 0 never switches
-        colour = vec4((order > 0 && order <= step + 1 ? texelFetch(after, at, 0) : texelFetch(before, at, 0)).rgb, 1.0);
+        uvec2 places = texelFetch(pictures, at, 0).rg;  // the earlier and the later colour
+        uint order = texelFetch(orders, at, 0).r;  // plus one; 0 never switches
+        uint place = order > 0u && order <= uint(step + 1) ? places.g : places.r;
+        colour = vec4(texelFetch(palette, ivec2(int(place % 256u), int(place / 256u)), 0).rgb, 1.0);
       }`;
     function shader(type, source) {
       const s = gl.createShader(type);
@@ -237,33 +248,45 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     const at = (name) => gl.getUniformLocation(program, name);
     const u = { step: at("step"), origin: at("origin"), mapSize: at("mapSize"), scale: at("scale"),
                 viewHeight: at("viewHeight") };
-    gl.uniform1i(at("before"), 0);
-    gl.uniform1i(at("after"), 1);
-    gl.uniform1i(at("orders"), 2);
-    // One texture for each of the frame's arrays, refreshed in the rows the pictures changed in.
-    const textures = [0, 1, 2].map(() => {
+    gl.uniform1i(at("pictures"), 0);
+    gl.uniform1i(at("orders"), 1);
+    gl.uniform1i(at("palette"), 2);
+    gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
+    const wide = Places === Uint16Array;
+    // [internal format, format, type, values a pixel] of the pictures' and the orders' textures.
+    const formats = [wide ? [gl.RG16UI, gl.RG_INTEGER, gl.UNSIGNED_SHORT, 2] : [gl.RG8UI, gl.RG_INTEGER, gl.UNSIGNED_BYTE, 2],
+                     Orders === Uint16Array ? [gl.R16UI, gl.RED_INTEGER, gl.UNSIGNED_SHORT, 1] : [gl.R32UI, gl.RED_INTEGER, gl.UNSIGNED_INT, 1]];
+    const textures = [0, 1, 2].map((unit) => {
       const t = gl.createTexture();
+      gl.activeTexture(gl.TEXTURE0 + unit);
       gl.bindTexture(gl.TEXTURE_2D, t);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
-      gl.texStorage2D(gl.TEXTURE_2D, 1, gl.RGBA8, W, H);
       return t;
     });
+    const paletteRows = Math.ceil(palette.length / 256) || 1;
+    const paletteWords = new Uint32Array(256 * paletteRows);
+    paletteWords.set(palette);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, 256, paletteRows, 0, gl.RGBA, gl.UNSIGNED_BYTE,
+                  new Uint8Array(paletteWords.buffer));
+    let uploaded = false;
     return {
       name: "webgl",
       draw(frame, step, camera) {
-        const arrays = [frame.before, frame.after, frame.orders];
+        const arrays = [frame.pictures, frame.orders];
         const rows = dirty.last - dirty.first + 1;
-        textures.forEach((t, unit) => {
+        formats.forEach(([internal, format, type, values], unit) => {
           gl.activeTexture(gl.TEXTURE0 + unit);
-          gl.bindTexture(gl.TEXTURE_2D, t);
-          if (rows > 0) {
-            gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, dirty.first, W, rows, gl.RGBA, gl.UNSIGNED_BYTE,
-                             new Uint8Array(arrays[unit].buffer, dirty.first * W * 4, rows * W * 4));
+          if (!uploaded) {
+            gl.texImage2D(gl.TEXTURE_2D, 0, internal, W, H, 0, format, type, arrays[unit]);
+          } else if (rows > 0) {
+            gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, dirty.first, W, rows, format, type,
+                             arrays[unit].subarray(dirty.first * W * values, (dirty.last + 1) * W * values));
           }
         });
+        uploaded = true;
         dirty.first = H; dirty.last = -1;
         gl.viewport(0, 0, canvas.width, canvas.height);
         gl.uniform1i(u.step, step);
@@ -294,15 +317,12 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     let shownKey = null;
     return {
       name: "canvas",
-      draw(pictures, step, camera) {
-        const key = pictures.pair + " " + step;
+      draw(pair, step, camera) {
+        const key = pair.pair + " " + step;
         if (key !== shownKey) {
-          const b = pictures.before, a = pictures.after, o = pictures.orders;
-          if (step < 0) {
-            shownWords.set(b);
-          } else {
-            const last = step + 1;
-            for (let i = 0; i < shownWords.length; ++i) shownWords[i] = o[i] !== 0 && o[i] <= last ? a[i] : b[i];
+          const p = pair.pictures, o = pair.orders, last = step + 1;
+          for (let i = 0; i < shownWords.length; ++i) {
+            shownWords[i] = palette[p[2 * i + (o[i] !== 0 && o[i] <= last ? 1 : 0)]];
           }
           frameContext.putImageData(shown, 0, 0);
           shownKey = key;
