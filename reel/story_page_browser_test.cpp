@@ -47,6 +47,7 @@ std::string whyChromiumCannotRun(const TemporaryDirectory& scratch) {
 
 struct Probe {
     std::string renderer;
+    int tiles = 0;                    // the textures the map was cut into
     std::vector<std::string> frames;  // "pair step width height hex"
     double zoomRatio = 0;  // the scale after zooming in, over the scale that fits the window
     int zoomColours = 0;   // colours in a block of 4 x 4 screen pixels under the pointer
@@ -73,6 +74,8 @@ Probe readProbe(const std::string& dom) {
         words >> key;
         if (key == "renderer") {
             words >> probe.renderer;
+        } else if (key == "tiles") {
+            words >> probe.tiles;
         } else if (key == "frame") {
             probe.frames.push_back(line.substr(6));
         } else if (key == "zoom") {
@@ -98,12 +101,30 @@ std::string hexOf(const platform::PixelBuffer& picture) {
     return hex;
 }
 
-class StoryPageInBrowser : public ::testing::TestWithParam<bool> {};
+struct Drawing {
+    const char* name;
+    std::vector<std::string> flags;
+    std::string address;  // after the page's path
+    std::string renderer;
+    int tiles;
+};
+
+const Drawing kWebGl{
+    "WebGl", {"--use-angle=swiftshader", "--enable-unsafe-swiftshader"}, "#probe", "webgl", 1};
+// Textures of 2 x 2 pixels at most cut the 4 x 3 maps into four tiles, two of them thinner.
+const Drawing kWebGlTiles{"WebGlInTiles", kWebGl.flags, "#probe&texture-limit=2", "webgl", 4};
+const Drawing kCanvas{"Canvas2d", {"--disable-webgl", "--disable-3d-apis"}, "#probe", "canvas", 1};
+
+void PrintTo(const Drawing& drawing, std::ostream* out) {
+    *out << drawing.name;
+}
+
+class StoryPageInBrowser : public ::testing::TestWithParam<Drawing> {};
 
 // The sample series with an annotation on the last map, so the pictures of the two pairs
 // differ by more than their growth.
 TEST_P(StoryPageInBrowser, ShowsEveryStepAsReelFilmsItAndZoomsAndPlays) {
-    const bool withWebGl = GetParam();
+    const Drawing& drawing = GetParam();
     TemporaryDirectory scratch;
     if (const std::string why = whyChromiumCannotRun(scratch); !why.empty()) {
         GTEST_SKIP() << "The page is not tried in a browser: " << why << ".";
@@ -116,13 +137,11 @@ TEST_P(StoryPageInBrowser, ShowsEveryStepAsReelFilmsItAndZoomsAndPlays) {
                                     {page, "--seconds-per-pair", "0.5", "--hold", "0.1"});
     ASSERT_EQ(made.exitStatus, 0) << made.output;
 
-    const std::vector<std::string> flags =
-        withWebGl
-            ? std::vector<std::string>{"--use-angle=swiftshader", "--enable-unsafe-swiftshader"}
-            : std::vector<std::string>{"--disable-webgl", "--disable-3d-apis"};
-    const Probe probe = readProbe(dumpDom(scratch, "file://" + page + "#probe", flags));
+    const Probe probe =
+        readProbe(dumpDom(scratch, "file://" + page + drawing.address, drawing.flags));
     ASSERT_TRUE(probe.complete) << "the page's probe wrote nothing";
-    EXPECT_EQ(probe.renderer, withWebGl ? "webgl" : "canvas");
+    EXPECT_EQ(probe.renderer, drawing.renderer);
+    EXPECT_EQ(probe.tiles, drawing.tiles);
     EXPECT_EQ(probe.errors, " 0 ");
 
     auto data = series.open();
@@ -149,8 +168,9 @@ TEST_P(StoryPageInBrowser, ShowsEveryStepAsReelFilmsItAndZoomsAndPlays) {
     EXPECT_GT(probe.playedTo, probe.playedFrom) << "a second of playing did not advance";
 }
 
-INSTANTIATE_TEST_SUITE_P(WebGlAndCanvas, StoryPageInBrowser, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "WebGl" : "Canvas2d"; });
+INSTANTIATE_TEST_SUITE_P(WebGlAndCanvas, StoryPageInBrowser,
+                         ::testing::Values(kWebGl, kWebGlTiles, kCanvas),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace reel

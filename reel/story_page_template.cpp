@@ -192,12 +192,10 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     const gl = canvas.getContext("webgl2", { antialias: false, preserveDrawingBuffer: true,
                                              premultipliedAlpha: false });
     if (!gl) return null;
-    const limit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
-    if (W > limit || H > limit) {
-      showNote("The maps (" + W + " x " + H + ") exceed this graphics card's textures (" + limit +
-               " pixels): they are drawn without it, more slowly.");
-      return null;
-    }
+    // Maps larger than the card's largest texture are drawn in tiles, each with its textures.
+    // ("#...&texture-limit=N" sets a lower limit, to try the tiles on small maps.)
+    const asked = /[#&]texture-limit=(\d+)/.exec(location.hash);
+    const limit = Math.min(gl.getParameter(gl.MAX_TEXTURE_SIZE), asked ? Math.max(1, Number(asked[1])) : Infinity);
     if (Places === Uint32Array) {
       showNote("The maps have more colours (" + palette.length + ") than the graphics card is given here: they are drawn without it, more slowly.");
       return null;
@@ -210,16 +208,13 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       uniform highp usampler2D pictures, orders;
       uniform sampler2D palette;
       uniform int step;
-      uniform vec2 origin, mapSize;
+      uniform vec2 origin, tileCorner, tileSize;
       uniform float scale, viewHeight;
       out vec4 colour;
       void main() {
         vec2 screen = vec2(gl_FragCoord.x, viewHeight - gl_FragCoord.y);
-        vec2 p = floor((screen - origin) / scale);
-        if (p.x < 0.0 || p.y < 0.0 || p.x >= mapSize.x || p.y >= mapSize.y) {
-          colour = vec4(0.851, 0.851, 0.839, 1.0);
-          return;
-        }
+        vec2 p = floor((screen - origin) / scale) - tileCorner;
+        if (p.x < 0.0 || p.y < 0.0 || p.x >= tileSize.x || p.y >= tileSize.y) discard;
         ivec2 at = ivec2(p);
         uvec2 places = texelFetch(pictures, at, 0).rg;  // the earlier and the later colour
         uint order = texelFetch(orders, at, 0).r;  // plus one; 0 never switches
@@ -246,17 +241,17 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     gl.enableVertexAttribArray(corner);
     gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
     const at = (name) => gl.getUniformLocation(program, name);
-    const u = { step: at("step"), origin: at("origin"), mapSize: at("mapSize"), scale: at("scale"),
-                viewHeight: at("viewHeight") };
+    const u = { step: at("step"), origin: at("origin"), tileCorner: at("tileCorner"),
+                tileSize: at("tileSize"), scale: at("scale"), viewHeight: at("viewHeight") };
     gl.uniform1i(at("pictures"), 0);
     gl.uniform1i(at("orders"), 1);
     gl.uniform1i(at("palette"), 2);
     gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
     const wide = Places === Uint16Array;
-    // [internal format, format, type, values a pixel] of the pictures' and the orders' textures.
-    const formats = [wide ? [gl.RG16UI, gl.RG_INTEGER, gl.UNSIGNED_SHORT, 2] : [gl.RG8UI, gl.RG_INTEGER, gl.UNSIGNED_BYTE, 2],
-                     Orders === Uint16Array ? [gl.R16UI, gl.RED_INTEGER, gl.UNSIGNED_SHORT, 1] : [gl.R32UI, gl.RED_INTEGER, gl.UNSIGNED_INT, 1]];
-    const textures = [0, 1, 2].map((unit) => {
+    // [internal format, format, type] of the pictures' and the orders' textures.
+    const formats = [wide ? [gl.RG16UI, gl.RG_INTEGER, gl.UNSIGNED_SHORT] : [gl.RG8UI, gl.RG_INTEGER, gl.UNSIGNED_BYTE],
+                     Orders === Uint16Array ? [gl.R16UI, gl.RED_INTEGER, gl.UNSIGNED_SHORT] : [gl.R32UI, gl.RED_INTEGER, gl.UNSIGNED_INT]];
+    const texture = (unit) => {
       const t = gl.createTexture();
       gl.activeTexture(gl.TEXTURE0 + unit);
       gl.bindTexture(gl.TEXTURE_2D, t);
@@ -265,36 +260,69 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
       return t;
-    });
+    };
+    const tiles = [];
+    for (let y = 0; y < H; y += limit) {
+      for (let x = 0; x < W; x += limit) {
+        tiles.push({ x, y, w: Math.min(limit, W - x), h: Math.min(limit, H - y), textures: [texture(0), texture(1)], uploaded: false });
+      }
+    }
+    texture(2);
     const paletteRows = Math.ceil(palette.length / 256) || 1;
     const paletteWords = new Uint32Array(256 * paletteRows);
     paletteWords.set(palette);
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, 256, paletteRows, 0, gl.RGBA, gl.UNSIGNED_BYTE,
                   new Uint8Array(paletteWords.buffer));
-    let uploaded = false;
+    gl.pixelStorei(gl.UNPACK_ROW_LENGTH, W);
+    // Brings a tile's textures up to date with the rows of the map that changed.
+    function upload(tile, arrays) {
+      const first = tile.uploaded ? Math.max(dirty.first, tile.y) : tile.y;
+      const last = tile.uploaded ? Math.min(dirty.last, tile.y + tile.h - 1) : tile.y + tile.h - 1;
+      formats.forEach(([internal, format, type], unit) => {
+        gl.activeTexture(gl.TEXTURE0 + unit);
+        gl.bindTexture(gl.TEXTURE_2D, tile.textures[unit]);
+        if (last < first) return;
+        gl.pixelStorei(gl.UNPACK_SKIP_PIXELS, tile.x);
+        gl.pixelStorei(gl.UNPACK_SKIP_ROWS, first);
+        if (!tile.uploaded) {
+          gl.texImage2D(gl.TEXTURE_2D, 0, internal, tile.w, tile.h, 0, format, type, arrays[unit]);
+        } else {
+          gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, first - tile.y, tile.w, last - first + 1, format, type, arrays[unit]);
+        }
+      });
+      tile.uploaded = true;
+    }
     return {
       name: "webgl",
+      tiles: tiles.length,
       draw(frame, step, camera) {
-        const arrays = [frame.pictures, frame.orders];
-        const rows = dirty.last - dirty.first + 1;
-        formats.forEach(([internal, format, type, values], unit) => {
-          gl.activeTexture(gl.TEXTURE0 + unit);
-          if (!uploaded) {
-            gl.texImage2D(gl.TEXTURE_2D, 0, internal, W, H, 0, format, type, arrays[unit]);
-          } else if (rows > 0) {
-            gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, dirty.first, W, rows, format, type,
-                             arrays[unit].subarray(dirty.first * W * values, (dirty.last + 1) * W * values));
-          }
-        });
-        uploaded = true;
-        dirty.first = H; dirty.last = -1;
         gl.viewport(0, 0, canvas.width, canvas.height);
+        gl.disable(gl.SCISSOR_TEST);
+        gl.clearColor(0.851, 0.851, 0.839, 1.0);
+        gl.clear(gl.COLOR_BUFFER_BIT);
+        gl.enable(gl.SCISSOR_TEST);
         gl.uniform1i(u.step, step);
         gl.uniform2f(u.origin, camera.x, camera.y);
-        gl.uniform2f(u.mapSize, W, H);
         gl.uniform1f(u.scale, camera.scale);
         gl.uniform1f(u.viewHeight, canvas.height);
-        gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+        for (const tile of tiles) {
+          // The tile's place on the screen; tiles off the screen are neither drawn nor refreshed
+          // until they come into view.
+          const left = Math.max(0, Math.floor(camera.x + tile.x * camera.scale));
+          const top = Math.max(0, Math.floor(camera.y + tile.y * camera.scale));
+          const right = Math.min(canvas.width, Math.ceil(camera.x + (tile.x + tile.w) * camera.scale));
+          const bottom = Math.min(canvas.height, Math.ceil(camera.y + (tile.y + tile.h) * camera.scale));
+          if (right <= left || bottom <= top) {
+            if (tile.uploaded && dirty.first <= tile.y + tile.h - 1 && dirty.last >= tile.y) tile.uploaded = false;
+            continue;
+          }
+          upload(tile, [frame.pictures, frame.orders]);
+          gl.scissor(left, canvas.height - bottom, right - left, bottom - top);
+          gl.uniform2f(u.tileCorner, tile.x, tile.y);
+          gl.uniform2f(u.tileSize, tile.w, tile.h);
+          gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+        }
+        dirty.first = H; dirty.last = -1;
       },
       read(x, y, w, h) {
         const out = new Uint8Array(w * h * 4);
@@ -523,16 +551,17 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   resize();
   fit();
   // "#position=N" opens the page at the slider's position N.
-  const asked = /^#position=(\d+)$/.exec(location.hash);
+  const asked = /[#&]position=(\d+)/.exec(location.hash);
   const ready = show(asked ? Number(asked[1]) : 0);
 
   // The page's own test hook, for the browser test and for measuring: "#probe" runs it.
-  window.story = { positions, ticks, renderer: renderer.name, camera, show, draw, zoomAbout,
+  window.story = { positions, ticks, renderer: renderer.name, tiles: renderer.tiles || 1, camera, show, draw, zoomAbout,
                    setPlaying, ready, errors: storyErrors,
                    current: () => current, openedMs: () => drawnOnce,
                    read: (x, y, w, h) => renderer.read(x, y, w, h) };
-  if (location.hash === "#probe") ready.then(probe).catch((e) => storyErrors.push(String(e)));
-  if (location.hash === "#measure") ready.then(measure).catch((e) => storyErrors.push(String(e)));
+  const hashWords = location.hash.slice(1).split("&");
+  if (hashWords.includes("probe")) ready.then(probe).catch((e) => storyErrors.push(String(e)));
+  if (hashWords.includes("measure")) ready.then(measure).catch((e) => storyErrors.push(String(e)));
 
   // How long the page took to show its first picture, and the slowest and the median time to show
   // a step (decoding, uploading and drawing, until the pixels can be read), within and across pairs.
@@ -552,8 +581,8 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       return list.length ? "median " + list[list.length >> 1].toFixed(1) + " slowest " + list[list.length - 1].toFixed(1) : "none";
     };
     lines.push("step-ms-within-pair " + summary(within), "step-ms-across-pairs " + summary(across));
-    // Frames drawn in two seconds of playing from the start.
-    await show(0);
+    // Frames drawn in two seconds of playing from the first step of the growth.
+    await show(Math.min(1, positions.length - 1));
     const framesBefore = framesDrawn;
     setPlaying(true);
     await new Promise((resolve) => setTimeout(resolve, 2000));
@@ -585,6 +614,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       lines.push("frame " + p.pair + " " + p.step + " " + w + " " + h + " " + hex);
     }
     lines.push("slowest-step-ms " + slowest.toFixed(1));
+    lines.push("tiles " + (renderer.tiles || 1));
     // Zoom with the wheel about the centre of map pixel (1, 1), then look at the screen there.
     await show(0);
     fit();
