@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,6 +120,19 @@ void PrintTo(const Drawing& drawing, std::ostream* out) {
     *out << drawing.name;
 }
 
+// The FNV-1a hash of the red, green and blue bytes of every pixel, as the probe's "&hash" gives.
+std::string hashOf(const platform::PixelBuffer& picture) {
+    std::uint32_t hash = 0x811c9dc5;
+    for (std::size_t i = 0; i < picture.bytes.size(); i += 4) {
+        for (const std::size_t channel : {i + 2, i + 1, i}) {
+            hash = (hash ^ picture.bytes[channel]) * 0x01000193u;
+        }
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", hash);
+    return text;
+}
+
 class StoryPageInBrowser : public ::testing::TestWithParam<Drawing> {};
 
 // The sample series with an annotation on the last map, so the pictures of the two pairs
@@ -171,6 +185,52 @@ TEST_P(StoryPageInBrowser, ShowsEveryStepAsReelFilmsItAndZoomsAndPlays) {
 INSTANTIATE_TEST_SUITE_P(WebGlAndCanvas, StoryPageInBrowser,
                          ::testing::Values(kWebGl, kWebGlTiles, kCanvas),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Three years of the real lorenco series around its changes, 256 x 256 pixels: lists of
+// thousands of pixels in many blocks, drawn in tiles of 100 x 100 pixels.
+TEST(StoryPageOfARealSeries, ShowsTheStepsAsReelFilmsThem) {
+    TemporaryDirectory scratch;
+    if (const std::string why = whyChromiumCannotRun(scratch); !why.empty()) {
+        GTEST_SKIP() << "The page is not tried in a browser: " << why << ".";
+    }
+    const std::filesystem::path tool =
+        std::filesystem::path(MAPLOOM_SHARED_DIR) / "tools" / "realseries.py";
+    if (!std::filesystem::exists(tool)) {
+        GTEST_SKIP() << "The real series are not here (" << tool << ").";
+    }
+    TemporaryDirectory folder;
+    const auto cut = testing_support::runProgram(
+        "/usr/bin/python3", folder.path(),
+        {tool.string(), "lorenco", "--years", "1985,2000,2022", "--size", "256", folder.path()});
+    ASSERT_EQ(cut.exitStatus, 0) << cut.output;
+    const auto woven = testing_support::runProgram(WEAVER_EXECUTABLE, folder.path(), {});
+    ASSERT_EQ(woven.exitStatus, 0) << woven.output;
+    const std::string page = folder.file("story.html");
+    const auto made = testing_support::runProgram(REEL_EXECUTABLE, folder.path(), {page});
+    ASSERT_EQ(made.exitStatus, 0) << made.output;
+
+    const Probe probe = readProbe(
+        dumpDom(scratch, "file://" + page + "#probe&hash&texture-limit=100", kWebGl.flags));
+    ASSERT_TRUE(probe.complete) << "the page's probe wrote nothing";
+    EXPECT_EQ(probe.renderer, "webgl");
+    EXPECT_EQ(probe.tiles, 9);
+    EXPECT_EQ(probe.errors, " 0 ");
+    ASSERT_GT(probe.frames.size(), 10u);
+
+    series::SeriesData data = testing_support::test_series::openSeriesData(folder);
+    for (const std::string& frame : probe.frames) {
+        std::istringstream words(frame);
+        std::int32_t pair = 0, step = 0, width = 0, height = 0;
+        std::string hash;
+        words >> pair >> step >> width >> height >> hash;
+        ASSERT_EQ(width, 256) << frame;
+        ASSERT_EQ(height, 256) << frame;
+        auto growth = data.growthFrame(pair);
+        ASSERT_TRUE(growth) << growth.reason();
+        growth->stepTo(step);
+        EXPECT_EQ(hash, hashOf(growth->pixels())) << "pair " << pair << ", step " << step;
+    }
+}
 
 }  // namespace
 }  // namespace reel

@@ -103,18 +103,18 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       };
     });
   }
-  // The first picture, twice: the places of pixel i's earlier colour at 2i, its later at 2i + 1.
+  // The first picture: the place of each pixel's colour.
   function readPicture(run, runColour) {
-    const picture = new Places(2 * W * H);
+    const picture = new Places(W * H);
     for (let at = 0; at < picture.length;) {
-      const end = at + 2 * (run() + 1), place = runColour();
+      const end = at + run() + 1, place = runColour();
       while (at < end) picture[at++] = place;
     }
     return picture;
   }
   const lists = { start: [0], pixel: null, colour: null, order: null, previous: null };
-  // Reads the lists, applying them to `first` (its earlier colours) to learn each pixel's colour
-  // before, then undoing them again.
+  // Reads the lists, applying them to `first` to learn each pixel's colour before, then undoing
+  // them again.
   function readLists(gap, colour, order, first) {
     const total = STORY.pairs.reduce((sum, [restyled, growing]) => sum + restyled + growing, 0);
     lists.pixel = new Uint32Array(total); lists.colour = new Places(total);
@@ -129,13 +129,13 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
           lists.pixel[entry] = at;
           lists.colour[entry] = colour();
           lists.order[entry] = grows ? order() + 1 : 0;
-          lists.previous[entry] = first[2 * at];
-          first[2 * at] = lists.colour[entry];
+          lists.previous[entry] = first[at];
+          first[at] = lists.colour[entry];
         }
         lists.start.push(entry);
       }
     }
-    for (let e = total - 1; e >= 0; --e) first[2 * lists.pixel[e]] = lists.previous[e];
+    for (let e = total - 1; e >= 0; --e) first[lists.pixel[e]] = lists.previous[e];
   }
   // The rows the pictures changed in since the renderer last took them.
   const dirty = { first: 0, last: H - 1 };
@@ -144,46 +144,32 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     dirty.first = Math.min(dirty.first, Math.floor(lists.pixel[from] / W));
     dirty.last = Math.max(dirty.last, Math.floor(lists.pixel[to - 1] / W));
   }
-  // One of the two pictures (`side` 0 the earlier, 1 the later) with the first `at` lists
-  // applied, moved to another count of lists.
-  function moveTo(picture, count) {
-    const places = pictures, side = picture.side;
-    for (; picture.at < count; ++picture.at) {
-      const from = lists.start[picture.at], to = lists.start[picture.at + 1];
-      for (let e = from; e < to; ++e) places[2 * lists.pixel[e] + side] = lists.colour[e];
+  // The earlier picture of the pair shown, as the first picture with its first `at` lists
+  // applied; moving it to another pair applies or undoes the lists between.
+  const before = { places: null, at: 0 };
+  function moveTo(count) {
+    const places = before.places;
+    for (; before.at < count; ++before.at) {
+      const from = lists.start[before.at], to = lists.start[before.at + 1];
+      for (let e = from; e < to; ++e) places[lists.pixel[e]] = lists.colour[e];
       touch(from, to);
     }
-    for (; picture.at > count; --picture.at) {
-      const from = lists.start[picture.at - 1], to = lists.start[picture.at];
-      for (let e = from; e < to; ++e) places[2 * lists.pixel[e] + side] = lists.previous[e];
+    for (; before.at > count; --before.at) {
+      const from = lists.start[before.at - 1], to = lists.start[before.at];
+      for (let e = from; e < to; ++e) places[lists.pixel[e]] = lists.previous[e];
       touch(from, to);
     }
   }
-  // What a pair shows: its earlier and later picture, and each pixel's order value plus one (0
-  // where it never switches, so that a new array needs no filling).
-  const before = { side: 0, at: 0 }, after = { side: 1, at: 0 };
-  let pictures = null, orders = null, framePair = null;
-  function setOrders(pair, clear) {
-    if (pair < 0) return;
-    const from = lists.start[2 * pair + 1], to = lists.start[2 * pair + 2];
-    for (let e = from; e < to; ++e) orders[lists.pixel[e]] = clear ? 0 : lists.order[e];
-    touch(from, to);
-  }
+  // What a pair shows: its earlier picture, and the entries of the lists (from, to) that grow,
+  // each with its later colour and its order value plus one.
   function frameOf(pair) {
-    if (pair !== framePair) {
-      moveTo(before, pair < 0 ? 0 : 2 * pair + 1);
-      moveTo(after, pair < 0 ? 0 : 2 * pair + 2);
-      if (framePair !== null) setOrders(framePair, true);
-      setOrders(pair, false);
-      framePair = pair;
-    }
-    return { pair, pictures, orders };
+    moveTo(pair < 0 ? 0 : 2 * pair + 1);
+    return { pair, places: before.places, growing: pair < 0 ? [0, 0] : [lists.start[2 * pair + 1], lists.start[2 * pair + 2]] };
   }
   const loading = (async () => {
     const [run, runColour, gap, colour, order] = streamReaders(await inflate(STORY.streams));
-    pictures = readPicture(run, runColour);
-    readLists(gap, colour, order, pictures);
-    orders = new Orders(W * H);
+    before.places = readPicture(run, runColour);
+    readLists(gap, colour, order, before.places);
   })();
 
   // --- Drawing with WebGL 2: the pictures' palette places and the order values as integer
@@ -205,9 +191,9 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       void main() { gl_Position = vec4(corner, 0.0, 1.0); }`;
     const fragmentSource = `#version 300 es
       precision highp float; precision highp int;
-      uniform highp usampler2D pictures, orders;
+      uniform highp usampler2D places, blocks, atlas;
       uniform sampler2D palette;
-      uniform int step;
+      uniform int step, atlasSlots;
       uniform vec2 origin, tileCorner, tileSize;
       uniform float scale, viewHeight;
       out vec4 colour;
@@ -216,9 +202,14 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
         vec2 p = floor((screen - origin) / scale) - tileCorner;
         if (p.x < 0.0 || p.y < 0.0 || p.x >= tileSize.x || p.y >= tileSize.y) discard;
         ivec2 at = ivec2(p);
-        uvec2 places = texelFetch(pictures, at, 0).rg;  // the earlier and the later colour
-        uint order = texelFetch(orders, at, 0).r;  // plus one; 0 never switches
-        uint place = order > 0u && order <= uint(step + 1) ? places.g : places.r;
+        uint place = texelFetch(places, at, 0).r;
+        ivec2 m = at + ivec2(tileCorner);
+        uint slot = texelFetch(blocks, m / 16, 0).r;
+        if (slot > 0u) {
+          int s = int(slot) - 1;
+          uvec2 change = texelFetch(atlas, ivec2(s % atlasSlots, s / atlasSlots) * 16 + m % 16, 0).rg;
+          if (change.g > 0u && change.g <= uint(step + 1)) place = change.r;  // later colour, order + 1
+        }
         colour = vec4(texelFetch(palette, ivec2(int(place % 256u), int(place / 256u)), 0).rgb, 1.0);
       }`;
     function shader(type, source) {
@@ -242,15 +233,14 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
     const at = (name) => gl.getUniformLocation(program, name);
     const u = { step: at("step"), origin: at("origin"), tileCorner: at("tileCorner"),
-                tileSize: at("tileSize"), scale: at("scale"), viewHeight: at("viewHeight") };
-    gl.uniform1i(at("pictures"), 0);
-    gl.uniform1i(at("orders"), 1);
-    gl.uniform1i(at("palette"), 2);
+                tileSize: at("tileSize"), scale: at("scale"), viewHeight: at("viewHeight"),
+                atlasSlots: at("atlasSlots") };
+    gl.uniform1i(at("places"), 0);
+    gl.uniform1i(at("blocks"), 1);
+    gl.uniform1i(at("atlas"), 2);
+    gl.uniform1i(at("palette"), 3);
     gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
-    const wide = Places === Uint16Array;
-    // [internal format, format, type] of the pictures' and the orders' textures.
-    const formats = [wide ? [gl.RG16UI, gl.RG_INTEGER, gl.UNSIGNED_SHORT] : [gl.RG8UI, gl.RG_INTEGER, gl.UNSIGNED_BYTE],
-                     Orders === Uint16Array ? [gl.R16UI, gl.RED_INTEGER, gl.UNSIGNED_SHORT] : [gl.R32UI, gl.RED_INTEGER, gl.UNSIGNED_INT]];
+    const [placesFormat, placesType] = Places === Uint16Array ? [gl.R16UI, gl.UNSIGNED_SHORT] : [gl.R8UI, gl.UNSIGNED_BYTE];
     const texture = (unit) => {
       const t = gl.createTexture();
       gl.activeTexture(gl.TEXTURE0 + unit);
@@ -264,32 +254,67 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     const tiles = [];
     for (let y = 0; y < H; y += limit) {
       for (let x = 0; x < W; x += limit) {
-        tiles.push({ x, y, w: Math.min(limit, W - x), h: Math.min(limit, H - y), textures: [texture(0), texture(1)], uploaded: false });
+        tiles.push({ x, y, w: Math.min(limit, W - x), h: Math.min(limit, H - y), texture: texture(0), uploaded: false });
       }
     }
-    texture(2);
+    // The pixels that grow in the pair shown, kept apart: the map in blocks of 16 x 16 pixels,
+    // each naming its slot (plus one; 0 none) in an atlas of such blocks that holds, for every
+    // pixel that grows, its later colour and its order value plus one. A pair of a large map
+    // changes few blocks, so this costs little to build and to upload.
+    const blockColumns = Math.ceil(W / 16), blockRows = Math.ceil(H / 16);
+    const atlasSlots = Math.max(1, Math.floor(Math.min(gl.getParameter(gl.MAX_TEXTURE_SIZE), 4096) / 16));
+    gl.uniform1i(u.atlasSlots, atlasSlots);
+    const blocksTexture = texture(1), atlasTexture = texture(2);
+    let atlasPair = null;
+    function uploadGrowth(pair, [from, to]) {
+      const blocks = new Uint32Array(blockColumns * blockRows);
+      let slots = 0;
+      for (let e = from; e < to; ++e) {
+        const pixel = lists.pixel[e], block = Math.floor(pixel / W / 16) * blockColumns + Math.floor(pixel % W / 16);
+        if (blocks[block] === 0) blocks[block] = ++slots;
+      }
+      const atlasRows = Math.max(1, Math.ceil(slots / atlasSlots));
+      const atlas = new Uint32Array(atlasSlots * 16 * atlasRows * 16 * 2);
+      for (let e = from; e < to; ++e) {
+        const pixel = lists.pixel[e], x = pixel % W, y = Math.floor(pixel / W);
+        const slot = blocks[Math.floor(y / 16) * blockColumns + Math.floor(x / 16)] - 1;
+        const texel = ((Math.floor(slot / atlasSlots) * 16 + y % 16) * atlasSlots * 16 + (slot % atlasSlots) * 16 + x % 16) * 2;
+        atlas[texel] = lists.colour[e];
+        atlas[texel + 1] = lists.order[e];
+      }
+      gl.pixelStorei(gl.UNPACK_ROW_LENGTH, 0);
+      gl.pixelStorei(gl.UNPACK_SKIP_PIXELS, 0);
+      gl.pixelStorei(gl.UNPACK_SKIP_ROWS, 0);
+      gl.activeTexture(gl.TEXTURE1);
+      gl.bindTexture(gl.TEXTURE_2D, blocksTexture);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.R32UI, blockColumns, blockRows, 0, gl.RED_INTEGER, gl.UNSIGNED_INT, blocks);
+      gl.activeTexture(gl.TEXTURE2);
+      gl.bindTexture(gl.TEXTURE_2D, atlasTexture);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RG32UI, atlasSlots * 16, atlasRows * 16, 0, gl.RG_INTEGER, gl.UNSIGNED_INT, atlas);
+      atlasPair = pair;
+    }
+    texture(3);
     const paletteRows = Math.ceil(palette.length / 256) || 1;
     const paletteWords = new Uint32Array(256 * paletteRows);
     paletteWords.set(palette);
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, 256, paletteRows, 0, gl.RGBA, gl.UNSIGNED_BYTE,
                   new Uint8Array(paletteWords.buffer));
-    gl.pixelStorei(gl.UNPACK_ROW_LENGTH, W);
-    // Brings a tile's textures up to date with the rows of the map that changed.
-    function upload(tile, arrays) {
+    // Brings a tile's texture up to date with the rows of the map that changed.
+    function upload(tile, places) {
       const first = tile.uploaded ? Math.max(dirty.first, tile.y) : tile.y;
       const last = tile.uploaded ? Math.min(dirty.last, tile.y + tile.h - 1) : tile.y + tile.h - 1;
-      formats.forEach(([internal, format, type], unit) => {
-        gl.activeTexture(gl.TEXTURE0 + unit);
-        gl.bindTexture(gl.TEXTURE_2D, tile.textures[unit]);
-        if (last < first) return;
+      gl.activeTexture(gl.TEXTURE0);
+      gl.bindTexture(gl.TEXTURE_2D, tile.texture);
+      if (last >= first) {
+        gl.pixelStorei(gl.UNPACK_ROW_LENGTH, W);
         gl.pixelStorei(gl.UNPACK_SKIP_PIXELS, tile.x);
         gl.pixelStorei(gl.UNPACK_SKIP_ROWS, first);
         if (!tile.uploaded) {
-          gl.texImage2D(gl.TEXTURE_2D, 0, internal, tile.w, tile.h, 0, format, type, arrays[unit]);
+          gl.texImage2D(gl.TEXTURE_2D, 0, placesFormat, tile.w, tile.h, 0, gl.RED_INTEGER, placesType, places);
         } else {
-          gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, first - tile.y, tile.w, last - first + 1, format, type, arrays[unit]);
+          gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, first - tile.y, tile.w, last - first + 1, gl.RED_INTEGER, placesType, places);
         }
-      });
+      }
       tile.uploaded = true;
     }
     return {
@@ -305,6 +330,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
         gl.uniform2f(u.origin, camera.x, camera.y);
         gl.uniform1f(u.scale, camera.scale);
         gl.uniform1f(u.viewHeight, canvas.height);
+        if (frame.pair !== atlasPair) uploadGrowth(frame.pair, frame.growing);
         for (const tile of tiles) {
           // The tile's place on the screen; tiles off the screen are neither drawn nor refreshed
           // until they come into view.
@@ -316,7 +342,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
             if (tile.uploaded && dirty.first <= tile.y + tile.h - 1 && dirty.last >= tile.y) tile.uploaded = false;
             continue;
           }
-          upload(tile, [frame.pictures, frame.orders]);
+          upload(tile, frame.places);
           gl.scissor(left, canvas.height - bottom, right - left, bottom - top);
           gl.uniform2f(u.tileCorner, tile.x, tile.y);
           gl.uniform2f(u.tileSize, tile.w, tile.h);
@@ -337,20 +363,26 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   // --- Drawing on a 2D canvas: the frame composed pixel by pixel, then drawn scaled up sharp.
   function canvasRenderer() {
     const context = canvas.getContext("2d", { alpha: false });
-    const frame = document.createElement("canvas");
-    frame.width = W; frame.height = H;
-    const frameContext = frame.getContext("2d");
+    const composed = document.createElement("canvas");
+    composed.width = W; composed.height = H;
+    const frameContext = composed.getContext("2d");
     const shown = frameContext.createImageData(W, H);
     const shownWords = new Uint32Array(shown.data.buffer);
-    let shownKey = null;
+    const beforeWords = new Uint32Array(W * H);
+    let shownKey = null, beforePair = null;
     return {
       name: "canvas",
-      draw(pair, step, camera) {
-        const key = pair.pair + " " + step;
+      draw(frame, step, camera) {
+        const key = frame.pair + " " + step;
         if (key !== shownKey) {
-          const p = pair.pictures, o = pair.orders, last = step + 1;
-          for (let i = 0; i < shownWords.length; ++i) {
-            shownWords[i] = palette[p[2 * i + (o[i] !== 0 && o[i] <= last ? 1 : 0)]];
+          if (frame.pair !== beforePair) {
+            for (let i = 0; i < beforeWords.length; ++i) beforeWords[i] = palette[frame.places[i]];
+            beforePair = frame.pair;
+          }
+          shownWords.set(beforeWords);
+          const [from, to] = frame.growing, last = step + 1;
+          for (let e = from; e < to; ++e) {
+            if (lists.order[e] <= last) shownWords[lists.pixel[e]] = palette[lists.colour[e]];
           }
           frameContext.putImageData(shown, 0, 0);
           shownKey = key;
@@ -361,7 +393,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
         context.fillRect(0, 0, canvas.width, canvas.height);
         context.imageSmoothingEnabled = false;
         context.setTransform(camera.scale, 0, 0, camera.scale, camera.x, camera.y);
-        context.drawImage(frame, 0, 0);
+        context.drawImage(composed, 0, 0);
       },
       read(x, y, w, h) {
         return new Uint8Array(context.getImageData(x, y, w, h).data.buffer);
@@ -606,10 +638,17 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       await show(i);
       const pixels = renderer.read(0, 0, w, h);
       slowest = Math.max(slowest, performance.now() - start);
-      let hex = "";
+      // Every pixel as six hex digits, or with "&hash" the FNV-1a hash of their red, green and
+      // blue bytes (for larger maps).
+      let hex = "", hash = 0x811c9dc5;
       for (let k = 0; k < w * h; ++k) {
-        hex += ((pixels[4 * k] << 16) | (pixels[4 * k + 1] << 8) | pixels[4 * k + 2]).toString(16).padStart(6, "0");
+        if (hashWords.includes("hash")) {
+          for (let c = 0; c < 3; ++c) hash = Math.imul(hash ^ pixels[4 * k + c], 0x01000193);
+        } else {
+          hex += ((pixels[4 * k] << 16) | (pixels[4 * k + 1] << 8) | pixels[4 * k + 2]).toString(16).padStart(6, "0");
+        }
       }
+      if (hashWords.includes("hash")) hex = (hash >>> 0).toString(16).padStart(8, "0");
       const p = positions[i];
       lines.push("frame " + p.pair + " " + p.step + " " + w + " " + h + " " + hex);
     }
