@@ -72,6 +72,7 @@ class StoryBuilder {
     Status addPair(std::int32_t pair);
     void countColours(const platform::PixelBuffer& picture);
     void countChanges(const std::vector<ChangedPixel>& pixels, const platform::PixelBuffer& last);
+    void addShownCounts();
     std::string legendText() const;
     std::string mapsText() const;
 
@@ -79,11 +80,14 @@ class StoryBuilder {
     StoryChanges changes_;
     std::vector<Pair> pairs_;
     platform::PixelBuffer lastPicture_;  // the later picture of the pair added last
+    // The pixels of each colour in the picture gathered last, and in all distinct pictures.
+    std::map<std::uint32_t, std::uint64_t> shownCounts_;
     std::map<std::uint32_t, std::uint64_t> colourCounts_;
     std::size_t rawBytes_ = 0;
     std::size_t compressedBytes_ = 0;
 };
 
+// The legend orders the colours by their pixels in all the distinct pictures the page shows.
 void StoryBuilder::countColours(const platform::PixelBuffer& picture) {
     const std::size_t pixels =
         static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
@@ -94,25 +98,31 @@ void StoryBuilder::countColours(const platform::PixelBuffer& picture) {
         const std::uint32_t colour =
             bytes[0] | (std::uint32_t(bytes[1]) << 8) | (std::uint32_t(bytes[2]) << 16);
         if (colour != last) {
-            count = &colourCounts_[colour];
+            count = &shownCounts_[colour];
             last = colour;
         }
         ++*count;
     }
+    addShownCounts();
 }
 
-// The legend counts the pixels of every distinct picture, as if each were whole: a list of
-// changes moves pixels from the colours of `last` to its own.
+// A list of changes moves pixels from their colours in `last` to its own: a new picture.
 void StoryBuilder::countChanges(const std::vector<ChangedPixel>& pixels,
                                 const platform::PixelBuffer& last) {
-    std::map<std::uint32_t, std::int64_t> moved;
+    if (pixels.empty()) {
+        return;
+    }
     for (const ChangedPixel& pixel : pixels) {
         const std::uint8_t* bytes = &last.bytes[std::size_t(pixel.index) * 4];
-        --moved[bytes[0] | (std::uint32_t(bytes[1]) << 8) | (std::uint32_t(bytes[2]) << 16)];
-        ++moved[pixel.colour];
+        --shownCounts_[bytes[0] | (std::uint32_t(bytes[1]) << 8) | (std::uint32_t(bytes[2]) << 16)];
+        ++shownCounts_[pixel.colour];
     }
-    for (const auto& [colour, change] : moved) {
-        colourCounts_[colour] += static_cast<std::uint64_t>(change);
+    addShownCounts();
+}
+
+void StoryBuilder::addShownCounts() {
+    for (const auto& [colour, count] : shownCounts_) {
+        colourCounts_[colour] += count;
     }
 }
 

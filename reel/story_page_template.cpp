@@ -80,6 +80,9 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   // the colour it had, so that a picture can be moved through the lists either way. Colours are
   // places in the palette. All of it comes as one zlib stream, which the browser inflates itself.
   async function inflate(base64) {
+    if (typeof DecompressionStream === "undefined") {
+      throw new Error("this browser cannot inflate them (a browser from 2023 or later can)");
+    }
     const text = atob(base64);
     const bytes = new Uint8Array(text.length);
     for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
@@ -171,6 +174,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     before.places = readPicture(run, runColour);
     readLists(gap, colour, order, before.places);
   })();
+  loading.catch((e) => showNote("The maps cannot be shown: " + e.message + "."));
 
   // --- Drawing with WebGL 2: the pictures' palette places and the order values as integer
   // textures, the palette as a third; one shader picks each pixel's colour.
