@@ -102,8 +102,9 @@ std::int64_t availableMemory() {
 void printRow(const Tiling& tiling, const char* program, const platform::ProcessRun& run) {
     const double pixels = static_cast<double>(tiling.width) * tiling.height;
     const bool ok = run.started && run.exitStatus == 0;
-    std::printf("%-5s %6d x %-6d %6.0f  %-7s %8.1f %8.1f %9.0f %6.2f %s\n", tiling.name.c_str(),
-                tiling.width, tiling.height, pixels / 1e6, program, run.wallSeconds,
+    std::printf("%-5s %6d x %-6d %6.0f  %-7s %8.1f %8.1f %8.1f %9.0f %6.2f %s\n",
+                tiling.name.c_str(), tiling.width, tiling.height, pixels / 1e6, program,
+                run.wallSeconds, run.cpuSeconds,
                 run.wallSeconds > 0 ? pixels / run.wallSeconds / 1e6 : 0.0,
                 static_cast<double>(run.peakResidentBytes) / 1e6,
                 static_cast<double>(run.peakResidentBytes) / pixels, ok ? "" : "FAILED (see log)");
@@ -198,8 +199,8 @@ int main(int argc, char** argv) {
     std::printf(
         "Mpx: map pixels; Mpx/s: map pixels per second of the whole run; peak MB and\n"
         "B/px: peak resident memory, and per map pixel.\n\n");
-    std::printf("%-5s %-15s %6s  %-7s %8s %8s %9s %6s\n", "tile", "size", "Mpx", "program",
-                "seconds", "Mpx/s", "peak MB", "B/px");
+    std::printf("%-5s %-15s %6s  %-7s %8s %8s %8s %9s %6s\n", "tile", "size", "Mpx", "program",
+                "seconds", "cpu s", "Mpx/s", "peak MB", "B/px");
     for (const Tiling& tiling : kTilings) {
         if (std::find(options.tilings.begin(), options.tilings.end(), tiling.name) !=
             options.tilings.end()) {
