@@ -142,9 +142,9 @@ void runTiling(const common::MapSeries& motif, const Tiling& tiling,
                                       (work / (tiling.name + "-tally.log")).string()));
         const double pixels = static_cast<double>(tiling.width) * tiling.height;
         if (peer.empty() || !tiling.peer) {
-            std::printf(
-                "%-5s peer skipped: %s\n", tiling.name.c_str(),
-                peer.empty() ? "not available" : "it needs more memory than 2^31 pixels allow");
+            std::printf("%-5s peer skipped: %s\n", tiling.name.c_str(),
+                        peer.empty() ? "not available"
+                                     : "it takes about 23 bytes a pixel, 49 GB on 2^31 pixels");
         } else if (static_cast<double>(availableMemory()) < kPeerBytesPerPixel * pixels) {
             std::printf("%-5s peer skipped: %.1f GB available, it needs about %.1f GB\n",
                         tiling.name.c_str(), static_cast<double>(availableMemory()) / 1e9,
@@ -197,8 +197,9 @@ int main(int argc, char** argv) {
         std::printf("peer: %s\n", options.peer ? peerMissing.c_str() : "--no-peer");
     }
     std::printf(
-        "Mpx: map pixels; Mpx/s: map pixels per second of the whole run; peak MB and\n"
-        "B/px: peak resident memory, and per map pixel.\n\n");
+        "Mpx: map pixels; seconds: wall time of the whole run; cpu s: its user and system time\n"
+        "(on a busy machine it grows far less than the wall time); Mpx/s: map pixels per wall\n"
+        "second; peak MB and B/px: peak resident memory, and per map pixel.\n\n");
     std::printf("%-5s %-15s %6s  %-7s %8s %8s %8s %9s %6s\n", "tile", "size", "Mpx", "program",
                 "seconds", "cpu s", "Mpx/s", "peak MB", "B/px");
     for (const Tiling& tiling : kTilings) {
