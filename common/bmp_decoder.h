@@ -10,14 +10,17 @@
 // one colour.
 //
 // Refuses, with the reason: a file that is not a BMP or ends inside its headers; a picture
-// without pixels, or of more than 2^28 pixels (16384 x 16384: 768 MiB as a RasterImage);
+// without pixels, or of more than 2^31 pixels (the most "SequenceMap.dat" can number);
 // compressions other than none, run lengths and bit fields (JPEG and PNG inside a BMP are
 // refused, not read as rows); run lengths on another depth or stored top-down; bit fields
 // that are not one run of bits; pixel data that starts inside the headers; fewer pixel rows
-// than the header announces; run-length data that claims more than 128 pixels a byte (a few
-// bytes that would make a gigabyte picture), runs past the end of their row or picture, and
-// run-length data that ends before its picture; a pixel that names a colour the palette does
-// not hold.
+// than the header announces (the byte where the file ends is named); run-length data that claims
+// more than 128 pixels a byte (a few bytes that would make a gigabyte picture), runs past the end
+// of their row or picture, and run-length data that ends before its picture; a pixel that names a
+// colour the palette does not hold.
+//
+// The size field of the file header is never read: a file of more than 4 GB cannot state its
+// size there, so the dimensions and the length of the file decide what the file holds.
 //
 // Stages, each usable on its own: decodeBmpHeader reads the headers, the palette and the bit
 // fields into a BmpLayout; decodeBmpRows decodes any number of whole stored rows (a caller may

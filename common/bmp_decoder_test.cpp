@@ -225,8 +225,8 @@ TEST(BmpDecoder, RefusesWhatCannotBeAPictureOrIsNotAllThere) {
         {"width 2^31 - 1", withField32(whole, 18, 0x7FFFFFFF)},
         {"65536 x 65536: the product wraps to 0 in 32 bits",
          withField32(withField32(whole, 18, 0x10000), 22, 0x10000)},
-        {"16384 x 16385 pixels, one row more than any map",
-         withField32(withField32(whole, 18, 16384), 22, 16385)},
+        {"65536 x 32769 pixels, one row more than any map",
+         withField32(withField32(whole, 18, 65536), 22, 32769)},
         {"rows the file does not hold", handMadeBmp(16000, 16000, 24, 0, {}, {1, 2, 3, 4})},
         {"depth 0", withField16(whole, 28, 0)},
         {"depth 7", withField16(whole, 28, 7)},
@@ -274,6 +274,41 @@ TEST(BmpDecoder, RefusesWhatCannotBeAPictureOrIsNotAllThere) {
         }
         EXPECT_EQ(image.width(), 0);
         EXPECT_EQ(image.height(), 0);
+    }
+}
+
+// Headers of huge maps on 54 bytes: the reason names the limit, or the byte where the file ends
+// and the byte where its rows would, which lies beyond 4 GB (the size field of the file header
+// cannot hold it and is not read).
+TEST(BmpDecoder, AHugeOrCutShortPictureIsRefusedWithTheLimitOrTheByte) {
+    struct Case {
+        const char* what;
+        std::int32_t width;
+        std::int32_t height;
+        std::uint16_t bitCount;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"65536 x 32768: 2^31 pixels, the most a map may have", 65536, 32768, 24,
+         "the file is truncated at byte 54: its pixel rows end at byte 6442450998"},
+        {"46340 x 46340, within the limit", 46340, 46340, 24,
+         "the file is truncated at byte 54: its pixel rows end at byte 6442186854"},
+        {"2^31 - 1 pixels in one row of 32 bits", 0x7FFFFFFF, 1, 32,
+         "the file is truncated at byte 54: its pixel rows end at byte 8589934642"},
+        {"65536 x 32769, one row too many", 65536, 32769, 24,
+         "the picture is too large: 65536 x 32769 pixels, more than the 2147483648 pixels "
+         "(2^31) a map may have"},
+        {"46341 x 46341", 46341, 46341, 24, "the picture is too large: 46341 x 46341 pixels"},
+        {"65536 x 65536, 2^32 pixels", 65536, 65536, 8, "the picture is too large"},
+        {"rows stored top-down count the same", 65536, -32769, 24, "the picture is too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RasterImage image;
+        platform::Status decoded =
+            decode(handMadeBmp(c.width, c.height, c.bitCount, 0, {}, {}), image);
+        ASSERT_FALSE(decoded);
+        EXPECT_EQ(decoded.reason().rfind(c.reason, 0), 0u) << decoded.reason();
     }
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "common/bmp_decoder.h"
+#include "common/byte_reader.h"
 #include "testing/test_support.h"
 
 namespace common {
@@ -152,6 +155,39 @@ TEST(BmpFile, TheSizeIsReadFromTheHeadersWithTheChecksOfALoad) {
     testing_support::writeBytes(folder.file("cut.bmp"), {bytes.begin(), bytes.end() - 1});
     EXPECT_FALSE(readBmpSize(folder.file("cut.bmp")));
     EXPECT_FALSE(readBmpSize(folder.file("missing.bmp")));
+}
+
+// A map of 2^31 pixels takes more than 4 GB, which the size field of the file header cannot
+// hold: the file is read by its dimensions and its length. The files are sparse, so the test
+// writes 54 bytes.
+TEST(BmpFile, AFileOfMoreThan4GBIsReadByItsDimensions) {
+    TemporaryDirectory folder;
+    const std::uint64_t rowsEnd = 54 + std::uint64_t{65536} * 3 * 32768;
+    std::vector<std::uint8_t> header(54, 0);
+    header[0] = 'B';
+    header[1] = 'M';
+    storeLittleEndian32(static_cast<std::uint32_t>(rowsEnd), &header[2]);  // wrapped
+    storeLittleEndian32(std::uint32_t{54}, &header[10]);
+    storeLittleEndian32(std::uint32_t{40}, &header[14]);
+    storeLittleEndian32(std::int32_t{65536}, &header[18]);
+    storeLittleEndian32(std::int32_t{32768}, &header[22]);
+    storeLittleEndian16(1, &header[26]);
+    storeLittleEndian16(24, &header[28]);
+    const std::string whole = folder.file("whole.bmp");
+    const std::string cut = folder.file("cut.bmp");
+    for (const std::string& path : {whole, cut}) {
+        testing_support::writeBytes(path, header);
+    }
+    std::filesystem::resize_file(whole, rowsEnd);
+    std::filesystem::resize_file(cut, rowsEnd - 1);
+
+    auto size = readBmpSize(whole);
+    ASSERT_TRUE(size) << size.reason();
+    EXPECT_EQ(*size, (PictureSize{65536, 32768}));
+    auto refused = readBmpSize(cut);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.reason(),
+              "the file is truncated at byte 6442450997: its pixel rows end at byte 6442450998");
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ constexpr std::uint32_t kCoreHeaderSize = 12;  // the OS/2 form: 16-bit sizes, 3
 constexpr std::uint32_t kInfoHeaderSize = 40;  // every later form extends this one
 constexpr std::size_t kMaskOffset = 54;        // red, green and blue masks, 4 bytes each
 
-// 16384 x 16384 pixels; a larger map is no land-cover series this toolkit serves.
-constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
+// "SequenceMap.dat" numbers a pixel column + width x row in a signed 32-bit integer, so a map
+// has at most 2^31 pixels (65,536 x 32,768, or 46,340 x 46,340).
+constexpr std::int64_t kMaxPixels = std::int64_t{1} << 31;
 // A run of 255 pixels takes two bytes; a file that claims more skips pixels with escapes, or
 // ends before its picture does.
 constexpr std::uint64_t kMaxPixelsPerRunByte = 128;
@@ -102,8 +103,9 @@ Status checkSize(const HeaderFields& fields, BmpLayout& layout) {
         return Failure{"the picture has no pixels"};
     }
     if (fields.width * rows > kMaxPixels) {
-        return Failure{"the picture has more than 2^28 pixels (" + std::to_string(fields.width) +
-                       " x " + std::to_string(rows) + ")"};
+        return Failure{"the picture is too large: " + std::to_string(fields.width) + " x " +
+                       std::to_string(rows) + " pixels, more than the " +
+                       std::to_string(kMaxPixels) + " pixels (2^31) a map may have"};
     }
     layout.width = static_cast<std::int32_t>(fields.width);
     layout.height = static_cast<std::int32_t>(rows);
@@ -254,7 +256,9 @@ Status checkPixelData(const HeaderFields& fields, std::uint64_t fileSize, BmpLay
     layout.rowStride = static_cast<std::size_t>((rowBits + 31) / 32 * 4);
     layout.pixelDataSize = layout.rowStride * std::uint64_t(layout.height);
     if (layout.pixelDataSize > available) {
-        return Failure{"the file holds fewer pixel rows than its header announces"};
+        return Failure{"the file is truncated at byte " + std::to_string(fileSize) +
+                       ": its pixel rows end at byte " +
+                       std::to_string(fields.dataOffset + layout.pixelDataSize)};
     }
     return {};
 }

@@ -122,7 +122,8 @@ TEST_F(SequenceViewerTest, ShowingFailsOnABitmapSpoiledSinceOpening) {
         {"map unreadable",
          [](const SeriesFolder& series) {
              testing_support::writeBytes(series.mapPath(1), {'B'});
-             return "Map \"" + series.mapPath(1) + "\" cannot be read!";
+             return "Map \"" + series.mapPath(1) +
+                    "\" cannot be read!\n   The file ends inside its headers.";
          }},
         {"annotation resized",
          [](const SeriesFolder& series) {

@@ -29,8 +29,10 @@ platform::Status checkSizeMatches(const std::string& path, const char* kind,
                              sizeText(width, height) + "!"};
 }
 
-platform::Failure unreadable(const std::string& path, const char* kind) {
-    return {std::string(kind) + " " + inQuotes(path) + " cannot be read!"};
+// The reason follows on a line of its own.
+platform::Failure unreadable(const std::string& path, const char* kind, const std::string& reason) {
+    return {
+        common::withReason(std::string(kind) + " " + inQuotes(path) + " cannot be read!", reason)};
 }
 
 }  // namespace
@@ -87,7 +89,7 @@ platform::Status SeriesData::checkBitmaps(bool withStaticElement) {
     for (std::int32_t map = 0; map < series_.mapCount(); ++map) {
         auto size = series_.mapSize(map);
         if (!size) {
-            return unreadable(series_.mapPath(map), "Map");
+            return unreadable(series_.mapPath(map), "Map", size.reason());
         }
         if (map == 0) {
             width_ = size->width;
@@ -157,18 +159,20 @@ platform::Result<common::SequenceRecord> SeriesData::readRecord(std::int32_t pai
 // names the bitmap in the message.
 platform::Status SeriesData::loadSized(const std::string& path, const char* kind,
                                        platform::PixelBuffer& picture) {
-    if (!pictures_.read([&](common::RasterImage& image) { return common::loadBmp(path, image); },
-                        picture)) {
-        return unreadable(path, kind);
+    if (platform::Status read = pictures_.read(
+            [&](common::RasterImage& image) { return common::loadBmp(path, image); }, picture);
+        !read) {
+        return unreadable(path, kind, read.reason());
     }
     return checkSizeMatches(path, kind, {picture.width, picture.height}, width_, height_);
 }
 
 platform::Status SeriesData::loadMap(std::int32_t map, platform::PixelBuffer& picture) {
     const std::string path = series_.mapPath(map);
-    if (!pictures_.read([&](common::RasterImage& image) { return series_.loadMap(map, image); },
-                        picture)) {
-        return unreadable(path, "Map");
+    if (platform::Status read = pictures_.read(
+            [&](common::RasterImage& image) { return series_.loadMap(map, image); }, picture);
+        !read) {
+        return unreadable(path, "Map", read.reason());
     }
     return checkSizeMatches(path, "Map", {picture.width, picture.height}, width_, height_);
 }

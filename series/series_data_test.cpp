@@ -55,7 +55,8 @@ TEST(SeriesData, GrowthFrameNamesAMapThatChangedSinceOpening) {
     testing_support::writeBytes(series.mapPath(1), {'B'});
     auto growth = data.growthFrame(0);
     ASSERT_FALSE(growth.ok());
-    EXPECT_EQ(growth.reason(), "Map \"" + series.mapPath(1) + "\" cannot be read!");
+    EXPECT_EQ(growth.reason(), "Map \"" + series.mapPath(1) +
+                                   "\" cannot be read!\n   The file ends inside its headers.");
 }
 
 // A record that does not list exactly the pixels that change between its maps stops the growth

@@ -1,6 +1,9 @@
 #include "tally/sequence_validation.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "common/raster_image.h"
@@ -11,15 +14,42 @@
 namespace tally {
 namespace {
 
-using common::RasterImage;
 using common::SequenceCheck;
 using common::SequenceFault;
 using common::SequenceVerdict;
 
-// One pass over the file. `listed_` holds one byte per pixel in the file's numbering
-// (column + width x row, rows from the bottom): 1 when the current record lists the pixel.
-// The target map of pair p is kept as the source of pair p + 1, so every map loads once, and
-// the next target is decoded into the memory of the source before it.
+// The colours of a run, numbered in the order they are met; a row of one colour asks once.
+class ColourNumbers {
+  public:
+    std::uint32_t numberOf(const common::ColorPixel& colour) {
+        const std::uint32_t code = static_cast<std::uint32_t>(colour.red) << 16 |
+                                   static_cast<std::uint32_t>(colour.green) << 8 | colour.blue;
+        auto [entry, added] = numbers_.try_emplace(code, 0);
+        if (added) {
+            entry->second = static_cast<std::uint32_t>(numbers_.size() - 1);
+        }
+        return entry->second;
+    }
+
+  private:
+    std::unordered_map<std::uint32_t, std::uint32_t> numbers_;
+};
+
+// A map is read in one of two ways: the first map of the series is remembered, every later
+// map is compared with the map before it, and then remembered in its place.
+enum class MapPass { kRemember, kCompare };
+
+// A pixel of a band: its row in the band and its column.
+struct BandPlace {
+    std::int32_t row = 0;
+    std::size_t column = 0;
+};
+
+// One pass over the file, every map read once, a band of rows at a time, so the check holds one
+// mark per pixel and never a whole picture. A pixel's mark, in the file's numbering (column +
+// width x row, rows from the bottom), holds in its lowest bit whether the current record lists
+// the pixel and above it the number of its colour in the pair's earlier map. Marks are one byte
+// while the run has met at most 128 colours, four bytes after that.
 class SequenceValidator {
   public:
     SequenceValidator(const common::MapSeries& series, common::PictureSize size,
@@ -29,7 +59,7 @@ class SequenceValidator {
           height_(size.height),
           pixelCount_(std::int64_t{size.width} * size.height),
           file_(std::move(file)),
-          listed_(static_cast<std::size_t>(pixelCount_), 0) {}
+          narrow_(static_cast<std::size_t>(pixelCount_), 0) {}
 
     SequenceVerdict run();
 
@@ -40,11 +70,17 @@ class SequenceValidator {
     SequenceVerdict markRecord(std::int32_t pair);
     SequenceCheck firstChangeMismatch(std::int32_t pair);
     std::int32_t orderValueOf(std::int32_t index);
-    // Loads the two maps of `pair`; fails naming the map that does not load or no longer has
-    // the size of the maps.
-    SequenceVerdict loadPair(std::int32_t pair);
-    SequenceVerdict loadMap(std::int32_t map, std::int32_t pair, RasterImage& image) const;
-    bool listedMatchesChanges() const;
+    // Reads map `map` of pair `pair`; fails naming the map when it cannot be read or no longer
+    // has the size of the maps.
+    SequenceVerdict readMap(std::int32_t map, std::int32_t pair, MapPass pass);
+    void passBand(const common::RasterImage& band, std::int32_t bottomRow, MapPass pass);
+    // Passes the band's rows from `from` on; stops, returning the pixel it stopped at, at a
+    // colour whose number does not fit a Mark.
+    template <typename Mark>
+    std::optional<BandPlace> passRows(platform::LargeVector<Mark>& marks,
+                                      const common::RasterImage& band, std::int32_t bottomRow,
+                                      MapPass pass, BandPlace from);
+    void noteMismatch(std::int64_t index, bool changed);
 
     const common::MapSeries& series_;
     const std::int32_t width_;
@@ -52,9 +88,13 @@ class SequenceValidator {
     const std::int64_t pixelCount_;
     common::SequenceFileReader file_;
     std::uint64_t recordStart_ = 0;
-    std::vector<std::uint8_t, platform::LargeMemoryAllocator<std::uint8_t>> listed_;
-    RasterImage source_;
-    RasterImage target_;
+    ColourNumbers colours_;
+    platform::LargeVector<std::uint8_t> narrow_;  // while every mark fits a byte
+    platform::LargeVector<std::uint32_t> wide_;
+    // The lowest pixel index whose listing differs from its change in the pair compared; -1
+    // when there is none.
+    std::int64_t firstMismatch_ = -1;
+    bool firstMismatchChanges_ = false;
 };
 
 SequenceVerdict SequenceValidator::run() {
@@ -62,15 +102,20 @@ SequenceVerdict SequenceValidator::run() {
         return header;
     }
     for (std::int32_t pair = 0; pair < series_.pairCount(); ++pair) {
-        for (auto step : {&SequenceValidator::markRecord, &SequenceValidator::loadPair}) {
-            if (SequenceVerdict checked = (this->*step)(pair); !checked) {
-                return checked;
+        if (SequenceVerdict marked = markRecord(pair); !marked) {
+            return marked;
+        }
+        if (pair == 0) {
+            if (SequenceVerdict first = readMap(0, pair, MapPass::kRemember); !first) {
+                return first;
             }
         }
-        if (!listedMatchesChanges()) {
+        if (SequenceVerdict compared = readMap(pair + 1, pair, MapPass::kCompare); !compared) {
+            return compared;
+        }
+        if (firstMismatch_ >= 0) {
             return firstChangeMismatch(pair);
         }
-        std::fill(listed_.begin(), listed_.end(), 0);
     }
     return {};
 }
@@ -99,30 +144,26 @@ SequenceVerdict SequenceValidator::markRecord(std::int32_t pair) {
             return common::checkOfReadFault(indices.error(), pair);
         }
         for (std::int32_t index : *indices) {
-            listed_[static_cast<std::size_t>(index)] = 1;
+            const auto i = static_cast<std::size_t>(index);
+            if (wide_.empty()) {
+                narrow_[i] |= 1;
+            } else {
+                wide_[i] |= 1;
+            }
         }
     }
     return {};
 }
 
-// Only after a mismatch: the pixel of lowest index (bottom row first) that is listed without
-// changing or changes without being listed, with the order value it is listed with.
+// The pixel of lowest index (bottom row first) that is listed without changing or changes
+// without being listed, with the order value it is listed with.
 SequenceCheck SequenceValidator::firstChangeMismatch(std::int32_t pair) {
-    const auto width = static_cast<std::size_t>(width_);
-    for (std::size_t index = 0; index < listed_.size(); ++index) {
-        const auto column = static_cast<std::int32_t>(index % width);
-        const auto row = static_cast<std::int32_t>(index / width);
-        const bool changed = !(source_.pixel(column, row) == target_.pixel(column, row));
-        if (changed != (listed_[index] != 0)) {
-            const auto pixel = static_cast<std::int32_t>(index);
-            return {.fault = SequenceFault::kChangedPixels,
-                    .pair = pair,
-                    .where = {.field = common::SequenceField::kPixelIndex,
-                              .value = pixel,
-                              .orderValue = changed ? -1 : orderValueOf(pixel)}};
-        }
-    }
-    return {.fault = SequenceFault::kChangedPixels, .pair = pair};
+    const auto pixel = static_cast<std::int32_t>(firstMismatch_);
+    return {.fault = SequenceFault::kChangedPixels,
+            .pair = pair,
+            .where = {.field = common::SequenceField::kPixelIndex,
+                      .value = pixel,
+                      .orderValue = firstMismatchChanges_ ? -1 : orderValueOf(pixel)}};
 }
 
 // Reads the current record again from its start, which has passed every test of the reader,
@@ -148,55 +189,90 @@ std::int32_t SequenceValidator::orderValueOf(std::int32_t index) {
     return -1;
 }
 
-SequenceVerdict SequenceValidator::loadPair(std::int32_t pair) {
-    if (pair == 0) {
-        if (SequenceVerdict source = loadMap(0, pair, source_); !source) {
-            return source;
-        }
-    } else {
-        std::swap(source_, target_);
-    }
-    return loadMap(pair + 1, pair, target_);
-}
-
 // The maps were checked for size before, but a file may have been replaced since.
-SequenceVerdict SequenceValidator::loadMap(std::int32_t map, std::int32_t pair,
-                                           RasterImage& image) const {
+SequenceVerdict SequenceValidator::readMap(std::int32_t map, std::int32_t pair, MapPass pass) {
     SequenceCheck unreadable{
         .fault = SequenceFault::kMapUnreadable, .pair = pair, .mapName = series_.mapName(map)};
-    if (platform::Status loaded = series_.loadMap(map, image); !loaded) {
-        unreadable.reason = loaded.reason();
-        return unreadable;
-    }
-    if (image.width() != width_ || image.height() != height_) {
-        unreadable.reason = "it is now " + std::to_string(image.width()) + " x " +
-                            std::to_string(image.height()) + " pixels, not " +
-                            std::to_string(width_) + " x " + std::to_string(height_);
+    platform::Status read = series_.readMapBands(
+        map,
+        [&](common::PictureSize size) -> platform::Status {
+            if (size.width != width_ || size.height != height_) {
+                return platform::Failure{"it is now " + std::to_string(size.width) + " x " +
+                                         std::to_string(size.height) + " pixels, not " +
+                                         std::to_string(width_) + " x " + std::to_string(height_)};
+            }
+            return {};
+        },
+        [&](const common::RasterImage& band, std::int32_t bottomRow) {
+            passBand(band, bottomRow, pass);
+        });
+    if (!read) {
+        unreadable.reason = read.reason();
         return unreadable;
     }
     return {};
 }
 
-// A pixel must be listed exactly when its colour changes. The maps and the file both count
-// rows from the bottom of the picture, so row r of a map is row r of `listed_`.
-bool SequenceValidator::listedMatchesChanges() const {
-    const auto rowPixels = static_cast<std::size_t>(width_);
-    for (std::int32_t row = 0; row < height_; ++row) {
-        const auto* before = reinterpret_cast<const std::uint8_t*>(source_.row(row));
-        const auto* after = reinterpret_cast<const std::uint8_t*>(target_.row(row));
-        const std::uint8_t* listedRow = listed_.data() + static_cast<std::size_t>(row) * rowPixels;
-        std::uint8_t mismatch = 0;
-        for (std::size_t x = 0; x < rowPixels; ++x) {
-            const std::uint8_t differs = (before[3 * x] ^ after[3 * x]) |
-                                         (before[3 * x + 1] ^ after[3 * x + 1]) |
-                                         (before[3 * x + 2] ^ after[3 * x + 2]);
-            mismatch |= static_cast<std::uint8_t>(differs != 0) ^ listedRow[x];
-        }
-        if (mismatch != 0) {
-            return false;
+// The marks move to four bytes at the first colour whose number does not fit the seven bits
+// above the listing bit, and the band goes on from that pixel.
+void SequenceValidator::passBand(const common::RasterImage& band, std::int32_t bottomRow,
+                                 MapPass pass) {
+    if (!wide_.empty()) {
+        passRows(wide_, band, bottomRow, pass, {});
+        return;
+    }
+    if (std::optional<BandPlace> full = passRows(narrow_, band, bottomRow, pass, {})) {
+        wide_.assign(narrow_.begin(), narrow_.end());
+        narrow_ = {};
+        passRows(wide_, band, bottomRow, pass, *full);
+    }
+}
+
+// A pixel must be listed exactly when its colour changes; the maps and the file both count rows
+// from the bottom of the picture. Runs of one colour are the rule in a land-cover map, so a
+// colour is numbered only where it differs from the pixel before it.
+template <typename Mark>
+std::optional<BandPlace> SequenceValidator::passRows(platform::LargeVector<Mark>& marks,
+                                                     const common::RasterImage& band,
+                                                     std::int32_t bottomRow, MapPass pass,
+                                                     BandPlace from) {
+    constexpr std::uint32_t kMostNumber = std::numeric_limits<Mark>::max() >> 1;
+    const auto width = static_cast<std::size_t>(width_);
+    for (std::int32_t r = from.row; r < band.height(); ++r) {
+        const common::ColorPixel* colours = band.row(r);
+        const std::size_t rowStart = static_cast<std::size_t>(bottomRow + r) * width;
+        std::size_t c = r == from.row ? from.column : 0;
+        common::ColorPixel last = colours[c];
+        std::uint32_t number = colours_.numberOf(last);
+        for (; c < width; ++c) {
+            if (!(colours[c] == last)) {
+                last = colours[c];
+                number = colours_.numberOf(last);
+            }
+            if (number > kMostNumber) {
+                return BandPlace{r, c};
+            }
+            const std::size_t i = rowStart + c;
+            const Mark mark = marks[i];
+            if (pass == MapPass::kCompare) {
+                const bool changed = (mark >> 1) != number;
+                if (changed != ((mark & 1) != 0)) {
+                    noteMismatch(static_cast<std::int64_t>(i), changed);
+                }
+                marks[i] = static_cast<Mark>(number << 1);
+            } else {
+                marks[i] = static_cast<Mark>(number << 1 | (mark & 1));
+            }
         }
     }
-    return true;
+    return std::nullopt;
+}
+
+void SequenceValidator::noteMismatch(std::int64_t index, bool changed) {
+    if (firstMismatch_ < 0 || index < firstMismatch_) {
+        firstMismatch_ = index;
+        firstMismatchChanges_ = changed;
+    }
 }
 
 }  // namespace

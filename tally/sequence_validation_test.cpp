@@ -257,6 +257,45 @@ TEST_F(SequenceValidation, ThePlaceOfAFaultNamesThePairThePixelAndItsOrderValue)
     EXPECT_TRUE(check({2, 1, 1, 4, 0}));
 }
 
+// A map of 300 x 1000 pixels, read in several bands, with more than 128 colours: the check
+// numbers the colours of the run in the order it meets them, and the marks that hold those
+// numbers widen in the middle of row 1. Pixel 5 (column 5 of the bottom row) and pixel 299990
+// (column 290 of the top row) change; a map stored top-down hands the top band over first.
+TEST_F(SequenceValidation, ManyColoursAndRowsStoredEitherWayAreComparedAlike) {
+    auto colourful = [](bool changed) {
+        TestMap map{300, 1000, std::vector<common::ColorPixel>(300 * 1000)};
+        for (std::int32_t r = 0; r < 1000; ++r) {
+            for (std::int32_t c = 0; c < 300; ++c) {
+                map.at(c, r) = r == 0
+                                   ? common::ColorPixel{static_cast<std::uint8_t>(c % 100), 0, 0}
+                                   : common::ColorPixel{static_cast<std::uint8_t>(c % 256),
+                                                        static_cast<std::uint8_t>(1 + c / 256), 0};
+            }
+        }
+        if (changed) {
+            map.at(5, 0) = {0, 0, 255};
+            map.at(290, 999) = {0, 0, 255};
+        }
+        return map;
+    };
+    writeMaps({colourful(false), colourful(true)});
+    const BmpOptions storages[] = {{}, {.topDown = true}, {.bitCount = 32}};
+    for (const BmpOptions& storage : storages) {
+        SCOPED_TRACE(storage.topDown ? "rows from the top" : "rows from the bottom");
+        testing_support::writeBmp(mapPaths_[1], colourful(true), storage);
+        EXPECT_TRUE(check({1, 2, 1, 1, 5, 299990}).ok());
+        EXPECT_TRUE(check({1, 1, 2, 299990, 5}).ok());
+        const SequenceVerdict missing = check({1, 1, 1, 299990});
+        ASSERT_EQ(faultOf(missing), SequenceFault::kChangedPixels);
+        EXPECT_EQ(missing.error().where.value, 5);
+        EXPECT_EQ(missing.error().where.orderValue, -1);
+        const SequenceVerdict extra = check({1, 2, 0, 3, 4, 5, 299990});
+        ASSERT_EQ(faultOf(extra), SequenceFault::kChangedPixels);
+        EXPECT_EQ(extra.error().where.value, 4);
+        EXPECT_EQ(extra.error().where.orderValue, 1);
+    }
+}
+
 TEST(FaultMessage, NamesEachFault) {
     const std::pair<SequenceFault, const char*> cases[] = {
         {SequenceFault::kHeader, "Sequence Data Error0!"},

@@ -232,6 +232,42 @@ TEST_F(HostileFilesTest, EveryProgramRefusesASpoiledMapAndKeepsTheEarlierData) {
     }
 }
 
+// Each program names the map it cannot read and, on the next line, why: the same reason from
+// the same decoder, whether the program reads the map's headers or its pixels.
+TEST_F(HostileFilesTest, EveryProgramSaysWhyItCannotReadAMap) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"65536 x 32769 pixels",
+         [] {
+             Bytes b = lastMapWith(Field::kWidth, 65536);
+             put32(b, static_cast<std::size_t>(Field::kHeight), 32769);
+             return b;
+         }(),
+         "The picture is too large: 65536 x 32769 pixels, more than the 2147483648 pixels (2^31) "
+         "a map may have."},
+        {"5 bytes of its rows missing", lastMapCut(mapBytes(2).size() - 5),
+         "The file is truncated at byte 129: its pixel rows end at byte 134."},
+        {"JPEG compression", lastMapWith(Field::kCompression, 4),
+         "The compression 4 (JPEG, PNG or unknown) is not supported."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(kMapNames[2], c.bytes);
+        const std::string why = std::string("\n   ") + c.reason + "\n";
+        expectOrderlyEnd(WEAVER_EXECUTABLE, kWeaverUnreadable + why, kStop);
+        expectOrderlyEnd(TALLY_EXECUTABLE, kTallyUnreadable + why, kStop);
+        expectOrderlyEnd(LENS_EXECUTABLE, kLensUnreadable + why, kStop, lensOptions());
+        const WatchedRun film = testing_support::runProgramWith(REEL_EXECUTABLE, folder_.path(),
+                                                                {.arguments = {"film.gif"}});
+        EXPECT_NE(film.output.find(kLensUnreadable + why), std::string::npos) << film.output;
+        EXPECT_FALSE(std::filesystem::exists(folder_.file("film.gif")));
+    }
+}
+
 // The same picture in other BMP variants decodes to the same pixels, so the earlier
 // "SequenceMap.dat" still fits (and weaver writes it again byte for byte).
 struct VariantCase {
