@@ -23,6 +23,17 @@ std::int32_t RegionOrderer::order(std::size_t index, platform::LargeVector<std::
             return 1;
         }
     }
+    if (!useDirectOrdering_ && grid_.build(area_, cells_, seeds_)) {
+        const std::int32_t orderCount =
+            orderByAutomaton(grid_, AutomatonConstants{}, automatonWorkspace_);
+        for (CellNumber cell : cells_) {
+            const std::int32_t number = area_.changeNumber(cell);
+            orders[static_cast<std::size_t>(number)] =
+                grid_.orderAt(area_.sides[static_cast<std::size_t>(number)].column,
+                              area_.rows[static_cast<std::size_t>(cell)]);
+        }
+        return orderCount;
+    }
     builder_.build(cells_, seeds_, window_);
     const std::int32_t orderCount =
         useDirectOrdering_ ? orderDirectly(window_, DirectConstants{})

@@ -36,6 +36,8 @@ class RegionOrderer {
     bool useMedialSkeleton_;
     bool useDirectOrdering_;
     WindowBuilder builder_;
+    // A compact region is ordered on a grid; the others, and the direct ordering, on a window.
+    AutomatonGrid grid_;
     RegionWindow window_;
     AutomatonWorkspace automatonWorkspace_;
     std::vector<CellNumber> cells_;
