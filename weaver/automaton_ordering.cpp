@@ -1,10 +1,13 @@
 #include "weaver/automaton_ordering.h"
 
+#include <atomic>
 #include <bit>
 #include <utility>
 
 namespace weaver {
 namespace {
+
+std::atomic<std::int64_t> neighbourVisits{0};
 
 // The node window as the automaton sees it: nodes with a table of the neighbours that are cells
 // of the region.
@@ -162,6 +165,7 @@ class Automaton {
     std::int32_t run() {
         start();
         while (remaining_ > 0) {
+            givers_ += static_cast<std::int64_t>(frontier_.size() + sources_.size());
             runFrontierPhase();
             runSourcePhase();
             if (touchedCount_ == 0) {
@@ -178,6 +182,7 @@ class Automaton {
                 ++currentOrder_;
             }
         }
+        neighbourVisits.fetch_add(8 * givers_, std::memory_order_relaxed);
         return currentOrder_;
     }
 
@@ -320,6 +325,7 @@ class Automaton {
     std::size_t remaining_;
     std::int32_t currentOrder_ = 1;
     std::int32_t productiveSteps_ = 0;
+    std::int64_t givers_ = 0;
 };
 
 }  // namespace
@@ -332,6 +338,10 @@ std::int32_t orderByAutomaton(RegionWindow& window, const AutomatonConstants& co
 std::int32_t orderByAutomaton(AutomatonGrid& grid, const AutomatonConstants& constants,
                               AutomatonWorkspace& workspace) {
     return Automaton<GridLayout>(GridLayout(grid), constants, workspace).run();
+}
+
+std::int64_t automatonNeighbourVisits() {
+    return neighbourVisits.load();
 }
 
 }  // namespace weaver

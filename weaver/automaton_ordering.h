@@ -45,4 +45,8 @@ std::int32_t orderByAutomaton(RegionWindow& window, const AutomatonConstants& co
 std::int32_t orderByAutomaton(AutomatonGrid& grid, const AutomatonConstants& constants,
                               AutomatonWorkspace& workspace);
 
+// How many neighbours the automaton has looked at in this process so far, over all threads:
+// every giver of a step looks at its 8 neighbours. A benchmark's measure of work done.
+std::int64_t automatonNeighbourVisits();
+
 }  // namespace weaver
