@@ -55,6 +55,8 @@ class AutomatonGrid {
     // The seeds' grid indices, in seed-list order.
     const std::vector<Index>& seedIndices() const { return seedIndices_; }
     std::int32_t cellCount() const { return cellCount_; }
+    // The cells of one column of the grid: the index step from a column to the next.
+    std::int32_t columnLength() const { return height_; }
 
     // The cell at (column, row), which must lie in the grid.
     const GridCell& at(std::int32_t column, std::int32_t row) const {

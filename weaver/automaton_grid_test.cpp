@@ -7,48 +7,11 @@
 #include <bit>
 #include <cmath>
 
-#include "testing/test_support.h"
+#include "testing/region_fixture.h"
 #include "weaver/automaton_ordering.h"
-#include "weaver/change_regions.h"
-#include "weaver/class_raster.h"
 
 namespace weaver {
 namespace {
-
-using Rows = std::vector<std::string>;
-
-struct PairArea {
-    ChangeNeighbourhood area;
-    RegionTable table;
-};
-
-PairArea areaOf(const Rows& source, const Rows& target) {
-    testing_support::TemporaryDirectory folder;
-    testing_support::writeBmp(folder.file("[map]1.bmp"), testing_support::mapFromText(source));
-    testing_support::writeBmp(folder.file("[map]2.bmp"), testing_support::mapFromText(target));
-    auto series = common::MapSeries::inFolder(folder.prefix());
-    EXPECT_TRUE(series.ok());
-    ClassPalette palette;
-    auto sourceRaster = ClassRaster::read(readerOfMap(*series, 0), palette);
-    auto targetRaster = ClassRaster::read(readerOfMap(*series, 1), palette);
-    EXPECT_TRUE(sourceRaster.ok() && targetRaster.ok());
-    PairArea pair;
-    pair.area = buildChangeNeighbourhood(*sourceRaster, *targetRaster);
-    pair.table = findChangeRegions(pair.area);
-    return pair;
-}
-
-// Rows of `width` x `height` pixels drawn by `classAt(column, rowFromTop)`.
-template <typename ClassAt>
-Rows draw(int width, int height, ClassAt classAt) {
-    Rows rows(static_cast<std::size_t>(height), std::string(static_cast<std::size_t>(width), ' '));
-    for (int r = 0; r < height; ++r) {
-        for (int c = 0; c < width; ++c) {
-            rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = classAt(c, r);
-        }
-    }
-    return rows;
-}
 
 // Orders every region that has seeds on both layouts; counts the regions it compared.
 void expectSameOrdersOnBothLayouts(const PairArea& pair, int& compared) {
@@ -57,10 +20,8 @@ void expectSameOrdersOnBothLayouts(const PairArea& pair, int& compared) {
         if (region.seedCount == 0) {
             continue;
         }
-        const std::span<const CellNumber> cells(pair.table.cells.data() + region.firstCell,
-                                                static_cast<std::size_t>(region.cellCount));
-        const std::span<const CellNumber> seeds(pair.table.seeds.data() + region.firstSeed,
-                                                static_cast<std::size_t>(region.seedCount));
+        const std::span<const CellNumber> cells = cellsOf(pair, region);
+        const std::span<const CellNumber> seeds = seedsOf(pair, region);
         RegionWindow window;
         builder.build({cells.begin(), cells.end()}, {seeds.begin(), seeds.end()}, window);
         AutomatonWorkspace workspace;
@@ -150,10 +111,7 @@ TEST(AutomatonGrid, LeavesASparseRegionToTheWindow) {
     ASSERT_EQ(pair.table.regions.size(), 1u);
     const ChangeRegion& region = pair.table.regions[0];
     AutomatonGrid grid;
-    EXPECT_FALSE(grid.build(
-        pair.area,
-        {pair.table.cells.data() + region.firstCell, static_cast<std::size_t>(region.cellCount)},
-        {pair.table.seeds.data() + region.firstSeed, static_cast<std::size_t>(region.seedCount)}));
+    EXPECT_FALSE(grid.build(pair.area, cellsOf(pair, region), seedsOf(pair, region)));
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "weaver/automaton_team.h"
 #include "weaver/direct_ordering.h"
 #include "weaver/skeleton/skeleton_extractor.h"
 
 namespace weaver {
 
-std::int32_t RegionOrderer::order(std::size_t index, platform::LargeVector<std::int32_t>& orders) {
+std::int32_t RegionOrderer::order(std::size_t index, platform::LargeVector<std::int32_t>& orders,
+                                  std::int32_t threads) {
     const ChangeRegion& region = table_.regions[index];
     auto firstCell = table_.cells.begin() + region.firstCell;
     cells_.assign(firstCell, firstCell + region.cellCount);
@@ -25,7 +27,7 @@ std::int32_t RegionOrderer::order(std::size_t index, platform::LargeVector<std::
     }
     if (!useDirectOrdering_ && grid_.build(area_, cells_, seeds_)) {
         const std::int32_t orderCount =
-            orderByAutomaton(grid_, AutomatonConstants{}, automatonWorkspace_);
+            orderByAutomatonTeam(grid_, AutomatonConstants{}, automatonWorkspace_, threads);
         for (CellNumber cell : cells_) {
             const std::int32_t number = area_.changeNumber(cell);
             orders[static_cast<std::size_t>(number)] =
