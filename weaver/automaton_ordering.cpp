@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "weaver/automaton_grid_layout.h"
+#include "weaver/automaton_rules.h"
 
 namespace weaver {
 namespace {
@@ -104,7 +105,7 @@ class Automaton {
             if (switched > 0) {
                 ++productiveSteps_;
                 if (productiveSteps_ % constants_.promotionInterval == 0) {
-                    promoteFilledCells();
+                    promoteFilledCells(layout_, frontier_, sources_, constants_);
                 }
                 ++currentOrder_;
             }
@@ -199,39 +200,14 @@ class Automaton {
     // moves one state on when its potential passes the threshold; only a reached cell can.
     std::size_t runApplyPhase() {
         std::size_t switched = 0;
-        const double rate = static_cast<double>(constants_.diffusionRate);
         for (std::size_t i = 0; i < touchedCount_; ++i) {
-            const NodeNumber number = touchedList_[i];
-            Cell& cell = layout_[number];
-            Layout::clearTouched(cell);
-            cell.potential = static_cast<float>(rate * static_cast<double>(cell.inflow) +
-                                                static_cast<double>(cell.potential));
-            cell.inflow = 0.0f;
-            if (Layout::isBelowSwitched(cell) && cell.potential > constants_.switchThreshold) {
-                layout_.stepOn(number, currentOrder_);
+            if (updateTouchedCell(layout_, touchedList_[i], constants_, currentOrder_)) {
                 --remaining_;
                 ++switched;
             }
         }
         touchedCount_ = 0;
         return switched;
-    }
-
-    // Switched cells that are well filled leave the frontier and become sources.
-    void promoteFilledCells() {
-        std::size_t kept = 0;
-        for (NodeNumber number : frontier_) {
-            Cell& cell = layout_[number];
-            if (Layout::isSwitched(cell) &&
-                static_cast<double>(cell.potential) > constants_.promotionThreshold) {
-                Layout::makeSource(cell);
-                cell.potential = 1.0f;
-                sources_.push_back(number);
-            } else {
-                frontier_[kept++] = number;
-            }
-        }
-        frontier_.resize(kept);
     }
 
     // A region the flow can no longer enter: its unswitched cells switch together now, so every

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "weaver/automaton_grid_layout.h"
+#include "weaver/automaton_rules.h"
 
 namespace weaver {
 namespace {
@@ -279,17 +280,8 @@ class Team {
     }
 
     void applyTouched(const std::vector<Index>& touched, std::size_t& switched) {
-        const double rate = static_cast<double>(constants_.diffusionRate);
         for (Index index : touched) {
-            GridCell& cell = cells_[index];
-            GridLayout::clearTouched(cell);
-            cell.potential = static_cast<float>(rate * static_cast<double>(cell.inflow) +
-                                                static_cast<double>(cell.potential));
-            cell.inflow = 0.0f;
-            if (GridLayout::isBelowSwitched(cell) && cell.potential > constants_.switchThreshold) {
-                layout_.stepOn(index, currentOrder_);
-                ++switched;
-            }
+            switched += updateTouchedCell(layout_, index, constants_, currentOrder_) ? 1 : 0;
         }
     }
 
@@ -302,29 +294,12 @@ class Team {
         if (switched > 0) {
             ++productiveSteps_;
             if (productiveSteps_ % constants_.promotionInterval == 0) {
-                promoteFilledCells();
+                promoteFilledCells(layout_, frontier_, sources_, constants_);
             }
             ++currentOrder_;
         }
         done_ = remaining_ == 0;
         chooseLanes();
-    }
-
-    // Switched cells that are well filled leave the frontier and become sources.
-    void promoteFilledCells() {
-        std::size_t kept = 0;
-        for (Index index : frontier_) {
-            GridCell& cell = cells_[index];
-            if (GridLayout::isSwitched(cell) &&
-                static_cast<double>(cell.potential) > constants_.promotionThreshold) {
-                GridLayout::makeSource(cell);
-                cell.potential = 1.0f;
-                sources_.push_back(index);
-            } else {
-                frontier_[kept++] = index;
-            }
-        }
-        frontier_.resize(kept);
     }
 
     AutomatonGrid& grid_;
