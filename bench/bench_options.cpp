@@ -55,6 +55,8 @@ platform::Result<BenchOptions> parseBenchOptions(const std::vector<std::string>&
             options.newPatches = true;
         } else if (option == "--real") {
             options.real = true;
+        } else if (option == "--deep") {
+            options.deep = true;
         } else if (option == "--no-peer") {
             options.peer = false;
         } else if (option == "--rounds" && takeValue(arguments, i, value)) {
@@ -88,12 +90,14 @@ platform::Result<BenchOptions> parseBenchOptions(const std::vector<std::string>&
 
 std::string benchUsage() {
     return "usage: weaver_bench [--quick] [--sizes N,N,...] [--new-patches] [--real]\n"
-           "                    [--rounds N] [--no-peer]\n"
+           "                    [--deep] [--rounds N] [--no-peer]\n"
            "                    [--weaver-dir DIR] [--shared DIR] [--weaver-option OPT]...\n"
            "  --quick        512 x 512 synthetic maps and small windows of the real data\n"
            "  --sizes LIST   sides of the synthetic maps (default 2048,4096; empty: none)\n"
            "  --new-patches  also series with new patches that have nothing to grow from\n"
            "  --real         also the real land-cover series made from DIR/data\n"
+           "  --deep         also growing blobs and a growing lake at the same sizes: large\n"
+           "                 regions ordered a few thousand steps deep\n"
            "  --rounds N     rounds of weaver, weaver --threads 1 and the peer (default 3)\n"
            "  --no-peer      leave out the peer (DIR/peers/skimage_order.py)\n"
            "  --weaver-dir   the folder of the weaver executable (default: the build's)\n"

@@ -14,6 +14,7 @@ struct BenchOptions {
     bool quick = false;               // small maps and small windows of the real data
     bool newPatches = false;          // also series with regions that have nothing to grow from
     bool real = false;                // also the real land-cover series
+    bool deep = false;                // also large regions with deep growth and the lake pair
     std::string weaverDirectory;      // the folder holding the weaver executable
     std::string sharedDirectory;      // the folder holding data/ and tools/realseries.py
     std::vector<std::string> weaverOptions;  // passed to every weaver run, to compare its modes

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/automaton_work.h"
 #include "bench/bench_options.h"
 #include "bench/bench_report.h"
+#include "bench/deep_growth.h"
 #include "bench/real_series.h"
 #include "bench/series_generator.h"
 #include "bench/series_measurement.h"
@@ -43,7 +45,8 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 // Measures the series in `work`/series, prints its row and a line on how it was made and how
 // large the benchmark was when it forked weaver (every peak includes at least that much).
-void measureAndPrint(const std::string& label, double madeSeconds, const Setup& setup) {
+bench::SeriesFigures measureAndPrint(const std::string& label, double madeSeconds,
+                                     const Setup& setup) {
     const fs::path& work = setup.work;
     bench::SeriesFigures figures =
         bench::measureSeries(label, work / "series", setup.plan, work / "scratch");
@@ -53,6 +56,7 @@ void measureAndPrint(const std::string& label, double madeSeconds, const Setup& 
                   "  (series made in %.1f s; benchmark resident at fork: %.0f MB)", madeSeconds,
                   static_cast<double>(figures.benchResidentBytes) / 1e6);
     bench::printNote(note);
+    return figures;
 }
 
 // An empty series folder and scratch folder in `work`, before and after each series.
@@ -86,6 +90,57 @@ void runSynthetic(const bench::BenchOptions& options, const Setup& setup) {
         if (options.newPatches) {
             runSyntheticSeries(bench::SeriesKind::kNewPatches, size, setup);
         }
+    }
+}
+
+// The automaton's neighbour visits per second in weaver's runs, beside the memory bandwidth:
+// a visit reads one 12-byte cell, mostly from a cache.
+void printVisitRates(const fs::path& folder, const bench::SeriesFigures& figures,
+                     double bandwidth) {
+    const std::int64_t visits = bench::countNeighbourVisits(folder);
+    if (visits < 0 || figures.weaverSeconds <= 0.0) {
+        return;
+    }
+    const auto perSecond = [&](double seconds) {
+        return seconds > 0.0 ? static_cast<double>(visits) / seconds / 1e6 : 0.0;
+    };
+    char note[200];
+    std::snprintf(note, sizeof note,
+                  "  neighbour visits: %.2f G; %.0f M/s on every core, %.0f M/s on one thread "
+                  "(%.1f GB/s of cells; memory copies %.1f GB/s)",
+                  static_cast<double>(visits) / 1e9, perSecond(figures.weaverSeconds),
+                  perSecond(figures.oneThreadSeconds),
+                  12.0 * perSecond(figures.weaverSeconds) / 1e3, bandwidth / 1e9);
+    bench::printNote(note);
+}
+
+// Writes and measures one series made by `make`.
+template <typename MakeMaps>
+void runMadeSeries(const std::string& label, MakeMaps make, const Setup& setup, double bandwidth) {
+    clearFolders(setup.work);
+    const auto start = std::chrono::steady_clock::now();
+    bench::writeSeries(make(), setup.work / "series");
+    const bench::SeriesFigures figures = measureAndPrint(label, secondsSince(start), setup);
+    printVisitRates(setup.work / "series", figures, bandwidth);
+    clearFolders(setup.work);
+}
+
+// Regions whose ordering is thousands of steps deep: one region, not the number of regions,
+// sets the time, so the 1 -> N thread column shows how well one region is shared.
+void runDeep(const bench::BenchOptions& options, const Setup& setup) {
+    if (options.sizes.empty()) {
+        return;
+    }
+    bench::printTableHeader("Deep growth: " + std::to_string(kSeriesMaps) +
+                            " maps of four growing blobs; one lake growing over the map");
+    const double bandwidth = bench::memoryCopyBandwidth();
+    for (std::int32_t size : options.sizes) {
+        runMadeSeries(
+            "blobs " + std::to_string(size),
+            [&] { return bench::makeGrowingBlobs(size, kSeriesMaps); }, setup, bandwidth);
+        runMadeSeries(
+            "lake " + std::to_string(size), [&] { return bench::makeGrowingLake(size); }, setup,
+            bandwidth);
     }
 }
 
@@ -177,6 +232,9 @@ int main(int argc, char** argv) {
     }
     printLegend(setup, peerMissing);
     runSynthetic(*options, setup);
+    if (options->deep) {
+        runDeep(*options, setup);
+    }
     if (options->real) {
         runReal(*options, setup);
     }

@@ -1,28 +1,102 @@
 #include "weaver/automaton_ordering.h"
 
+#include <atomic>
+#include <bit>
+#include <utility>
+
+#include "weaver/automaton_grid_layout.h"
+#include "weaver/automaton_rules.h"
+
 namespace weaver {
 namespace {
 
-// One call of the automaton: the steps below in the order they run.
-class Automaton {
+std::atomic<std::int64_t> neighbourVisits{0};
+
+// The node window as the automaton sees it: nodes with a table of the neighbours that are cells
+// of the region.
+class WindowLayout {
   public:
-    Automaton(RegionWindow& window, const AutomatonConstants& constants,
-              AutomatonWorkspace& workspace)
-        : window_(window),
-          nodes_(window.nodes.data()),
-          receivers_(window.receivers.data()),
+    using Cell = FlowNode;
+
+    explicit WindowLayout(RegionWindow& window)
+        : window_(window), nodes_(window.nodes.data()), receivers_(window.receivers.data()) {}
+
+    Cell& operator[](NodeNumber number) { return nodes_[number]; }
+    std::size_t cellCount() const { return static_cast<std::size_t>(window_.cellCount); }
+    void listSeeds(std::vector<NodeNumber>& sources) const {
+        for (NodeNumber seed = window_.cellCount; seed < window_.cellCount + window_.seedCount;
+             ++seed) {
+            sources.push_back(seed);
+        }
+    }
+    // Bit k is set when the node may give to its neighbour k.
+    std::uint32_t givingMask(NodeNumber number, float potential) const {
+        std::uint32_t mask = 0;
+        for (std::uint32_t k = 0; k < 8; ++k) {
+            const NodeNumber receiver = receivers_[number][k];
+            if (receiver != kNoReceiver && receives(nodes_[receiver]) &&
+                potential > nodes_[receiver].potential) {
+                mask |= 1u << k;
+            }
+        }
+        return mask;
+    }
+    NodeNumber neighbour(NodeNumber number, int k) const {
+        return receivers_[number][static_cast<std::size_t>(k)];
+    }
+
+    static bool receives(const Cell& cell) { return cell.state != FlowState::kSource; }
+    static bool isUnreached(const Cell& cell) { return cell.state == FlowState::kUnreached; }
+    static bool isSwitched(const Cell& cell) { return cell.state == FlowState::kSwitched; }
+    static bool isBelowSwitched(const Cell& cell) { return cell.state < FlowState::kSwitched; }
+    static void markReached(Cell& cell) { cell.state = FlowState::kReached; }
+    static void makeSource(Cell& cell) { cell.state = FlowState::kSource; }
+    // Sets the touched flag; true when it was clear.
+    static bool touch(Cell& cell) { return !std::exchange(cell.touched, true); }
+    static void clearTouched(Cell& cell) { cell.touched = false; }
+    void stepOn(NodeNumber number, std::int32_t order) {
+        Cell& cell = nodes_[number];
+        cell.state = static_cast<FlowState>(static_cast<std::uint8_t>(cell.state) + 1);
+        window_.orders[static_cast<std::size_t>(number)] = order;
+    }
+    void switchUnswitched(std::int32_t order) {
+        for (std::size_t cell = 0; cell < window_.orders.size(); ++cell) {
+            if (window_.orders[cell] < 0) {
+                nodes_[cell].state = FlowState::kSwitched;
+                window_.orders[cell] = order;
+            }
+        }
+    }
+
+  private:
+    RegionWindow& window_;
+    FlowNode* nodes_;
+    const ReceiverList* receivers_;
+};
+
+// One call of the automaton: the steps below in the order they run. The layout decides only
+// where a cell's data lives and how its neighbours are found; the rule, and with it every
+// order of visits and of float additions, is this one.
+template <typename Layout>
+class Automaton {
+    using Cell = typename Layout::Cell;
+
+  public:
+    Automaton(Layout layout, const AutomatonConstants& constants, AutomatonWorkspace& workspace)
+        : layout_(layout),
           constants_(constants),
           sources_(workspace.sources),
           frontier_(workspace.frontier),
-          touchedList_(workspace.touchedList),
-          remaining_(static_cast<std::size_t>(window.cellCount)) {}
+          workspace_(workspace),
+          remaining_(layout.cellCount()) {}
 
     std::int32_t run() {
         start();
         while (remaining_ > 0) {
+            givers_ += static_cast<std::int64_t>(frontier_.size() + sources_.size());
             runFrontierPhase();
             runSourcePhase();
-            if (touchedList_.empty()) {
+            if (touchedCount_ == 0) {
                 // Nothing received anything, so no later step can change anything either.
                 switchTheRestNow();
                 break;
@@ -31,67 +105,76 @@ class Automaton {
             if (switched > 0) {
                 ++productiveSteps_;
                 if (productiveSteps_ % constants_.promotionInterval == 0) {
-                    promoteFilledCells();
+                    promoteFilledCells(layout_, frontier_, sources_, constants_);
                 }
                 ++currentOrder_;
             }
         }
+        neighbourVisits.fetch_add(8 * givers_, std::memory_order_relaxed);
         return currentOrder_;
     }
 
   private:
     void start() {
         sources_.clear();
-        for (NodeNumber seed = window_.cellCount; seed < window_.cellCount + window_.seedCount;
-             ++seed) {
-            sources_.push_back(seed);
-        }
+        layout_.listSeeds(sources_);
         frontier_.clear();
-        touchedList_.clear();
-        touchedList_.reserve(static_cast<std::size_t>(window_.cellCount));
+        // A cell is on the touched list at most once a step, and only region cells receive.
+        const std::size_t room = layout_.cellCount() + 1;
+        if (workspace_.touchedCapacity < room) {
+            workspace_.touchedList.reset();
+            workspace_.touchedList = std::make_unique_for_overwrite<NodeNumber[]>(room);
+            workspace_.touchedCapacity = room;
+        }
+        touchedList_ = workspace_.touchedList.get();
+        touchedCount_ = 0;
     }
 
-    static bool mayGive(float giverPotential, const FlowNode& receiver) {
-        return receiver.state != FlowState::kSource && giverPotential > receiver.potential;
+    // Calls `give` with each neighbour that the giver at `number` may give to, in neighbour
+    // order. A gift changes no potential and no cell's readiness to receive, so which
+    // neighbours receive is known before the first gift.
+    template <typename Give>
+    void forEachReceiver(NodeNumber number, float potential, Give give) {
+        for (std::uint32_t mask = layout_.givingMask(number, potential); mask != 0;
+             mask &= mask - 1) {
+            give(layout_.neighbour(number, std::countr_zero(mask)));
+        }
     }
 
-    static double difference(float giverPotential, const FlowNode& receiver) {
+    static double difference(float giverPotential, const Cell& receiver) {
         return static_cast<double>(giverPotential) - static_cast<double>(receiver.potential);
     }
 
     // `gift` is the giver's potential minus the receiver's, in double precision.
     void receive(double gift, NodeNumber receiverNumber) {
-        FlowNode& receiver = nodes_[receiverNumber];
-        if (!receiver.touched) {
-            receiver.touched = true;
-            touchedList_.push_back(receiverNumber);
-        }
+        Cell& receiver = layout_[receiverNumber];
+        // Written every time, kept only on the first receipt: no branch to mispredict.
+        touchedList_[touchedCount_] = receiverNumber;
+        touchedCount_ += Layout::touch(receiver) ? 1 : 0;
         receiver.inflow = static_cast<float>(gift + static_cast<double>(receiver.inflow));
-        if (receiver.state == FlowState::kUnreached &&
+        if (Layout::isUnreached(receiver) &&
             static_cast<double>(receiver.potential) + static_cast<double>(receiver.inflow) >
                 constants_.reachThreshold) {
             frontier_.push_back(receiverNumber);
-            receiver.state = FlowState::kReached;
+            Layout::markReached(receiver);
         }
     }
 
     // Frontier cells pass on what they give. Cells reached during this phase wait for the
     // next step. A giver is never its own receiver, so its potential and inflow stay in
-    // registers while it gives (about a tenth of the automaton's time on large regions).
+    // registers while it gives.
     void runFrontierPhase() {
         const std::size_t frontierLength = frontier_.size();
         for (std::size_t i = 0; i < frontierLength; ++i) {
             const NodeNumber giverNumber = frontier_[i];
-            FlowNode& giver = nodes_[giverNumber];
+            Cell& giver = layout_[giverNumber];
             const float potential = giver.potential;
             float inflow = giver.inflow;
-            for (NodeNumber receiver : receivers_[giverNumber]) {
-                if (receiver != kNoReceiver && mayGive(potential, nodes_[receiver])) {
-                    const double gift = difference(potential, nodes_[receiver]);
-                    inflow = static_cast<float>(static_cast<double>(inflow) - gift);
-                    receive(gift, receiver);
-                }
-            }
+            forEachReceiver(giverNumber, potential, [&](NodeNumber receiver) {
+                const double gift = difference(potential, layout_[receiver]);
+                inflow = static_cast<float>(static_cast<double>(inflow) - gift);
+                receive(gift, receiver);
+            });
             giver.inflow = inflow;
         }
     }
@@ -100,14 +183,12 @@ class Automaton {
     void runSourcePhase() {
         std::size_t kept = 0;
         for (NodeNumber source : sources_) {
-            const float potential = nodes_[source].potential;
+            const float potential = layout_[source].potential;
             bool gave = false;
-            for (NodeNumber receiver : receivers_[source]) {
-                if (receiver != kNoReceiver && mayGive(potential, nodes_[receiver])) {
-                    receive(difference(potential, nodes_[receiver]), receiver);
-                    gave = true;
-                }
-            }
+            forEachReceiver(source, potential, [&](NodeNumber receiver) {
+                receive(difference(potential, layout_[receiver]), receiver);
+                gave = true;
+            });
             if (gave) {
                 sources_[kept++] = source;
             }
@@ -119,71 +200,51 @@ class Automaton {
     // moves one state on when its potential passes the threshold; only a reached cell can.
     std::size_t runApplyPhase() {
         std::size_t switched = 0;
-        const double rate = static_cast<double>(constants_.diffusionRate);
-        for (NodeNumber number : touchedList_) {
-            FlowNode& cell = nodes_[number];
-            cell.touched = false;
-            cell.potential = static_cast<float>(rate * static_cast<double>(cell.inflow) +
-                                                static_cast<double>(cell.potential));
-            cell.inflow = 0.0f;
-            if (cell.state < FlowState::kSwitched && cell.potential > constants_.switchThreshold) {
-                cell.state = static_cast<FlowState>(static_cast<std::uint8_t>(cell.state) + 1);
-                window_.orders[static_cast<std::size_t>(number)] = currentOrder_;
+        for (std::size_t i = 0; i < touchedCount_; ++i) {
+            if (updateTouchedCell(layout_, touchedList_[i], constants_, currentOrder_)) {
                 --remaining_;
                 ++switched;
             }
         }
-        touchedList_.clear();
+        touchedCount_ = 0;
         return switched;
-    }
-
-    // Switched cells that are well filled leave the frontier and become sources.
-    void promoteFilledCells() {
-        std::size_t kept = 0;
-        for (NodeNumber number : frontier_) {
-            FlowNode& cell = nodes_[number];
-            if (cell.state == FlowState::kSwitched &&
-                static_cast<double>(cell.potential) > constants_.promotionThreshold) {
-                cell.state = FlowState::kSource;
-                cell.potential = 1.0f;
-                sources_.push_back(number);
-            } else {
-                frontier_[kept++] = number;
-            }
-        }
-        frontier_.resize(kept);
     }
 
     // A region the flow can no longer enter: its unswitched cells switch together now, so every
     // cell still ends with exactly one order value.
     void switchTheRestNow() {
-        for (std::size_t cell = 0; cell < window_.orders.size(); ++cell) {
-            if (window_.orders[cell] < 0) {
-                nodes_[cell].state = FlowState::kSwitched;
-                window_.orders[cell] = currentOrder_;
-            }
-        }
+        layout_.switchUnswitched(currentOrder_);
         remaining_ = 0;
         ++currentOrder_;
     }
 
-    RegionWindow& window_;
-    FlowNode* nodes_;
-    const ReceiverList* receivers_;
+    Layout layout_;
     const AutomatonConstants& constants_;
     std::vector<NodeNumber>& sources_;
     std::vector<NodeNumber>& frontier_;
-    std::vector<NodeNumber>& touchedList_;
+    AutomatonWorkspace& workspace_;
+    NodeNumber* touchedList_ = nullptr;
+    std::size_t touchedCount_ = 0;
     std::size_t remaining_;
     std::int32_t currentOrder_ = 1;
     std::int32_t productiveSteps_ = 0;
+    std::int64_t givers_ = 0;
 };
 
 }  // namespace
 
 std::int32_t orderByAutomaton(RegionWindow& window, const AutomatonConstants& constants,
                               AutomatonWorkspace& workspace) {
-    return Automaton(window, constants, workspace).run();
+    return Automaton<WindowLayout>(WindowLayout(window), constants, workspace).run();
+}
+
+std::int32_t orderByAutomaton(AutomatonGrid& grid, const AutomatonConstants& constants,
+                              AutomatonWorkspace& workspace) {
+    return Automaton<GridLayout>(GridLayout(grid), constants, workspace).run();
+}
+
+std::int64_t automatonNeighbourVisits() {
+    return neighbourVisits.load();
 }
 
 }  // namespace weaver

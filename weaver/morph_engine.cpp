@@ -23,6 +23,10 @@ std::vector<std::size_t> largestFirst(const RegionTable& table) {
     return schedule;
 }
 
+// Regions below this size are ordered in a moment; sharing their steps would cost more than
+// it saves.
+constexpr std::uint64_t kSharedRegionCells = 65536;
+
 }  // namespace
 
 void MorphEngine::setUp(const ClassRaster& source, const ClassRaster& target,
@@ -45,8 +49,10 @@ common::SequenceRecord MorphEngine::generate() {
 // A failure on a worker (running out of memory) is handed to the caller once all have stopped.
 std::int32_t MorphEngine::orderAllRegions() {
     const std::vector<std::size_t> schedule = largestFirst(regions_);
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::int32_t> pairOrderCount{-1};
+    std::int32_t sharedOrderCount = -1;
+    const std::size_t firstUnshared = orderRegionsOnAllThreads(schedule, sharedOrderCount);
+    std::atomic<std::size_t> next{firstUnshared};
+    std::atomic<std::int32_t> pairOrderCount{sharedOrderCount};
     std::exception_ptr failure;
     std::mutex failureLock;
     auto work = [&] {
@@ -77,6 +83,34 @@ std::int32_t MorphEngine::orderAllRegions() {
         std::rethrow_exception(failure);
     }
     return pairOrderCount.load();
+}
+
+// A region with more cells than a thread's share of all the regions left would still be
+// ordered when the others are done: such regions, the first of the schedule, are ordered one
+// after another with every step shared by all the threads. Returns the number ordered and
+// raises `orderCount` to their largest order count.
+std::size_t MorphEngine::orderRegionsOnAllThreads(const std::vector<std::size_t>& schedule,
+                                                  std::int32_t& orderCount) {
+    if (options_.threads <= 1 || !options_.shareLargeRegions || options_.useDirectOrdering) {
+        return 0;
+    }
+    std::uint64_t cellsLeft = 0;
+    for (const ChangeRegion& region : regions_.regions) {
+        cellsLeft += region.cellCount;
+    }
+    const auto threads = static_cast<std::uint64_t>(options_.threads);
+    RegionOrderer orderer(area_, regions_, options_.useMedialSkeleton, false);
+    std::size_t ordered = 0;
+    for (; ordered < schedule.size(); ++ordered) {
+        const std::uint64_t cells = regions_.regions[schedule[ordered]].cellCount;
+        if (cells < kSharedRegionCells || cells * threads <= cellsLeft) {
+            break;
+        }
+        orderCount =
+            std::max(orderCount, orderer.order(schedule[ordered], orders_, options_.threads));
+        cellsLeft -= cells;
+    }
+    return ordered;
 }
 
 // A counting sort of the changing pixels by order value; within each list the pixels keep the

@@ -29,6 +29,11 @@ struct EngineOptions {
     bool useDirectOrdering = false;
     // Threads that order regions at the same time; 1 orders them on the calling thread.
     std::int32_t threads = 1;
+    // Lets all the threads share the steps of a region too large for one thread's share of
+    // the pair, with the same result. Off until it pays: the team meets twice a step, and on a
+    // machine whose cores are busy with other work each meeting waits for a time slice (one
+    // deep region took twice as long on two threads as on one).
+    bool shareLargeRegions = false;
 };
 
 class MorphEngine {
@@ -45,6 +50,8 @@ class MorphEngine {
 
   private:
     std::int32_t orderAllRegions();
+    std::size_t orderRegionsOnAllThreads(const std::vector<std::size_t>& schedule,
+                                         std::int32_t& orderCount);
     common::SequenceRecord groupByOrderValue(std::int32_t orderCount) const;
 
     EngineOptions options_;

@@ -1,19 +1,23 @@
 #include "weaver/region_ordering.h"
 
 #include <algorithm>
+#include <span>
 
+#include "weaver/automaton_team.h"
 #include "weaver/direct_ordering.h"
 #include "weaver/skeleton/skeleton_extractor.h"
 
 namespace weaver {
 
-std::int32_t RegionOrderer::order(std::size_t index, platform::LargeVector<std::int32_t>& orders) {
+// A region with seeds is read where the table holds it; only a region that grows from its
+// skeleton, or one ordered on a window, is copied.
+std::int32_t RegionOrderer::order(std::size_t index, platform::LargeVector<std::int32_t>& orders,
+                                  std::int32_t threads) {
     const ChangeRegion& region = table_.regions[index];
-    auto firstCell = table_.cells.begin() + region.firstCell;
-    cells_.assign(firstCell, firstCell + region.cellCount);
-    auto firstSeed = table_.seeds.begin() + region.firstSeed;
-    seeds_.assign(firstSeed, firstSeed + region.seedCount);
-    if (seeds_.empty()) {
+    std::span<const CellNumber> cells(table_.cells.data() + region.firstCell, region.cellCount);
+    std::span<const CellNumber> seeds(table_.seeds.data() + region.firstSeed, region.seedCount);
+    if (seeds.empty()) {
+        cells_.assign(cells.begin(), cells.end());
         seedFromSkeleton();
         for (CellNumber seed : seeds_) {
             orders[static_cast<std::size_t>(area_.changeNumber(seed))] = 0;
@@ -22,6 +26,23 @@ std::int32_t RegionOrderer::order(std::size_t index, platform::LargeVector<std::
             // Every cell of the region is a skeleton cell: they all switch first.
             return 1;
         }
+        cells = cells_;
+        seeds = seeds_;
+    }
+    if (!useDirectOrdering_ && grid_.build(area_, cells, seeds)) {
+        const std::int32_t orderCount =
+            orderByAutomatonTeam(grid_, AutomatonConstants{}, automatonWorkspace_, threads);
+        for (CellNumber cell : cells) {
+            const std::int32_t number = area_.changeNumber(cell);
+            orders[static_cast<std::size_t>(number)] =
+                grid_.orderAt(area_.sides[static_cast<std::size_t>(number)].column,
+                              area_.rows[static_cast<std::size_t>(cell)]);
+        }
+        return orderCount;
+    }
+    if (cells.data() != cells_.data()) {
+        cells_.assign(cells.begin(), cells.end());
+        seeds_.assign(seeds.begin(), seeds.end());
     }
     builder_.build(cells_, seeds_, window_);
     const std::int32_t orderCount =

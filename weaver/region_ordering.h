@@ -25,8 +25,10 @@ class RegionOrderer {
     // Writes the order value of every cell of region `index` into `orders` (one entry per
     // changing cell, by change number; a region writes only its own cells) and returns the region's
     // order count. A region without seeds grows from its pruned skeleton, whose cells switch first,
-    // at order value 0.
-    std::int32_t order(std::size_t index, platform::LargeVector<std::int32_t>& orders);
+    // at order value 0. With `threads` above 1 the automaton's steps are shared by that many
+    // threads, with the same result.
+    std::int32_t order(std::size_t index, platform::LargeVector<std::int32_t>& orders,
+                       std::int32_t threads = 1);
 
   private:
     void seedFromSkeleton();
@@ -36,6 +38,8 @@ class RegionOrderer {
     bool useMedialSkeleton_;
     bool useDirectOrdering_;
     WindowBuilder builder_;
+    // A compact region is ordered on a grid; the others, and the direct ordering, on a window.
+    AutomatonGrid grid_;
     RegionWindow window_;
     AutomatonWorkspace automatonWorkspace_;
     std::vector<CellNumber> cells_;

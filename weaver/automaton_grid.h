@@ -1,0 +1,84 @@
+// One change region laid out for the automaton's walk: every cell of the region's bounding box
+// (seeds included, framed by one cell) in one flat array, column after column, 12 bytes each:
+// potential, inflow, and one word with the cell's state, its touched flag and its order value.
+// A cell's 8 neighbours are fixed offsets away, so a walk along the growth front reads a few
+// neighbouring cache lines per cell, and no neighbour table is kept.
+//
+// For a compact region (a lake: about 1.3 box cells per region cell) that is about 16 bytes per
+// region cell, against 64 for the node window; a region that fills little of its box (a long
+// diagonal road) is left to the node window, whose memory follows the cells.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "weaver/change_neighbourhood.h"
+
+namespace weaver {
+
+struct GridCell {
+    float potential = 0.0f;
+    float inflow = 0.0f;
+    std::uint32_t mark = 0;
+};
+
+// A grid cell's state, the lowest three bits of its mark. Region cells move only forward:
+// unreached, reached, switched, source. Outside cells (the frame, unchanged cells and cells of
+// other regions) never give and never receive.
+enum class GridState : std::uint32_t {
+    kOutside = 0,
+    kSource = 1,
+    kUnreached = 2,
+    kReached = 3,
+    kSwitched = 4
+};
+
+class AutomatonGrid {
+  public:
+    using Index = std::int32_t;
+
+    static constexpr std::uint32_t kStateBits = 7;
+    static constexpr std::uint32_t kTouchedBit = 8;
+    static constexpr int kOrderShift = 4;
+
+    // Lays out `cells` (at least one, empty at the start) and `seeds` (full sources), both
+    // cells of `area`. Returns false, and keeps nothing, when the region fills too little of
+    // its box for a grid to pay, or is too large for its order values to fit a mark.
+    bool build(const ChangeNeighbourhood& area, std::span<const CellNumber> cells,
+               std::span<const CellNumber> seeds);
+
+    GridCell& operator[](Index index) { return cells_[static_cast<std::size_t>(index)]; }
+    std::size_t size() const { return cells_.size(); }
+    // The grid steps to the 8 neighbours, in the engine's neighbour order.
+    const std::array<Index, 8>& neighbourSteps() const { return steps_; }
+    // The seeds' grid indices, in seed-list order.
+    const std::vector<Index>& seedIndices() const { return seedIndices_; }
+    std::int32_t cellCount() const { return cellCount_; }
+    // The cells of one column of the grid: the index step from a column to the next.
+    std::int32_t columnLength() const { return height_; }
+
+    // The cell at (column, row), which must lie in the grid.
+    const GridCell& at(std::int32_t column, std::int32_t row) const {
+        return cells_[static_cast<std::size_t>(indexOf(column, row))];
+    }
+    // The order value the automaton gave the region cell at (column, row).
+    std::int32_t orderAt(std::int32_t column, std::int32_t row) const {
+        return static_cast<std::int32_t>(at(column, row).mark >> kOrderShift);
+    }
+
+  private:
+    Index indexOf(std::int32_t column, std::int32_t row) const {
+        return (column - firstColumn_) * height_ + (row - firstRow_);
+    }
+
+    std::vector<GridCell> cells_;
+    std::vector<Index> seedIndices_;
+    std::array<Index, 8> steps_{};
+    std::int32_t firstColumn_ = 0;
+    std::int32_t firstRow_ = 0;
+    std::int32_t height_ = 0;
+    std::int32_t cellCount_ = 0;
+};
+
+}  // namespace weaver

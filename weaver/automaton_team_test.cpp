@@ -1,0 +1,113 @@
+// A team of threads must leave every cell of the grid with the bits the automaton on one thread
+// leaves: potential, inflow, state and order value, whatever the number of threads.
+#include "weaver/automaton_team.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+
+#include "testing/engine_fixture.h"
+#include "testing/region_fixture.h"
+
+namespace weaver {
+namespace {
+
+struct GridBits {
+    std::int32_t orderCount = 0;
+    std::vector<std::uint32_t> bits;  // potential, inflow and mark of every grid cell
+};
+
+// Orders the first region of `pair` that has seeds; `threads` 0 means the automaton on one
+// thread. Every step of a team is shared (no short-frontier steps on one thread).
+GridBits orderFirstSeededRegion(const PairArea& pair, std::int32_t threads) {
+    GridBits result;
+    for (const ChangeRegion& region : pair.table.regions) {
+        if (region.seedCount == 0) {
+            continue;
+        }
+        AutomatonGrid grid;
+        EXPECT_TRUE(grid.build(pair.area, cellsOf(pair, region), seedsOf(pair, region)));
+        AutomatonWorkspace workspace;
+        result.orderCount =
+            threads == 0 ? orderByAutomaton(grid, AutomatonConstants{}, workspace)
+                         : orderByAutomatonTeam(grid, AutomatonConstants{}, workspace, threads, 0);
+        for (std::size_t i = 0; i < grid.size(); ++i) {
+            const GridCell& cell = grid[static_cast<AutomatonGrid::Index>(i)];
+            result.bits.push_back(std::bit_cast<std::uint32_t>(cell.potential));
+            result.bits.push_back(std::bit_cast<std::uint32_t>(cell.inflow));
+            result.bits.push_back(cell.mark);
+        }
+        break;
+    }
+    return result;
+}
+
+void expectSameBitsOnEveryTeam(const PairArea& pair) {
+    const GridBits alone = orderFirstSeededRegion(pair, 0);
+    ASSERT_FALSE(alone.bits.empty());
+    for (std::int32_t threads : {1, 2, 3, 5}) {
+        const GridBits team = orderFirstSeededRegion(pair, threads);
+        EXPECT_EQ(team.orderCount, alone.orderCount) << threads << " threads";
+        ASSERT_EQ(team.bits.size(), alone.bits.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < team.bits.size(); ++i) {
+            differing += team.bits[i] != alone.bits[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u) << threads << " threads";
+    }
+}
+
+// A wavy lake grown deep from a small one: a long front crossing every cut between stripes,
+// promotions, cells reached by gifts from both sides of a cut in one step.
+TEST(AutomatonTeam, GivesTheBitsOfOneThreadOnADeepLake) {
+    auto inLake = [](int c, int r, double radius) {
+        const double dc = c - 41.0;
+        const double dr = r - 29.0;
+        const double angle = std::atan2(dr, dc);
+        return std::hypot(dc, dr) < radius * (1.0 + 0.2 * std::sin(5.0 * angle));
+    };
+    const Rows source = draw(84, 60, [&](int c, int r) { return inLake(c, r, 4.0) ? 'w' : 'g'; });
+    const Rows target =
+        draw(84, 60, [&](int c, int r) { return inLake(c, r, 26.0) || c == 0 ? 'w' : 'g'; });
+    expectSameBitsOnEveryTeam(areaOf(source, target));
+}
+
+// Seeds strewn through a field: most cells receive from several sides in every step, at the
+// cuts too, and keep the rounding of their sums to the end.
+TEST(AutomatonTeam, GivesTheBitsOfOneThreadWhereSeedsAreStrewn) {
+    auto strewn = [](int c, int r) {
+        const std::uint32_t hash = (static_cast<std::uint32_t>(c) * 73856093u) ^
+                                   (static_cast<std::uint32_t>(r) * 19349663u);
+        return hash % 13 == 0;
+    };
+    const Rows source = draw(70, 30, [&](int c, int r) { return strewn(c, r) ? 'w' : 'g'; });
+    const Rows target = draw(70, 30, [](int, int) { return 'w'; });
+    expectSameBitsOnEveryTeam(areaOf(source, target));
+}
+
+// The engine hands a region too large for one thread's share to the whole team and writes the
+// record of one thread.
+TEST(AutomatonTeam, EngineSharingOneLargeRegionWritesTheRecordOfOneThread) {
+    auto inLake = [](int c, int r, double radius) {
+        return std::hypot(c - 150.0, r - 140.0) < radius;
+    };
+    const Rows source =
+        draw(300, 280, [&](int c, int r) { return inLake(c, r, 12.0) ? 'w' : 'g'; });
+    const Rows target =
+        draw(300, 280, [&](int c, int r) { return inLake(c, r, 150.0) ? 'w' : 'g'; });
+    const EngineRun alone = runEngine(source, target);
+    ASSERT_TRUE(alone.ordered);
+    ASSERT_GT(alone.record.pixelIndices.size(), 65536u) << "the region should be shared";
+    for (std::int32_t threads : {2, 3}) {
+        EngineOptions options;
+        options.threads = threads;
+        options.shareLargeRegions = true;
+        const EngineRun team = runEngine(source, target, options);
+        EXPECT_EQ(team.record.orderSizes, alone.record.orderSizes) << threads << " threads";
+        EXPECT_EQ(team.record.pixelIndices, alone.record.pixelIndices) << threads << " threads";
+    }
+}
+
+}  // namespace
+}  // namespace weaver
