@@ -3,7 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "platform/regular_file.h"
 
@@ -15,14 +15,17 @@ constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
 constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ULL;
 constexpr std::uint64_t kPrime4 = 0x85EBCA77C2B2AE63ULL;
 
-// Blocks of this size are hashed as they are read; a multiple of the 32 bytes of one round of
-// the four lanes, so that only the last block has bytes left over.
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+// Blocks of this size are hashed as they are read, while they are still in the cache; a
+// multiple of the 32 bytes of one round of the four lanes, so that only the last block has
+// bytes left over.
+constexpr std::size_t kBlockBytes = std::size_t{128} << 10;
 
+// The little-endian word at `bytes`: one load on the machines we build for.
 std::uint64_t load64(const std::uint8_t* bytes) {
     std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) {
-        value = value << 8 | bytes[i];
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) {
+        value = __builtin_bswap64(value);
     }
     return value;
 }
@@ -36,12 +39,17 @@ std::uint64_t round(std::uint64_t lane, std::uint64_t word) {
 class ContentHash {
   public:
     void add(const std::uint8_t* bytes, std::size_t count) {
+        // The lanes live in locals while the loop runs: stores through `bytes` could alias the
+        // members and would make every round reload them.
+        auto [a, b, c, d] = lanes_;
         std::size_t done = 0;
         for (; done + 32 <= count; done += 32) {
-            for (std::size_t lane = 0; lane < 4; ++lane) {
-                lanes_[lane] = round(lanes_[lane], load64(bytes + done + 8 * lane));
-            }
+            a = round(a, load64(bytes + done));
+            b = round(b, load64(bytes + done + 8));
+            c = round(c, load64(bytes + done + 16));
+            d = round(d, load64(bytes + done + 24));
         }
+        lanes_ = {a, b, c, d};
         for (; done < count; ++done) {
             tail_ = (tail_ ^ bytes[done]) * kPrime3;
         }
@@ -77,14 +85,15 @@ platform::Result<MapFingerprint> fingerprintOf(const std::string& path, bool wit
         return fingerprint;
     }
     ContentHash hash;
-    std::vector<std::uint8_t> block(kBlockBytes);
+    // Not filled with zeros first: every byte hashed has been read into it.
+    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockBytes);
     for (std::uint64_t offset = 0; offset < fingerprint.size;) {
         const auto count = static_cast<std::size_t>(
             std::min<std::uint64_t>(kBlockBytes, fingerprint.size - offset));
-        if (platform::Status read = file->readAt(offset, {block.data(), count}); !read) {
+        if (platform::Status read = file->readAt(offset, {block.get(), count}); !read) {
             return platform::Failure{read.reason()};
         }
-        hash.add(block.data(), count);
+        hash.add(block.get(), count);
         offset += count;
     }
     fingerprint.contentHash = hash.value();
