@@ -47,17 +47,22 @@ pair_count() {
   echo $((maps > 1 ? maps - 1 : 0))
 }
 
-table="$PWD/weaver-tasks-$(date +%Y%m%d-%H%M%S)-$$.tsv"
-: > "$table"
-declare -a first_task task_count
+declare -a first_task task_count lines
 task=0
 for i in "${!folders[@]}"; do
-  folder="$(cd "${folders[$i]}" && pwd)" || exit 1
+  if ! folder="$(cd "${folders[$i]}" 2> /dev/null && pwd)"; then
+    echo "There is no series folder ${folders[$i]}." >&2
+    exit 1
+  fi
   folders[$i]="$folder"
   pairs="$(pair_count "$folder")"
   if [ "$pairs" -lt 1 ]; then
     echo "$folder holds fewer than two maps \"[map]*.bmp\": nothing to order." >&2
-    rm -f "$table"
+    exit 1
+  fi
+  if [ -n "$(find "$folder" -mindepth 1 -maxdepth 1 -name 'SequenceMap.dat.part-*' | head -n 1)" ]; then
+    echo "$folder holds part files of an earlier run: join them (weaver --join) or remove them" \
+      "(rm $folder/SequenceMap.dat.part-*) first." >&2
     exit 1
   fi
   ranges=$pairs
@@ -68,20 +73,20 @@ for i in "${!folders[@]}"; do
   task_count[$i]=$ranges
   # Range r takes pairs r*P/R + 1 to (r+1)*P/R: shares that differ by at most one pair.
   for ((r = 0; r < ranges; r++)); do
-    printf '%d-%d\t%s\n' $((r * pairs / ranges + 1)) $(((r + 1) * pairs / ranges)) "$folder" \
-      >> "$table"
+    lines+=("$((r * pairs / ranges + 1))-$(((r + 1) * pairs / ranges))"$'\t'"$folder")
   done
   task=$((task + ranges))
 done
 
-largest="$(scontrol show config 2>/dev/null | sed -n 's/^MaxArraySize *= *//p')"
+largest="$(scontrol show config 2> /dev/null | sed -n 's/^MaxArraySize *= *//p')"
 if [ -n "$largest" ] && [ "$task" -ge "$largest" ]; then
   echo "$task tasks are more than this cluster's job arrays take (MaxArraySize $largest):" \
     "give fewer with --tasks." >&2
-  rm -f "$table"
   exit 1
 fi
 
+table="$PWD/weaver-tasks-$(date +%Y%m%d-%H%M%S)-$$.tsv"
+printf '%s\n' "${lines[@]}" > "$table"
 array="$(sbatch --parsable --array=0-$((task - 1)) "$here/weaver-pairs.sbatch" "$table" \
   ${weaver_options[@]+"${weaver_options[@]}"})"
 array="${array%%;*}"
@@ -96,6 +101,7 @@ for i in "${!folders[@]}"; do
   echo "Join $join: ${folders[$i]}/SequenceMap.dat after tasks" \
     "$((first_task[i]))-$((first_task[i] + task_count[i] - 1))."
 done
+options="${weaver_options[*]+ ${weaver_options[*]}}"
 echo "Watch them with: squeue --me. A task that fails is ordered again, and its series joined, with:"
-echo "  sbatch --array=TASK $here/weaver-pairs.sbatch $table ${weaver_options[*]:-}"
-echo "  sbatch $here/weaver-join.sbatch FOLDER ${weaver_options[*]:-}"
+echo "  sbatch --array=TASK $here/weaver-pairs.sbatch $table$options"
+echo "  sbatch $here/weaver-join.sbatch FOLDER$options"
