@@ -28,6 +28,17 @@ platform::Status appendRecord(const common::SequenceRecord& record,
 
 }  // namespace
 
+platform::Result<common::MapSeries> seriesToOrder(const std::string& directory) {
+    auto series = common::MapSeries::inFolder(directory);
+    if (!series) {
+        return series;
+    }
+    if (platform::Status enough = common::checkMapCount(*series); !enough) {
+        return platform::Failure{enough.reason()};
+    }
+    return series;
+}
+
 int stopRun(const std::string& message) {
     printLine(message, 2);
     common::printBanner(0);
@@ -56,12 +67,9 @@ platform::Status orderPairs(
 }
 
 int runGenerator(const std::string& directory, EngineOptions options) {
-    auto series = common::MapSeries::inFolder(directory);
+    auto series = seriesToOrder(directory);
     if (!series) {
         return stopRun(series.reason());
-    }
-    if (platform::Status enough = common::checkMapCount(*series); !enough) {
-        return stopRun(enough.reason());
     }
     common::printMapReport(*series);
     common::SequenceFileWriter writer;

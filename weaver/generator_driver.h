@@ -20,6 +20,10 @@ platform::Status orderPairs(
     const common::MapSeries& series, EngineOptions options, std::int32_t first, std::int32_t end,
     const std::function<platform::Status(const common::SequenceRecord&)>& store);
 
+// The series in `directory` when it has at least two maps; otherwise the message that stops
+// the run.
+platform::Result<common::MapSeries> seriesToOrder(const std::string& directory);
+
 // Prints the message that stops a run and the banner; returns the exit status of a stop.
 int stopRun(const std::string& message);
 

@@ -182,12 +182,9 @@ bool removeParts(const std::vector<PartFile>& parts) {
 }  // namespace
 
 int runJoin(const std::string& directory, EngineOptions options, bool keepParts) {
-    auto series = common::MapSeries::inFolder(directory);
+    auto series = seriesToOrder(directory);
     if (!series) {
         return stopRun(series.reason());
-    }
-    if (platform::Status enough = common::checkMapCount(*series); !enough) {
-        return stopRun(enough.reason());
     }
     common::printMapReport(*series);
     auto paths = series->partPaths();

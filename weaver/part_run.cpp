@@ -83,12 +83,9 @@ std::string fileNameOf(const std::string& path) {
 }
 
 int runPairRange(const std::string& directory, EngineOptions options, PairRange range) {
-    auto series = common::MapSeries::inFolder(directory);
+    auto series = seriesToOrder(directory);
     if (!series) {
         return stopRun(series.reason());
-    }
-    if (platform::Status enough = common::checkMapCount(*series); !enough) {
-        return stopRun(enough.reason());
     }
     if (range.last > series->pairCount()) {
         return stopRun(
