@@ -56,6 +56,12 @@ class MapSeries {
     std::string annotationPath(std::int32_t map) const;
 
     std::string dataPath() const;
+    // Where the records of pairs `firstPair` to `lastPair` (counted from 1) go when they are
+    // ordered apart from the rest: "SequenceMap.dat.part-0005-0009" beside the data file, so
+    // that the parts of a series list together, in pair order.
+    std::string partPath(std::int32_t firstPair, std::int32_t lastPair) const;
+    // The paths of the files in the folder now that are named as parts, in listing order.
+    platform::Result<std::vector<std::string>> partPaths() const;
     std::string staticElementPath() const { return pathOf(kStaticElementFileName); }
     std::string commentaryPath() const { return pathOf(kCommentaryFileName); }
 

@@ -62,7 +62,36 @@ SequenceRead checkIndices(std::span<const std::int32_t> indices, std::int64_t pi
     return {};
 }
 
+platform::Status writeInts(platform::FileReplacement& file, const std::int32_t* values,
+                           std::size_t count) {
+    std::vector<std::uint8_t> bytes(4 * std::min(count, kBlockInts));
+    for (std::size_t done = 0; done < count;) {
+        std::size_t block = std::min(count - done, kBlockInts);
+        for (std::size_t i = 0; i < block; ++i) {
+            storeLittleEndian32(values[done + i], bytes.data() + 4 * i);
+        }
+        if (platform::Status written = file.write({bytes.data(), 4 * block}); !written) {
+            return written;
+        }
+        done += block;
+    }
+    return {};
+}
+
 }  // namespace
+
+platform::Status writeSequenceRecord(platform::FileReplacement& file,
+                                     const SequenceRecord& record) {
+    auto orderCount = static_cast<std::int32_t>(record.orderSizes.size());
+    platform::Status written = writeInts(file, &orderCount, 1);
+    if (written) {
+        written = writeInts(file, record.orderSizes.data(), record.orderSizes.size());
+    }
+    if (written) {
+        written = writeInts(file, record.pixelIndices.data(), record.pixelIndices.size());
+    }
+    return written;
+}
 
 platform::Status SequenceFileWriter::begin(const std::string& path, std::int32_t pairCount) {
     file_.reset();
@@ -71,19 +100,21 @@ platform::Status SequenceFileWriter::begin(const std::string& path, std::int32_t
         return platform::Failure{file.reason()};
     }
     file_ = std::move(*file);
-    return writeInts(&pairCount, 1);
+    return writeInts(*file_, &pairCount, 1);
 }
 
 platform::Status SequenceFileWriter::append(const SequenceRecord& record) {
-    auto orderCount = static_cast<std::int32_t>(record.orderSizes.size());
-    platform::Status written = writeInts(&orderCount, 1);
-    if (written) {
-        written = writeInts(record.orderSizes.data(), record.orderSizes.size());
+    if (!file_) {
+        return platform::Failure{"the file was not created"};
     }
-    if (written) {
-        written = writeInts(record.pixelIndices.data(), record.pixelIndices.size());
+    return writeSequenceRecord(*file_, record);
+}
+
+platform::Status SequenceFileWriter::appendRecordBytes(std::span<const std::uint8_t> bytes) {
+    if (!file_) {
+        return platform::Failure{"the file was not created"};
     }
-    return written;
+    return file_->write(bytes);
 }
 
 platform::Status SequenceFileWriter::commit() {
@@ -93,24 +124,6 @@ platform::Status SequenceFileWriter::commit() {
     platform::Status committed = file_->commit();
     file_.reset();
     return committed;
-}
-
-platform::Status SequenceFileWriter::writeInts(const std::int32_t* values, std::size_t count) {
-    if (!file_) {
-        return platform::Failure{"the file was not created"};
-    }
-    std::vector<std::uint8_t> bytes(4 * std::min(count, kBlockInts));
-    for (std::size_t done = 0; done < count;) {
-        std::size_t block = std::min(count - done, kBlockInts);
-        for (std::size_t i = 0; i < block; ++i) {
-            storeLittleEndian32(values[done + i], bytes.data() + 4 * i);
-        }
-        if (platform::Status written = file_->write({bytes.data(), 4 * block}); !written) {
-            return written;
-        }
-        done += block;
-    }
-    return {};
 }
 
 platform::Result<SequenceFileReader> SequenceFileReader::open(const std::string& path) {

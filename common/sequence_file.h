@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct SequenceRecord {
     std::vector<std::int32_t> pixelIndices;
 };
 
+// Writes `record` to `file` in the bytes it takes in the file: the order count, the order
+// sizes, the pixel lists.
+platform::Status writeSequenceRecord(platform::FileReplacement& file, const SequenceRecord& record);
+
 // Writes the file into a temporary file beside it and renames it over the final name only on
 // `commit`, so an interrupted or failed run never leaves a file that announces more records
 // than it holds, and an earlier file stays intact until the new one is complete. Every
@@ -37,13 +42,14 @@ class SequenceFileWriter {
     // one that another running writer holds is not) and writes the pair count.
     platform::Status begin(const std::string& path, std::int32_t pairCount);
     platform::Status append(const SequenceRecord& record);
+    // Appends records already in the file's bytes, as a SequenceFileReader has walked them in
+    // another file: whole records, one after another.
+    platform::Status appendRecordBytes(std::span<const std::uint8_t> bytes);
     // Puts the file on the disk under `path`. Without it, the temporary file is removed when
     // the writer is destroyed.
     platform::Status commit();
 
   private:
-    platform::Status writeInts(const std::int32_t* values, std::size_t count);
-
     std::optional<platform::FileReplacement> file_;
 };
 

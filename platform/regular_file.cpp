@@ -107,7 +107,20 @@ Result<ReadableFile> ReadableFile::open(const std::string& path) {
     if (fcntl(descriptor.get(), F_SETFL, 0) != 0) {
         return Failure{systemReason()};
     }
-    return ReadableFile(std::move(descriptor), static_cast<std::uint64_t>(status.st_size));
+    const std::int64_t modified =
+        std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
+    return ReadableFile(std::move(descriptor), static_cast<std::uint64_t>(status.st_size),
+                        modified);
+}
+
+Status ReadableFile::removeFrom(const std::string& path) const {
+    if (!stillNamesFile(path, descriptor_.get())) {
+        return Failure{"another file has taken its place"};
+    }
+    if (unlink(path.c_str()) != 0) {
+        return Failure{systemReason()};
+    }
+    return {};
 }
 
 Result<std::size_t> ReadableFile::readSomeAt(std::uint64_t offset,

@@ -39,6 +39,8 @@ class ReadableFile {
     static Result<ReadableFile> open(const std::string& path);
 
     std::uint64_t size() const { return size_; }
+    // When the file was last changed, in nanoseconds since 1970, as it was when it was opened.
+    std::int64_t modifiedNanoseconds() const { return modified_; }
 
     // Fills `bytes` from byte `offset` on; fails when the file holds fewer bytes there (it may
     // have been cut short since it was opened) or cannot be read.
@@ -48,12 +50,17 @@ class ReadableFile {
     // fails only when the file cannot be read.
     Result<std::size_t> readSomeAt(std::uint64_t offset, std::span<std::uint8_t> bytes) const;
 
+    // Removes the file from the folder when `path` still names this very file (not another
+    // one put in its place since it was opened); otherwise fails and removes nothing.
+    Status removeFrom(const std::string& path) const;
+
   private:
-    ReadableFile(Descriptor descriptor, std::uint64_t size)
-        : descriptor_(std::move(descriptor)), size_(size) {}
+    ReadableFile(Descriptor descriptor, std::uint64_t size, std::int64_t modified)
+        : descriptor_(std::move(descriptor)), size_(size), modified_(modified) {}
 
     Descriptor descriptor_;
     std::uint64_t size_ = 0;
+    std::int64_t modified_ = 0;
 };
 
 // A new content for the file at `path`, written into the temporary file "<path>.tmp" beside it

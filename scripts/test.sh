@@ -14,6 +14,7 @@ echo "== formatting"
 echo "== release build and tests"
 BUILD_DIR="$root/build" "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+"$root/scripts/slurm_test.sh" "$root/build"
 
 echo "== sanitizer build and tests"
 BUILD_DIR="$root/build-sanitize" "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAPLOOM_SANITIZE=ON

@@ -390,6 +390,8 @@ WatchedRun runProgramWith(const std::string& executable, const std::filesystem::
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.endingSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     run.peakMemoryKiB = usage.ru_maxrss;
+    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return run;
 }
 

@@ -107,6 +107,7 @@ struct WatchedRun {
     int endingSignal = 0;    // the signal that ended it, 0 when it exited
     std::string output;      // standard output and standard error, interleaved
     long peakMemoryKiB = 0;  // the largest resident set the program reached
+    double cpuSeconds = 0;   // the processor time it used, user and system
 };
 
 // Runs `executable` in `directory` like runProgram, with the options above.

@@ -15,20 +15,10 @@ using common::printLine;
 using common::withReason;
 using platform::inQuotes;
 
-int stop(const std::string& message) {
-    printLine(message, 2);
-    common::printBanner(0);
-    return common::kExitStopped;
-}
-
-// Appends pair i's record; a failure is the message that stops the run.
-platform::Status generatePair(std::size_t i, PairPipeline& pairs,
+// Appends a record; a failure is the message that stops the run.
+platform::Status appendRecord(const common::SequenceRecord& record,
                               common::SequenceFileWriter& writer) {
-    auto record = pairs.record(i);
-    if (!record) {
-        return platform::Failure{record.reason()};
-    }
-    if (platform::Status written = writer.append(*record); !written) {
+    if (platform::Status written = writer.append(record); !written) {
         return platform::Failure{
             withReason("The file " + inQuotes(common::kSequenceFileName) + " cannot be written!",
                        written.reason())};
@@ -38,38 +28,72 @@ platform::Status generatePair(std::size_t i, PairPipeline& pairs,
 
 }  // namespace
 
-int runGenerator(const std::string& directory, EngineOptions options) {
+platform::Result<common::MapSeries> seriesToOrder(const std::string& directory) {
     auto series = common::MapSeries::inFolder(directory);
     if (!series) {
-        return stop(series.reason());
+        return series;
     }
     if (platform::Status enough = common::checkMapCount(*series); !enough) {
-        return stop(enough.reason());
+        return platform::Failure{enough.reason()};
+    }
+    return series;
+}
+
+int stopRun(const std::string& message) {
+    printLine(message, 2);
+    common::printBanner(0);
+    return common::kExitStopped;
+}
+
+platform::Status orderPairs(
+    const common::MapSeries& series, EngineOptions options, std::int32_t first, std::int32_t end,
+    const std::function<platform::Status(const common::SequenceRecord&)>& store) {
+    const auto& names = series.mapNames();
+    PairPipeline pairs(series, options, static_cast<std::size_t>(first),
+                       static_cast<std::size_t>(end));
+    for (std::int32_t i = first; i < end; ++i) {
+        const auto pair = static_cast<std::size_t>(i);
+        printLine("Generating the sequence map between " + inQuotes(names[pair]) + " and " +
+                  inQuotes(names[pair + 1]) + " ...");
+        auto record = pairs.record(pair);
+        if (!record) {
+            return platform::Failure{record.reason()};
+        }
+        if (platform::Status stored = store(*record); !stored) {
+            return stored;
+        }
+    }
+    return {};
+}
+
+int runGenerator(const std::string& directory, EngineOptions options) {
+    auto series = seriesToOrder(directory);
+    if (!series) {
+        return stopRun(series.reason());
     }
     common::printMapReport(*series);
     common::SequenceFileWriter writer;
     if (platform::Status begun = writer.begin(series->dataPath(), series->pairCount()); !begun) {
-        return stop(withReason("The file " + inQuotes(common::kSequenceFileName) +
-                                   " cannot be created in " + common::placeOfSeries(*series) + "!",
-                               begun.reason()));
+        return stopRun(withReason("The file " + inQuotes(common::kSequenceFileName) +
+                                      " cannot be created in " + common::placeOfSeries(*series) +
+                                      "!",
+                                  begun.reason()));
     }
     const std::uint32_t start = platform::readTickCounter();
-    const auto& names = series->mapNames();
-    PairPipeline pairs(*series, options);
-    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-        printLine("Generating the sequence map between " + inQuotes(names[i]) + " and " +
-                  inQuotes(names[i + 1]) + " ...");
-        if (platform::Status generated = generatePair(i, pairs, writer); !generated) {
-            return stop(generated.reason());
-        }
+    if (platform::Status ordered = orderPairs(*series, options, 0, series->pairCount(),
+                                              [&writer](const common::SequenceRecord& record) {
+                                                  return appendRecord(record, writer);
+                                              });
+        !ordered) {
+        return stopRun(ordered.reason());
     }
     if (platform::Status committed = writer.commit(); !committed) {
-        return stop(
+        return stopRun(
             withReason("The file " + inQuotes(common::kSequenceFileName) + " cannot be written!",
                        committed.reason()));
     }
     common::printCostLine(start, platform::readTickCounter(), 2);
-    printLine(names.size() == 2
+    printLine(series->mapCount() == 2
                   ? "The sequence map has been stored in the file \"SequenceMap.dat\"!"
                   : "The sequence maps have been stored in the file \"SequenceMap.dat\"!",
               2);

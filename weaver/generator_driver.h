@@ -2,11 +2,30 @@
 // "SequenceMap.dat", reporting progress and errors on the console.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
+#include "common/map_series.h"
+#include "common/sequence_file.h"
+#include "platform/result.h"
 #include "weaver/morph_engine.h"
 
 namespace weaver {
+
+// Orders pairs `first` to `end` - 1 of `series` (counted from 0), announcing each on the
+// console, and hands their records to `store` in pair order. The failure is the message that
+// stops the run.
+platform::Status orderPairs(
+    const common::MapSeries& series, EngineOptions options, std::int32_t first, std::int32_t end,
+    const std::function<platform::Status(const common::SequenceRecord&)>& store);
+
+// The series in `directory` when it has at least two maps; otherwise the message that stops
+// the run.
+platform::Result<common::MapSeries> seriesToOrder(const std::string& directory);
+
+// Prints the message that stops a run and the banner; returns the exit status of a stop.
+int stopRun(const std::string& message);
 
 // Runs on the maps in `directory` (the empty text is the current directory; otherwise it ends
 // with a separator) and returns the exit status. Does not wait for a key.

@@ -11,13 +11,19 @@
 #include "common/console_report.h"
 #include "platform/console.h"
 #include "weaver/generator_driver.h"
+#include "weaver/part_join.h"
+#include "weaver/part_run.h"
 
 namespace {
 
-constexpr std::array<common::CommandLineOption, 3> kOptions = {{
+constexpr std::array<common::CommandLineOption, 6> kOptions = {{
     {"--direct-ordering", "order each region by plain synchronous diffusion from its seeds"},
     {"--burn-skeleton", "grow new patches from their burn skeleton, not the medial one"},
     {"--threads", "load and order on N threads (default: one per core); same result", "N"},
+    {"--pairs", "order only pairs K to L (from 1) into the part file \"SequenceMap.dat.part-K-L\"",
+     "K-L"},
+    {"--join", "join the folder's part files into \"SequenceMap.dat\" and remove them"},
+    {"--keep-parts", "with --join: keep the part files"},
 }};
 
 constexpr std::int32_t kMostThreads = 256;
@@ -61,9 +67,34 @@ int main(int argc, char** argv) {
         return common::kExitStopped;
     }
     options.threads = *threads;
+    const std::optional<std::string> pairsText = start.line.value("--pairs");
+    const std::optional<weaver::PairRange> pairs =
+        pairsText ? weaver::parsePairRange(*pairsText) : std::nullopt;
+    if (pairsText && !pairs) {
+        common::printLine("weaver: --pairs wants the pairs K-L, whole numbers with 1 <= K <= L: " +
+                          *pairsText);
+        return common::kExitStopped;
+    }
+    const bool join = start.line.has("--join");
+    if (join && pairs) {
+        common::printLine(
+            "weaver: --pairs orders pairs and --join joins their parts: give one "
+            "of them.");
+        return common::kExitStopped;
+    }
+    if (start.line.has("--keep-parts") && !join) {
+        common::printLine("weaver: --keep-parts goes with --join.");
+        return common::kExitStopped;
+    }
     int status = common::kExitStopped;
     try {
-        status = weaver::runGenerator(start.directory, options);
+        if (join) {
+            status = weaver::runJoin(start.directory, options, start.line.has("--keep-parts"));
+        } else if (pairs) {
+            status = weaver::runPairRange(start.directory, options, *pairs);
+        } else {
+            status = weaver::runGenerator(start.directory, options);
+        }
     } catch (const std::bad_alloc&) {
         // The unwinding has removed the temporary file; an earlier "SequenceMap.dat" is intact.
         common::printLine("There is not enough memory to order maps of this size!", 2);

@@ -78,11 +78,15 @@ platform::Status comparePair(const common::MapSeries& series, std::size_t pair, 
 }  // namespace
 
 PairPipeline::PairPipeline(const common::MapSeries& series, EngineOptions options)
-    : series_(series), options_(options) {
-    const auto pairCount = static_cast<std::size_t>(series_.pairCount());
-    auto first = series_.mapSize(0);
-    if (first && options_.threads > 1 && pairCount > 1 &&
-        std::int64_t{first->width} * first->height <= kLargestSmallMap) {
+    : PairPipeline(series, options, 0, static_cast<std::size_t>(series.pairCount())) {}
+
+PairPipeline::PairPipeline(const common::MapSeries& series, EngineOptions options,
+                           std::size_t first, std::size_t end)
+    : series_(series), options_(options), first_(first), end_(end), nextToWrite_(first) {
+    const std::size_t pairCount = end_ - first_;
+    auto firstMap = series_.mapSize(static_cast<std::int32_t>(first_));
+    if (firstMap && options_.threads > 1 && pairCount > 1 &&
+        std::int64_t{firstMap->width} * firstMap->height <= kLargestSmallMap) {
         const auto runs = std::min(static_cast<std::size_t>(options_.threads), pairCount);
         options_.threads = 1;
         startRuns(runs);
@@ -100,16 +104,16 @@ PairPipeline::~PairPipeline() {
     }
 }
 
-// Cuts the pairs into `runs` runs of about equal length.
+// Cuts the range into `runs` runs of about equal length.
 void PairPipeline::startRuns(std::size_t runs) {
-    const auto pairCount = static_cast<std::size_t>(series_.pairCount());
-    done_.resize(pairCount);
+    const std::size_t pairCount = end_ - first_;
+    done_.resize(end_);
     for (auto& promise : done_) {
         records_.push_back(promise.get_future());
     }
     for (std::size_t k = 0; k < runs; ++k) {
         runs_.emplace_back([this, k, runs, pairCount] {
-            orderRun(k * pairCount / runs, (k + 1) * pairCount / runs);
+            orderRun(first_ + k * pairCount / runs, first_ + (k + 1) * pairCount / runs);
         });
     }
 }
@@ -179,11 +183,11 @@ platform::Result<common::SequenceRecord> PairPipeline::orderNext(std::size_t pai
     auto load = [this](std::size_t index, const char* role) {
         return loadClasses(series_, index, role, palette_);
     };
-    if (pair == 0) {
+    if (pair == first_) {
         if (loadAhead) {
-            nextMap_ = std::async(std::launch::async, load, 1, "Target");
+            nextMap_ = std::async(std::launch::async, load, pair + 1, "Target");
         }
-        source_ = load(0, "Source");
+        source_ = load(pair, "Source");
     }
     LoadedMap target = nextMap_.valid() ? nextMap_.get() : load(pair + 1, "Target");
     MorphEngine engine;
@@ -192,7 +196,7 @@ platform::Result<common::SequenceRecord> PairPipeline::orderNext(std::size_t pai
         !compared) {
         return platform::Failure{compared.reason()};
     }
-    if (loadAhead && pair + 2 < static_cast<std::size_t>(series_.mapCount())) {
+    if (loadAhead && pair + 1 < end_) {
         nextMap_ = std::async(std::launch::async, load, pair + 2, "Target");
     }
     return engine.generate();

@@ -37,13 +37,16 @@ class PairPipeline {
     // Orders the pairs of `series` (at least two maps), which must outlive the pipeline;
     // `options.threads` bounds the threads ordering at the same time.
     PairPipeline(const common::MapSeries& series, EngineOptions options);
+    // Orders only the pairs `first` to `end` - 1 (counted from 0).
+    PairPipeline(const common::MapSeries& series, EngineOptions options, std::size_t first,
+                 std::size_t end);
     PairPipeline(const PairPipeline&) = delete;
     PairPipeline& operator=(const PairPipeline&) = delete;
     // Stops the runs after the pairs they are ordering and waits for the loads still running.
     ~PairPipeline();
 
     // The record of pair `pair` (maps `pair` and `pair` + 1), or the message that stops the
-    // run. Pairs are asked for in ascending order, each once.
+    // run. The pairs of the range are asked for in ascending order, each once.
     platform::Result<common::SequenceRecord> record(std::size_t pair);
 
   private:
@@ -56,6 +59,8 @@ class PairPipeline {
 
     const common::MapSeries& series_;
     EngineOptions options_;
+    std::size_t first_ = 0;
+    std::size_t end_ = 0;
     ClassPalette palette_;
     // One pair at a time: the next pair's source map, and the map after it while it loads.
     platform::Result<ClassRaster> source_ = platform::Failure{""};
