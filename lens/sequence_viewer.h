@@ -15,7 +15,7 @@
 
 #include "platform/pixel_buffer.h"
 #include "platform/result.h"
-#include "series/change_emphasis.h"
+#include "series/change_mask.h"
 #include "series/grey_levels.h"
 #include "series/series_data.h"
 
