@@ -407,6 +407,9 @@ TEST_F(LensWindowTest, ShowsTheSampleSeriesAndFollowsItsKeys) {
 
     const std::string window = findWindow("mapID: 1/3 \\[constant pixels - ON\\]");
     ASSERT_FALSE(window.empty()) << "no lens window";
+    // The years over the picture have a test of their own; here the picture is compared bare.
+    ASSERT_EQ(xdotool({"windowfocus", window}).exitStatus, 0);
+    ASSERT_EQ(xdotool({"key", "l"}).exitStatus, 0);
     EXPECT_TRUE(
         eventually([&] { return showsPicture(display.name(), window, expectedPicture(0, true)); }));
     const auto band = grabWindow(display.name(), std::stoul(window));
@@ -425,7 +428,8 @@ TEST_F(LensWindowTest, ShowsTheSampleSeriesAndFollowsItsKeys) {
     EXPECT_EQ(findWindow("mapID: 2/3 \\[constant pixels - ON\\]"), window);
     ASSERT_EQ(xdotool({"key", "s"}).exitStatus, 0);
     EXPECT_EQ(findWindow("mapID: 2/3 \\[constant pixels - OFF\\]"), window);
-    EXPECT_EQ(xdotool({"getwindowname", window}).output, formatStatusLine(1, 3, false) + "\n");
+    EXPECT_EQ(xdotool({"getwindowname", window}).output,
+              formatStatusLine(1, 3, false) + "   2005 -> 2010\n");
     EXPECT_TRUE(eventually(
         [&] { return showsPicture(display.name(), window, expectedPicture(1, false)); }));
 

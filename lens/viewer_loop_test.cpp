@@ -29,8 +29,13 @@ CommentaryFont silentFont() {
         [](platform::Canvas&, std::int32_t, std::int32_t, std::string_view, platform::Colour) {}};
 }
 
+// The window title of the grey picture of pair `map` - 1: the status line, then the years of the
+// pair, of the five maps named 0 to 4 (four pairs) or of the test series (two).
 std::string title(std::int32_t map, std::int32_t pairs, bool on) {
-    return formatStatusLine(map - 1, pairs, on);
+    const std::vector<std::string> labels = pairs == 4
+                                                ? std::vector<std::string>{"0", "1", "2", "3", "4"}
+                                                : std::vector<std::string>{"1990", "2000", "2010"};
+    return formatStatusLine(map - 1, pairs, on) + "   " + labels[map - 1] + " -> " + labels[map];
 }
 
 class ViewerLoopTest : public ::testing::Test {
@@ -136,7 +141,7 @@ std::deque<Step> typing(const std::string& keys) {
 
 TEST_F(ViewerLoopTest, KeyCommandsStepThroughThePairsAndToggleTheConstantPixels) {
     prepareFiveMaps();
-    ASSERT_EQ(viewer_->statusLine(), title(1, 4, true));
+    ASSERT_EQ(viewer_->windowTitle(), title(1, 4, true));
     EXPECT_EQ(viewer_->statusLine(),
               "mapID: 1/4 [constant pixels - ON]   Press the key [Z]/[X] to turn to the "
               "previous/next map and the key [H] for help");

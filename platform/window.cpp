@@ -71,6 +71,20 @@ Key keyOf(SDL_Keycode code) {
             return Key::kEscape;
         case SDLK_F1:
             return Key::kF1;
+        case SDLK_F11:
+            return Key::kF11;
+        case SDLK_LEFT:
+            return Key::kLeft;
+        case SDLK_RIGHT:
+            return Key::kRight;
+        case SDLK_PAGEUP:
+            return Key::kPageUp;
+        case SDLK_PAGEDOWN:
+            return Key::kPageDown;
+        case SDLK_HOME:
+            return Key::kHome;
+        case SDLK_END:
+            return Key::kEnd;
         default:
             return Key::kOther;
     }
@@ -93,6 +107,8 @@ WindowEvent::Kind kindOfWindowEvent(Uint8 event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             return Kind::kRedraw;
+        case SDL_WINDOWEVENT_LEAVE:
+            return Kind::kPointerLeft;
         default:
             return Kind::kOther;
     }
@@ -132,6 +148,12 @@ class SdlWindow final : public Window {
     Size outerSize() const override;
     Canvas& canvas() override { return canvas_; }
     void present() override;
+    void setFullScreen(bool fullScreen) override {
+        SDL_SetWindowFullscreen(window_.get(), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    bool fullScreen() const override {
+        return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
     // SDL centres a box that has an owner on the owner, and a box wider than the window then
     // starts left of the screen's edge, where its lines lose their start. Without an owner it
     // is centred on the screen; it still holds the viewer until it is closed, since the call
