@@ -18,12 +18,14 @@ std::int32_t swatchWidth(const ReadoutLine& line, std::int32_t lineHeight) {
 }  // namespace
 
 platform::Rect readoutBox(platform::Rect shown, const std::vector<std::int32_t>& lineWidths,
-                          std::int32_t lineHeight) {
+                          std::int32_t lineHeight, bool atLeft) {
     if (lineWidths.empty()) {
         return {};
     }
-    const std::int32_t widest = *std::max_element(lineWidths.begin(), lineWidths.end());
-    return {shown.x + kPadding, shown.y + kPadding, widest + 2 * kPadding,
+    const std::int32_t width =
+        *std::max_element(lineWidths.begin(), lineWidths.end()) + 2 * kPadding;
+    const std::int32_t x = atLeft ? shown.x + kPadding : shown.x + shown.width - kPadding - width;
+    return {x, shown.y + kPadding, width,
             static_cast<std::int32_t>(lineWidths.size()) * lineHeight + 2 * kPadding};
 }
 
@@ -41,16 +43,17 @@ void PictureOverlays::draw(platform::Canvas& canvas, platform::Rect shown,
         cover(canvas, places.barFilled, series::kProgressColour);
         cover(canvas, places.barTrack, series::kProgressTrackColour);
     }
-    drawReadout(canvas, shown, content.readout, font);
+    drawReadout(canvas, shown, content, font);
 }
 
 void PictureOverlays::drawReadout(platform::Canvas& canvas, platform::Rect shown,
-                                  const std::vector<ReadoutLine>& lines, const OverlayFont& font) {
+                                  const OverlayContent& content, const OverlayFont& font) {
+    const std::vector<ReadoutLine>& lines = content.readout;
     std::vector<std::int32_t> widths;
     for (const ReadoutLine& line : lines) {
         widths.push_back(swatchWidth(line, font.lineHeight) + font.pen.measure(line.text));
     }
-    const platform::Rect box = readoutBox(shown, widths, font.lineHeight);
+    const platform::Rect box = readoutBox(shown, widths, font.lineHeight, content.readoutAtLeft);
     if (box.width == 0) {
         return;
     }

@@ -29,6 +29,7 @@ struct OverlayContent {
     std::string label;                 // empty: no label
     std::optional<double> progress;    // 0 to 1; none: no bar
     std::vector<ReadoutLine> readout;  // empty: no readout
+    bool readoutAtLeft = true;         // in the top-left corner, else the top-right
     friend bool operator==(const OverlayContent&, const OverlayContent&) = default;
 };
 
@@ -51,8 +52,8 @@ class PictureOverlays {
 
   private:
     void cover(platform::Canvas& canvas, platform::Rect area, platform::Colour colour);
-    void drawReadout(platform::Canvas& canvas, platform::Rect shown,
-                     const std::vector<ReadoutLine>& lines, const OverlayFont& font);
+    void drawReadout(platform::Canvas& canvas, platform::Rect shown, const OverlayContent& content,
+                     const OverlayFont& font);
 
     struct Covered {
         platform::Rect area;
@@ -62,9 +63,9 @@ class PictureOverlays {
 };
 
 // The box the readout takes for lines `lineWidths` wide (swatches included): in the top-left
-// corner of `shown`, kLabelPadding from its edges, the lines one below the other with the
-// padding around them.
+// or top-right corner of `shown`, kLabelPadding from its edges, the lines one below the other
+// with the padding around them.
 platform::Rect readoutBox(platform::Rect shown, const std::vector<std::int32_t>& lineWidths,
-                          std::int32_t lineHeight);
+                          std::int32_t lineHeight, bool atLeft);
 
 }  // namespace lens

@@ -335,6 +335,9 @@ OverlayContent ViewerLoop::overlayContent() {
             frame.stepCount() > 0 ? static_cast<double>(frame.step() + 1) / frame.stepCount() : 1.0;
     }
     content.readout = readout();
+    // The readout keeps clear of the place it tells about.
+    const std::int32_t middle = clientSize().width / 2;
+    content.readoutAtLeft = content.readout.empty() || pointer_->first >= middle;
     return content;
 }
 
