@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,6 +65,11 @@ Result<void, NewFileFault> writeNewFile(const std::string& path,
         return systemFault();
     }
     const std::string temporary(name.data());
+    // The temporary file is made readable by its owner only; the file gets the permissions a
+    // newly created file gets (0666 less the umask).
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(descriptor.get(), 0666 & ~mask);
     if (Status written = writeAll(descriptor.get(), bytes); !written) {
         unlink(temporary.c_str());
         return NewFileFault{false, written.reason()};

@@ -1,6 +1,7 @@
 #include "platform/new_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,10 @@ TEST(NewFile, WritesTheBytesUnderTheNameAndLeavesNothingElse) {
     ASSERT_TRUE(written) << written.error().reason;
     EXPECT_EQ(contentOf(path), text);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+    // The permissions of any new file, not those of a private temporary one.
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(path).permissions()), 0666 & ~mask);
 }
 
 // A file, a folder or a dangling link at the name: each stays as it was, the name counts as
