@@ -397,21 +397,41 @@ class LensWindowTest : public ::testing::Test {
                            [&](std::uint32_t c) { return colours.contains(c); });
     }
 
+    // Starts a virtual X server and lens on the series in it; gives lens's window once it shows,
+    // or nothing.
+    std::string startLens() {
+        display_.emplace(xvfb_, scratch_.path());
+        if (display_->name().empty()) {
+            ADD_FAILURE() << "Xvfb did not start";
+            return "";
+        }
+        setenv("DISPLAY", display_->name().c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+        lens_.emplace(std::vector<std::string>{LENS_EXECUTABLE}, series_.path(),
+                      scratch_.file("lens.out"));
+        return findWindow("mapID: 1/3 \\[constant pixels - ON\\]");
+    }
+
+    // Waits for lens to end; its exit status and all it printed.
+    std::pair<int, std::string> endOfLens() {
+        const int status = lens_->waitForExit();
+        std::ifstream outputFile(scratch_.file("lens.out"));
+        return {status, std::string(std::istreambuf_iterator<char>(outputFile),
+                                    std::istreambuf_iterator<char>())};
+    }
+
     TemporaryDirectory series_;
     TemporaryDirectory scratch_;
     std::string xvfb_;
     std::string xdotool_;
+    std::optional<VirtualDisplay> display_;
+    std::optional<Child> lens_;  // ends before the display
 };
 
 TEST_F(LensWindowTest, ShowsTheSampleSeriesAndFollowsItsKeys) {
-    VirtualDisplay display(xvfb_, scratch_.path());
-    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", display.name().c_str(), 1);
-    unsetenv("SDL_VIDEODRIVER");
-    Child lens({LENS_EXECUTABLE}, series_.path(), scratch_.file("lens.out"));
-
-    const std::string window = findWindow("mapID: 1/3 \\[constant pixels - ON\\]");
+    const std::string window = startLens();
     ASSERT_FALSE(window.empty()) << "no lens window";
+    const VirtualDisplay& display = *display_;
     // The years over the picture have a test of their own; here the picture is compared bare.
     ASSERT_EQ(xdotool({"windowfocus", window}).exitStatus, 0);
     ASSERT_EQ(xdotool({"key", "l"}).exitStatus, 0);
@@ -499,11 +519,8 @@ TEST_F(LensWindowTest, ShowsTheSampleSeriesAndFollowsItsKeys) {
 
     // Escape is a held key: the viewer notices it in its next idle turn.
     ASSERT_EQ(xdotool({"keydown", "Escape"}).exitStatus, 0);
-    const int status = lens.waitForExit();
+    const auto [status, output] = endOfLens();
     xdotool({"keyup", "Escape"});
-    std::ifstream outputFile(scratch_.file("lens.out"));
-    const std::string output((std::istreambuf_iterator<char>(outputFile)),
-                             std::istreambuf_iterator<char>());
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find(common::aboutBanner()), std::string::npos) << output;
 }
@@ -511,13 +528,9 @@ TEST_F(LensWindowTest, ShowsTheSampleSeriesAndFollowsItsKeys) {
 // The years and the readout over the picture, the keys beside the original ones, and saving the
 // view, in the real window.
 TEST_F(LensWindowTest, ShowsTheYearsAndTheReadoutTakesTheUsualKeysAndSavesTheView) {
-    VirtualDisplay display(xvfb_, scratch_.path());
-    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", display.name().c_str(), 1);
-    unsetenv("SDL_VIDEODRIVER");
-    Child lens({LENS_EXECUTABLE}, series_.path(), scratch_.file("lens.out"));
-    const std::string window = findWindow("mapID: 1/3 \\[constant pixels - ON\\]");
+    const std::string window = startLens();
     ASSERT_FALSE(window.empty()) << "no lens window";
+    const VirtualDisplay& display = *display_;
     EXPECT_EQ(xdotool({"getwindowname", window}).output,
               formatStatusLine(0, 3, true) + "   2000 -> 2005\n");
     auto font = platform::Font::open(series::kLabelFace, kOverlayLineHeight);
@@ -546,7 +559,7 @@ TEST_F(LensWindowTest, ShowsTheYearsAndTheReadoutTakesTheUsualKeysAndSavesTheVie
     // The readout of the map pixel under the pointer, in the top-right corner: its swatches show
     // the pixel's colour in both maps.
     ASSERT_EQ(xdotool({"mousemove", "--window", window, "200", "300"}).exitStatus, 0);
-    const platform::Rect shownPart = intersection(picture, pictureArea({640, 480}, true));
+    const platform::Rect shownPart = platform::intersection(picture, pictureArea({640, 480}, true));
     const auto pixel = mapPixelAt(picture, shownPart, {160, 120}, 200, 300);
     ASSERT_TRUE(pixel);
     series::SeriesData data = sampleData();
@@ -621,10 +634,7 @@ TEST_F(LensWindowTest, ShowsTheYearsAndTheReadoutTakesTheUsualKeysAndSavesTheVie
 
     // q ends lens as Escape does.
     ASSERT_EQ(xdotool({"key", "q"}).exitStatus, 0);
-    const int status = lens.waitForExit();
-    std::ifstream outputFile(scratch_.file("lens.out"));
-    const std::string output((std::istreambuf_iterator<char>(outputFile)),
-                             std::istreambuf_iterator<char>());
+    const auto [status, output] = endOfLens();
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("The view is saved as \"lens 2000-2005 step 0 (2).png\"."),
               std::string::npos)

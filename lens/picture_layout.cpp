@@ -31,15 +31,4 @@ platform::Rect picturePlacement(platform::Size client, std::int32_t pictureWidth
     return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2, width, height};
 }
 
-platform::Rect intersection(platform::Rect a, platform::Rect b) {
-    const std::int32_t left = std::max(a.x, b.x);
-    const std::int32_t top = std::max(a.y, b.y);
-    const std::int32_t right = std::min(a.x + a.width, b.x + b.width);
-    const std::int32_t bottom = std::min(a.y + a.height, b.y + b.height);
-    if (right <= left || bottom <= top) {
-        return {};
-    }
-    return {left, top, right - left, bottom - top};
-}
-
 }  // namespace lens

@@ -24,7 +24,4 @@ platform::Rect pictureArea(platform::Size client, bool commentaryShown);
 platform::Rect picturePlacement(platform::Size client, std::int32_t pictureWidth,
                                 std::int32_t pictureHeight, bool commentaryShown);
 
-// The part two rectangles share; empty when they do not meet.
-platform::Rect intersection(platform::Rect a, platform::Rect b);
-
 }  // namespace lens

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "lens/picture_layout.h"
 #include "series/growth_decor.h"
 
 namespace lens {
@@ -74,7 +73,8 @@ void PictureOverlays::drawReadout(platform::Canvas& canvas, platform::Rect shown
 
 void PictureOverlays::cover(platform::Canvas& canvas, platform::Rect area,
                             platform::Colour colour) {
-    const platform::Rect inside = intersection(area, {0, 0, canvas.width(), canvas.height()});
+    const platform::Rect inside =
+        platform::intersection(area, {0, 0, canvas.width(), canvas.height()});
     Covered covered{inside, {}};
     covered.pixels.reserve(static_cast<std::size_t>(inside.width) * inside.height);
     for (std::int32_t y = inside.y; y < inside.y + inside.height; ++y) {

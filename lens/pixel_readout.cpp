@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "lens/picture_layout.h"
-
 namespace lens {
 namespace {
 
@@ -32,7 +30,7 @@ bool contains(platform::Rect area, std::int32_t x, std::int32_t y) {
 
 std::optional<MapPixel> mapPixelAt(platform::Rect target, platform::Rect shown, PictureSize picture,
                                    std::int32_t x, std::int32_t y) {
-    if (!contains(intersection(target, shown), x, y)) {
+    if (!contains(platform::intersection(target, shown), x, y)) {
         return std::nullopt;
     }
     // The window pixel's centre decides, as it does for a sharp picture's blocks.

@@ -105,7 +105,7 @@ bool render(const series::CommentaryLine* line, ViewerDisplay& display, platform
         drew = true;
     }
     if (overlays != nullptr && (pictureDirty || display.overlaysDirty)) {
-        const platform::Rect shownPart = intersection(
+        const platform::Rect shownPart = platform::intersection(
             target, pictureArea({canvas.width(), canvas.height()}, display.commentaryShown));
         overlays->overlays.draw(canvas, shownPart, overlays->content, overlays->font);
         drew = true;
