@@ -143,7 +143,7 @@ std::string usageText(const ProgramDescription& program) {
     }
     addOption("--help", "show this text");
     addOption("--version", "show the version");
-    return text;
+    return text + std::string(program.details);
 }
 
 ProgramStart startProgram(int argc, const char* const* argv, const ProgramDescription& program) {

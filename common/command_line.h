@@ -30,6 +30,8 @@ struct ProgramDescription {
     // The word the program needs before the folder, e.g. "output" for reel; empty when it takes
     // none. The first word that is no option is then this one, and the second the folder.
     std::string_view requiredWord = {};
+    // More for the usage text, after the options (lens: its keys); empty for none.
+    std::string_view details = {};
 };
 
 struct CommandLine {
@@ -56,7 +58,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv,
                              std::span<const CommandLineOption> known,
                              bool takesRequiredWord = false);
 
-// The usage text: how to call the program, what it does, the folder, and its options.
+// The usage text: how to call the program, what it does, the folder, its options and the
+// details.
 std::string usageText(const ProgramDescription& program);
 
 // What main works with once the command line has been read.

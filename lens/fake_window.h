@@ -54,6 +54,7 @@ struct WindowRecord {
     std::vector<Message> messages;
     std::vector<std::int32_t> waits;  // of every look for an event
     int presents = 0;
+    std::vector<bool> fullScreenChanges;
     std::optional<platform::Canvas> lastCanvas;  // the canvas when the window was closed
 };
 
@@ -93,6 +94,11 @@ class FakeWindow final : public platform::Window {
     }
     platform::Canvas& canvas() override { return canvas_; }
     void present() override { ++record_.presents; }
+    void setFullScreen(bool fullScreen) override {
+        fullScreen_ = fullScreen;
+        record_.fullScreenChanges.push_back(fullScreen);
+    }
+    bool fullScreen() const override { return fullScreen_; }
     void showMessage(platform::MessageIcon icon, const std::string& caption,
                      const std::string& text) override {
         record_.messages.push_back({icon, caption, text});
@@ -104,6 +110,7 @@ class FakeWindow final : public platform::Window {
     std::deque<Step> script_;
     WindowRecord& record_;
     int idleLooksAtEnd_ = 0;
+    bool fullScreen_ = false;
 };
 
 }  // namespace lens::fake

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "common/console_report.h"
+#include "lens/key_map.h"
 #include "series/viewer_front_end.h"
 #include "testing/test_series.h"
 
@@ -65,6 +66,8 @@ TEST(LensProgram, AnswersHelpAndVersionWithoutOpeningTheViewer) {
         EXPECT_EQ(run.output.find("[map]1990.bmp"), std::string::npos) << c.argument;
         EXPECT_EQ(run.exitStatus, c.exitStatus) << c.argument;
     }
+    const auto help = testing_support::runProgram(LENS_EXECUTABLE, folder.path(), {"--help"});
+    EXPECT_TRUE(help.output.ends_with(keyGuideText())) << help.output;
 }
 
 // Given a folder, lens reads the series there rather than in the folder it runs in.

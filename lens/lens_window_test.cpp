@@ -24,8 +24,13 @@
 
 #include "common/console_report.h"
 #include "lens/picture_layout.h"
+#include "lens/picture_overlays.h"
+#include "lens/pixel_readout.h"
 #include "lens/sequence_viewer.h"
+#include "lens/viewer_session.h"
 #include "platform/canvas.h"
+#include "platform/font.h"
+#include "series/growth_decor.h"
 #include "testing/test_series.h"
 #include "testing/test_support.h"
 
@@ -392,21 +397,44 @@ class LensWindowTest : public ::testing::Test {
                            [&](std::uint32_t c) { return colours.contains(c); });
     }
 
+    // Starts a virtual X server and lens on the series in it; gives lens's window once it shows,
+    // or nothing.
+    std::string startLens() {
+        display_.emplace(xvfb_, scratch_.path());
+        if (display_->name().empty()) {
+            ADD_FAILURE() << "Xvfb did not start";
+            return "";
+        }
+        setenv("DISPLAY", display_->name().c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+        lens_.emplace(std::vector<std::string>{LENS_EXECUTABLE}, series_.path(),
+                      scratch_.file("lens.out"));
+        return findWindow("mapID: 1/3 \\[constant pixels - ON\\]");
+    }
+
+    // Waits for lens to end; its exit status and all it printed.
+    std::pair<int, std::string> endOfLens() {
+        const int status = lens_->waitForExit();
+        std::ifstream outputFile(scratch_.file("lens.out"));
+        return {status, std::string(std::istreambuf_iterator<char>(outputFile),
+                                    std::istreambuf_iterator<char>())};
+    }
+
     TemporaryDirectory series_;
     TemporaryDirectory scratch_;
     std::string xvfb_;
     std::string xdotool_;
+    std::optional<VirtualDisplay> display_;
+    std::optional<Child> lens_;  // ends before the display
 };
 
 TEST_F(LensWindowTest, ShowsTheSampleSeriesAndFollowsItsKeys) {
-    VirtualDisplay display(xvfb_, scratch_.path());
-    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", display.name().c_str(), 1);
-    unsetenv("SDL_VIDEODRIVER");
-    Child lens({LENS_EXECUTABLE}, series_.path(), scratch_.file("lens.out"));
-
-    const std::string window = findWindow("mapID: 1/3 \\[constant pixels - ON\\]");
+    const std::string window = startLens();
     ASSERT_FALSE(window.empty()) << "no lens window";
+    const VirtualDisplay& display = *display_;
+    // The years over the picture have a test of their own; here the picture is compared bare.
+    ASSERT_EQ(xdotool({"windowfocus", window}).exitStatus, 0);
+    ASSERT_EQ(xdotool({"key", "l"}).exitStatus, 0);
     EXPECT_TRUE(
         eventually([&] { return showsPicture(display.name(), window, expectedPicture(0, true)); }));
     const auto band = grabWindow(display.name(), std::stoul(window));
@@ -425,7 +453,8 @@ TEST_F(LensWindowTest, ShowsTheSampleSeriesAndFollowsItsKeys) {
     EXPECT_EQ(findWindow("mapID: 2/3 \\[constant pixels - ON\\]"), window);
     ASSERT_EQ(xdotool({"key", "s"}).exitStatus, 0);
     EXPECT_EQ(findWindow("mapID: 2/3 \\[constant pixels - OFF\\]"), window);
-    EXPECT_EQ(xdotool({"getwindowname", window}).output, formatStatusLine(1, 3, false) + "\n");
+    EXPECT_EQ(xdotool({"getwindowname", window}).output,
+              formatStatusLine(1, 3, false) + "   2005 -> 2010\n");
     EXPECT_TRUE(eventually(
         [&] { return showsPicture(display.name(), window, expectedPicture(1, false)); }));
 
@@ -490,13 +519,126 @@ TEST_F(LensWindowTest, ShowsTheSampleSeriesAndFollowsItsKeys) {
 
     // Escape is a held key: the viewer notices it in its next idle turn.
     ASSERT_EQ(xdotool({"keydown", "Escape"}).exitStatus, 0);
-    const int status = lens.waitForExit();
+    const auto [status, output] = endOfLens();
     xdotool({"keyup", "Escape"});
-    std::ifstream outputFile(scratch_.file("lens.out"));
-    const std::string output((std::istreambuf_iterator<char>(outputFile)),
-                             std::istreambuf_iterator<char>());
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find(common::aboutBanner()), std::string::npos) << output;
+}
+
+// The years and the readout over the picture, the keys beside the original ones, and saving the
+// view, in the real window.
+TEST_F(LensWindowTest, ShowsTheYearsAndTheReadoutTakesTheUsualKeysAndSavesTheView) {
+    const std::string window = startLens();
+    ASSERT_FALSE(window.empty()) << "no lens window";
+    const VirtualDisplay& display = *display_;
+    EXPECT_EQ(xdotool({"getwindowname", window}).output,
+              formatStatusLine(0, 3, true) + "   2000 -> 2005\n");
+    auto font = platform::Font::open(series::kLabelFace, kOverlayLineHeight);
+    ASSERT_TRUE(font) << font.reason();
+    const auto grab = [&] { return grabWindow(display.name(), std::stoul(window)); };
+
+    // The years in the bottom-left corner of the picture: a white box with dark letters.
+    const platform::Rect picture = placement();
+    const series::DecorPlaces label =
+        series::placeDecor(picture, (*font)->measure(series::pairLabel("2000", "2005")),
+                           kOverlayLineHeight, std::nullopt);
+    EXPECT_TRUE(eventually([&] {
+        const auto shown = grab();
+        return shown && shown->at(label.label.x, label.label.y) == platform::kWhite &&
+               shown->at(label.label.x + label.label.width - 1,
+                         label.label.y + label.label.height - 1) == platform::kWhite;
+    }));
+    bool letters = false;
+    if (const auto shown = grab()) {
+        for (std::int32_t x = label.label.x; x < label.label.x + label.label.width; ++x) {
+            letters = letters || shown->at(x, label.label.y + label.label.height / 2).red < 100;
+        }
+    }
+    EXPECT_TRUE(letters) << "no years in the label";
+
+    // The readout of the map pixel under the pointer, in the top-right corner: its swatches show
+    // the pixel's colour in both maps.
+    ASSERT_EQ(xdotool({"mousemove", "--window", window, "200", "300"}).exitStatus, 0);
+    const platform::Rect shownPart = platform::intersection(picture, pictureArea({640, 480}, true));
+    const auto pixel = mapPixelAt(picture, shownPart, {160, 120}, 200, 300);
+    ASSERT_TRUE(pixel);
+    series::SeriesData data = sampleData();
+    SequenceViewer viewer(data);
+    ASSERT_TRUE(viewer.showPair(0).ok());
+    const auto facts = viewer.pixelFacts(pixel->column, pixel->row);
+    ASSERT_TRUE(facts);
+    std::vector<std::int32_t> widths;
+    for (const ReadoutLine& line : readoutLines(*pixel, *facts, "2000", "2005")) {
+        widths.push_back((line.swatch ? kOverlayLineHeight + series::kLabelPadding : 0) +
+                         (*font)->measure(line.text));
+    }
+    const platform::Rect box = readoutBox(shownPart, widths, kOverlayLineHeight, false);
+    const std::int32_t swatchX = box.x + series::kLabelPadding + kOverlayLineHeight / 2;
+    const std::int32_t swatchY = box.y + series::kLabelPadding + kOverlayLineHeight + 8;
+    EXPECT_TRUE(eventually([&] {
+        const auto shown = grab();
+        return shown && shown->at(swatchX, swatchY) == facts->earlier &&
+               shown->at(swatchX, swatchY + kOverlayLineHeight) == facts->later;
+    })) << "no readout";
+
+    // End and Home: the last and the first step, with the bar full and empty; the arrows step,
+    // the page keys change the pair.
+    const std::string firstPair = "2000 -> 2005   step ";
+    const std::int32_t barY = picture.y + picture.height - 1;
+    ASSERT_EQ(xdotool({"key", "End"}).exitStatus, 0);
+    EXPECT_FALSE(findWindow(firstPair + "([0-9]+)/\\1   paused").empty());
+    EXPECT_TRUE(eventually([&] {
+        const auto shown = grab();
+        return shown && shown->at(picture.x + picture.width - 2, barY) == series::kProgressColour;
+    }));
+    ASSERT_EQ(xdotool({"key", "Home"}).exitStatus, 0);
+    EXPECT_FALSE(findWindow(firstPair + "0/").empty());
+    EXPECT_TRUE(eventually([&] {
+        const auto shown = grab();
+        return shown && shown->at(picture.x + 1, barY) == series::kProgressTrackColour;
+    }));
+    ASSERT_EQ(xdotool({"key", "Right"}).exitStatus, 0);
+    EXPECT_FALSE(findWindow(firstPair + "1/").empty());
+    ASSERT_EQ(xdotool({"key", "Left"}).exitStatus, 0);
+    EXPECT_FALSE(findWindow(firstPair + "0/").empty());
+    ASSERT_EQ(xdotool({"key", "Next"}).exitStatus, 0);
+    EXPECT_FALSE(findWindow("2005 -> 2010   step 0/").empty());
+    ASSERT_EQ(xdotool({"key", "Prior"}).exitStatus, 0);
+    EXPECT_FALSE(findWindow(firstPair + "0/").empty());
+
+    // p saves the window in the folder lens runs in, under a new name each time.
+    ASSERT_EQ(xdotool({"key", "p"}).exitStatus, 0);
+    EXPECT_TRUE(eventually([&] { return fs::exists(series_.file("lens 2000-2005 step 0.png")); }));
+    ASSERT_EQ(xdotool({"key", "p"}).exitStatus, 0);
+    EXPECT_TRUE(
+        eventually([&] { return fs::exists(series_.file("lens 2000-2005 step 0 (2).png")); }));
+
+    // + and - of the keypad change the speed.
+    ASSERT_EQ(xdotool({"key", "KP_Add", "KP_Add", "space"}).exitStatus, 0);
+    EXPECT_FALSE(findWindow(".*playing, 100 steps a second").empty());
+    ASSERT_EQ(xdotool({"key", "KP_Subtract"}).exitStatus, 0);
+    EXPECT_FALSE(findWindow(".*playing, 50 steps a second").empty());
+    ASSERT_EQ(xdotool({"key", "space"}).exitStatus, 0);
+
+    // F11 fills the screen, and gives the window back.
+    ASSERT_EQ(xdotool({"key", "F11"}).exitStatus, 0);
+    EXPECT_TRUE(eventually([&] {
+        const auto shown = grab();
+        return shown && shown->width() == kScreenWidth && shown->height() == kScreenHeight;
+    }));
+    ASSERT_EQ(xdotool({"key", "F11"}).exitStatus, 0);
+    EXPECT_TRUE(eventually([&] {
+        const auto shown = grab();
+        return shown && shown->width() == 640 && shown->height() == 480;
+    }));
+
+    // q ends lens as Escape does.
+    ASSERT_EQ(xdotool({"key", "q"}).exitStatus, 0);
+    const auto [status, output] = endOfLens();
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("The view is saved as \"lens 2000-2005 step 0 (2).png\"."),
+              std::string::npos)
+        << output;
 }
 
 }  // namespace

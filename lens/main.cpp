@@ -1,22 +1,23 @@
 // lens: shows, pair by pair, in which order the pixels of consecutive maps in a folder change,
 // as "SequenceMap.dat" records it.
 #include "common/command_line.h"
+#include "lens/key_map.h"
 #include "lens/viewer_session.h"
 #include "platform/console.h"
 #include "series/viewer_front_end.h"
 
 namespace {
 
-constexpr common::ProgramDescription kProgram = {
-    "lens",
+constexpr std::string_view kPurpose =
     "Shows, pair by pair, in which order the pixels of the maps \"[map]*.bmp\" of the folder\n"
-    "change, as \"SequenceMap.dat\" records it, and plays their growth in a window.",
-    {}};
+    "change, as \"SequenceMap.dat\" records it, and plays their growth in a window.";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const common::ProgramStart start = common::startProgram(argc, argv, kProgram);
+    const std::string keys = lens::keyGuideText();
+    const common::ProgramDescription program = {"lens", kPurpose, {}, {}, keys};
+    const common::ProgramStart start = common::startProgram(argc, argv, program);
     if (start.answered) {
         return *start.answered;
     }

@@ -1,5 +1,7 @@
 #include "lens/sequence_viewer.h"
 
+#include <algorithm>
+
 #include "series/image_composition.h"
 
 namespace lens {
@@ -16,6 +18,7 @@ platform::Status SequenceViewer::showPair(std::int32_t pair) {
     }
     currentPair_ = pair;
     shown_ = true;
+    mapsRead_ = false;
     updateStatusLine();
     auto record = data_.readRecord(pair);
     if (!record) {
@@ -30,19 +33,52 @@ platform::Status SequenceViewer::showPair(std::int32_t pair) {
         changes_.clear();
         return checked;
     }
+    mapsRead_ = true;
     return composeImage();
 }
 
-// The earlier map goes where the image will be composed, which reads it again.
 platform::Status SequenceViewer::checkListedPixels() {
-    platform::Status loaded = data_.loadMap(currentPair_, composedImage_);
+    platform::Status loaded = data_.loadMap(currentPair_, earlierMap_);
     if (loaded) {
         loaded = data_.loadMap(currentPair_ + 1, laterMap_);
     }
     if (!loaded) {
         return loaded;
     }
-    return data_.checkListing(currentPair_, composedImage_, laterMap_, record_);
+    return data_.checkListing(currentPair_, earlierMap_, laterMap_, record_);
+}
+
+std::string SequenceViewer::windowTitle() const {
+    if (!shown_) {
+        return statusLine_;
+    }
+    return statusLine_ + "   " + mapLabel(currentPair_) + " -> " + mapLabel(currentPair_ + 1);
+}
+
+std::optional<SequenceViewer::PixelFacts> SequenceViewer::pixelFacts(
+    std::int32_t column, std::int32_t rowFromTop) const {
+    if (!mapsRead_) {
+        return std::nullopt;
+    }
+    const std::size_t at = (static_cast<std::size_t>(rowFromTop) * width() + column) * 4;
+    const auto colour = [at](const platform::PixelBuffer& map) {
+        return platform::Colour{map.bytes[at + 2], map.bytes[at + 1], map.bytes[at]};
+    };
+    PixelFacts facts{colour(earlierMap_), colour(laterMap_), std::nullopt};
+    // The record lists the pixels by order value, rows counted from the bottom.
+    const std::int32_t index = column + width() * (height() - 1 - rowFromTop);
+    const auto& listed = record_.pixelIndices;
+    const auto found = std::find(listed.begin(), listed.end(), index);
+    if (found != listed.end()) {
+        std::int64_t before = found - listed.begin();
+        std::int32_t order = 0;
+        while (before >= record_.orderSizes[static_cast<std::size_t>(order)]) {
+            before -= record_.orderSizes[static_cast<std::size_t>(order)];
+            ++order;
+        }
+        facts.orderValue = order;
+    }
+    return facts;
 }
 
 platform::Status SequenceViewer::setConstantPixels(bool on) {
@@ -98,16 +134,23 @@ void SequenceViewer::unmarkUnder(const platform::PixelBuffer& overlay) {
     }
 }
 
-// The bitmaps are read from their files again every time, so an image always shows what the
-// files hold now; their sizes are checked again for the same reason.
+// The earlier map as showPair read it (read again when that failed); the annotation is read from
+// its file again every time, and its size checked again, so the image shows what the file holds
+// now.
 platform::Status SequenceViewer::loadLayers() {
     if (!constantPixelsOn_) {
         composedImage_ = series::whiteImage(width(), height());
         return {};
     }
-    if (platform::Status loaded = data_.loadMap(currentPair_, composedImage_);
-        !loaded || !data_.hasAnnotation(currentPair_ + 1)) {
-        return loaded;
+    if (!mapsRead_) {
+        if (platform::Status read = checkListedPixels(); !read) {
+            return read;
+        }
+        mapsRead_ = true;
+    }
+    composedImage_ = earlierMap_;
+    if (!data_.hasAnnotation(currentPair_ + 1)) {
+        return {};
     }
     return data_.loadAnnotation(currentPair_ + 1, annotationImage_);
 }

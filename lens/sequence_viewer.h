@@ -4,18 +4,20 @@
 // knows no window: the window side draws composedImage() and calls showPair and
 // setConstantPixels for its key commands.
 //
-// Costs: showing a pair reads its record, decodes its two maps to check the record against
-// them, then its earlier map again and its annotation into the memory of the image before
-// (bitmaps are not cached). Memory: one record (4 bytes a changing pixel), the image, the later
-// map and an annotation (4 bytes a pixel each).
+// Costs: showing a pair reads its record, decodes its two maps once (to check the record against
+// them, to compose the image from the earlier one and to tell the colours under the pointer)
+// and its annotation; the constant-pixels switch reads the annotation again. Memory: one record
+// (4 bytes a changing pixel), the image, both maps and an annotation (4 bytes a pixel each).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "platform/canvas.h"
 #include "platform/pixel_buffer.h"
 #include "platform/result.h"
-#include "series/change_emphasis.h"
+#include "series/change_mask.h"
 #include "series/grey_levels.h"
 #include "series/series_data.h"
 
@@ -45,10 +47,23 @@ class SequenceViewer {
     // Marks the pixels of composedImage() that show a change: the grey ones.
     const series::ChangeMask& changes() const { return changes_; }
     const std::string& statusLine() const { return statusLine_; }
+    // The window title of the grey picture: the status line, then the years of the pair on
+    // show ("1990 -> 2000").
+    std::string windowTitle() const;
+
+    // What the pair on show holds at a map pixel: its colours in both maps, and its order value
+    // when it changes; none when its maps could not be read. `column` and `rowFromTop` lie
+    // inside the maps.
+    struct PixelFacts {
+        platform::Colour earlier;
+        platform::Colour later;
+        std::optional<std::int32_t> orderValue;
+    };
+    std::optional<PixelFacts> pixelFacts(std::int32_t column, std::int32_t rowFromTop) const;
 
   private:
-    // Fails with the checker's report when the record of the pair on show does not list exactly
-    // the pixels that change between its maps, which are read for it.
+    // Reads both maps of the pair on show; fails with the checker's report when its record does
+    // not list exactly the pixels that change between them.
     platform::Status checkListedPixels();
     platform::Status composeImage();
     void markChanges();
@@ -60,12 +75,14 @@ class SequenceViewer {
     void updateStatusLine();
 
     series::SeriesData& data_;
-    bool shown_ = false;  // a pair has been shown
+    bool shown_ = false;     // a pair has been shown
+    bool mapsRead_ = false;  // the maps of the pair on show have been read and fit its record
     platform::PixelBuffer composedImage_;
     series::ChangeMask changes_;
     platform::PixelBuffer annotationImage_;
-    common::SequenceRecord record_;   // of the pair on show
-    platform::PixelBuffer laterMap_;  // of the pair on show, read to check its record
+    common::SequenceRecord record_;  // of the pair on show
+    platform::PixelBuffer earlierMap_;
+    platform::PixelBuffer laterMap_;
     series::GreyLevels greyLevels_;
     std::int32_t currentPair_ = 0;
     bool constantPixelsOn_ = true;

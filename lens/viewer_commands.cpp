@@ -13,14 +13,14 @@ platform::Status goToPair(std::int32_t pair, SequenceViewer& viewer, ViewerDispl
                           platform::Window& window) {
     display.markAll();
     platform::Status shown = viewer.showPair(pair);
-    window.setTitle(viewer.statusLine());
+    window.setTitle(viewer.windowTitle());
     return shown;
 }
 
 platform::Status toggleConstantPixels(SequenceViewer& viewer, ViewerDisplay& display,
                                       platform::Window& window) {
     platform::Status shown = viewer.setConstantPixels(!viewer.constantPixelsOn());
-    window.setTitle(viewer.statusLine());
+    window.setTitle(viewer.windowTitle());
     display.imageDirty = true;
     return shown;
 }
@@ -45,51 +45,41 @@ void reverseCommentary(ViewerDisplay& display) {
 
 }  // namespace
 
-platform::Status runKeyCommand(char character, SequenceViewer& viewer, ViewerDisplay& display,
+platform::Status runKeyCommand(Command command, SequenceViewer& viewer, ViewerDisplay& display,
                                platform::Window& window) {
     const std::int32_t pair = viewer.currentPair();
-    switch (character) {
-        case 'h':
+    switch (command) {
+        case Command::kHelp:
             window.showMessage(platform::MessageIcon::kInformation, "HELP", helpText());
             return {};
-        case 'r':
+        case Command::kReverseCommentary:
             reverseCommentary(display);
             return {};
-        case 's':
+        case Command::kToggleConstantPixels:
             return toggleConstantPixels(viewer, display, window);
-        case 't':
+        case Command::kToggleCommentary:
             toggleCommentary(viewer, display, window);
             return {};
-        case 'x':
+        case Command::kNextPair:
             if (pair < viewer.mapCount() - 2) {
                 return goToPair(pair + 1, viewer, display, window);
             }
             return {};
-        case 'z':
+        case Command::kPreviousPair:
             return goToPair(std::max(pair - 1, 0), viewer, display, window);
         default:
             return {};
     }
 }
 
-// The banner's four lines become paragraphs: two line ends after the first two, three after
-// the third, none after the last.
+// The guide's lines, "   [H] for help" and so on; the banner's four lines become paragraphs:
+// two line ends after the first two, three after the third, none after the last.
 std::string helpText() {
-    std::string text =
-        "Press the key\n"
-        "   [H] for help\n"
-        "   [Z]/[X] to turn to the previous/next map\n"
-        "   [R] to reverse the color of the commentary (probably including the legend)\n"
-        "   [S] to show/hide constant pixels, annotations and static elements (e.g., north "
-        "arrow and scale bar)\n"
-        "   [Space] to play/pause the growth of the pair on show, pair after pair\n"
-        "   [.]/[,] to show the next/previous step of the growth\n"
-        "   [+]/[-] to play faster/slower\n"
-        "   [G] to go back to the grey picture of the order\n"
-        "   the mouse wheel to zoom in/out about the pointer, dragging to move the map\n"
-        "   [F] to show the whole map again\n"
-        "   [F1] to open the window anew, [Esc] to quit\n"
-        "   [T] to show/hide the commentary\n\n\n";
+    std::string text = "Press the key\n";
+    for (const GuideLine& line : keyGuide()) {
+        text += "   " + std::string(line.keys) + " " + std::string(line.does) + "\n";
+    }
+    text += "\n\n";
     std::istringstream banner(common::aboutBanner());
     const char* breaks[] = {"\n\n", "\n\n", "\n\n\n", ""};
     std::string line;

@@ -2,13 +2,32 @@
 
 #include <algorithm>
 
+#include "common/console_report.h"
 #include "lens/picture_layout.h"
+#include "lens/pixel_readout.h"
+#include "lens/view_saving.h"
 #include "lens/viewer_commands.h"
+#include "series/growth_decor.h"
 
 namespace lens {
 namespace {
 
 constexpr std::int32_t kWaitForever = -1;
+
+// How far a step command moves a growth of `stepCount` steps; the start and the end are
+// reached from anywhere.
+std::int32_t stepsOf(Command command, std::int32_t stepCount) {
+    switch (command) {
+        case Command::kStepForward:
+            return 1;
+        case Command::kStepBack:
+            return -1;
+        case Command::kGrowthStart:
+            return -(stepCount + 1);
+        default:
+            return stepCount + 1;
+    }
+}
 
 }  // namespace
 
@@ -49,13 +68,18 @@ void ViewerLoop::handle(const platform::WindowEvent& event) {
             stopped_ = true;
             break;
         case Kind::kCharacter:
-            handleCharacter(event.character);
+            if (const auto command = commandOfCharacter(event.character)) {
+                runCommand(*command);
+            }
             break;
         case Kind::kWheel:
         case Kind::kButtonDown:
         case Kind::kButtonUp:
         case Kind::kPointerMoved:
             handlePointer(event);
+            break;
+        case Kind::kPointerLeft:
+            pointer_.reset();
             break;
         case Kind::kKeyDown:
         case Kind::kKeyUp:
@@ -86,62 +110,69 @@ void ViewerLoop::setKey(platform::Key key, bool down) {
         // must not open the window again and again.
         f1Pressed_ |= down && !f1Held_;
         f1Held_ = down;
+    } else if (key == platform::Key::kF11) {
+        if (down && !f11Held_) {
+            runCommand(Command::kFullScreen);
+        }
+        f11Held_ = down;
+    } else if (const auto command = commandOfKey(key); command && down) {
+        runCommand(*command);  // held, it repeats: stepping on, or pair after pair
     }
 }
 
-// The still-picture commands keep a playing growth on the new pair (x, z) or end it (s). A
-// letter typed with Caps Lock on (or Shift held) is the same command.
-void ViewerLoop::handleCharacter(char character) {
-    if (character >= 'A' && character <= 'Z') {
-        character = static_cast<char>(character - 'A' + 'a');
-    }
-    if (runPlayCommand(character)) {
+// The commands of the grey picture keep a playing growth on the new pair (next, previous) or
+// end it (constant pixels).
+void ViewerLoop::runCommand(Command command) {
+    if (runPlayCommand(command) || runWindowCommand(command)) {
         return;
     }
-    if (platform::Status done = runKeyCommand(character, viewer_, display_, *window_); !done) {
+    if (platform::Status done = runKeyCommand(command, viewer_, display_, *window_); !done) {
         stopOnError(done.reason());
         return;
     }
-    if (player_.active() && (character == 'x' || character == 'z')) {
+    const bool pairChanged = command == Command::kNextPair || command == Command::kPreviousPair;
+    if (player_.active() && pairChanged) {
         startGrowth(player_.playing());
-    } else if (player_.active() && character == 's') {
+    } else if (player_.active() && command == Command::kToggleConstantPixels) {
         player_.leave();
         display_.imageDirty = true;
     }
 }
 
-bool ViewerLoop::runPlayCommand(char character) {
+bool ViewerLoop::runPlayCommand(Command command) {
     const std::uint32_t now = clock_();
-    switch (character) {
-        case ' ':
+    switch (command) {
+        case Command::kPlayPause:
             if (!player_.active()) {
                 startGrowth(true);
                 return true;
             }
             player_.playing() ? player_.pause() : player_.play(now);
             break;
-        case '.':
-        case ',':
+        case Command::kStepForward:
+        case Command::kStepBack:
+        case Command::kGrowthStart:
+        case Command::kGrowthEnd: {
             if (!player_.active()) {
                 startGrowth(false);
             }
             if (player_.active()) {
-                player_.stepBy(character == '.' ? 1 : -1);
+                player_.stepBy(stepsOf(command, player_.frame().stepCount()));
                 noteChangedPixels();
             }
             break;
-        case '+':
-        case '=':
+        }
+        case Command::kFaster:
             player_.faster(now);
             break;
-        case '-':
+        case Command::kSlower:
             player_.slower(now);
             break;
-        case 'g':
+        case Command::kGreyPicture:
             player_.leave();
             display_.imageDirty = true;
             break;
-        case 'f':
+        case Command::kFitView:
             fitView();
             return true;
         default:
@@ -151,10 +182,50 @@ bool ViewerLoop::runPlayCommand(char character) {
     return true;
 }
 
-// The wheel zooms about the pointer; dragging with the left button moves a zoomed map.
+bool ViewerLoop::runWindowCommand(Command command) {
+    switch (command) {
+        case Command::kToggleOverlays:
+            display_.overlaysShown = !display_.overlaysShown;
+            return true;
+        case Command::kSaveView:
+            saveView();
+            return true;
+        case Command::kFullScreen:
+            window_->setFullScreen(!window_->fullScreen());
+            return true;
+        case Command::kQuit:
+            stopped_ = true;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// What is on screen, overlays and all, the moment the key is pressed: whatever the last idle
+// turn drew, and what has been marked since.
+void ViewerLoop::saveView() {
+    drawMarked();
+    const std::int32_t pair = viewer_.currentPair();
+    const std::optional<std::int32_t> step =
+        player_.active() ? std::optional(player_.frame().step() + 1) : std::nullopt;
+    auto saved = lens::saveView(window_->canvas(), saveDirectory_, viewer_.mapLabel(pair),
+                                viewer_.mapLabel(pair + 1), step);
+    if (!saved) {
+        const std::string message = "The view cannot be saved: " + saved.reason();
+        common::printLine(message);
+        window_->showMessage(platform::MessageIcon::kError, kErrorCaption, message);
+        return;
+    }
+    common::printLine("The view is saved as " + platform::inQuotes(*saved) + ".");
+    window_->setTitle("Saved as " + *saved);
+}
+
+// The wheel zooms about the pointer; dragging with the left button moves a zoomed map. The
+// readout follows the pointer.
 void ViewerLoop::handlePointer(const platform::WindowEvent& event) {
     using Kind = platform::WindowEvent::Kind;
     const platform::PixelBuffer& picture = viewer_.composedImage();
+    pointer_ = {event.x, event.y};
     if (event.kind == Kind::kWheel && event.wheelSteps != 0) {
         const platform::Rect placement =
             picturePlacement(clientSize(), picture.width, picture.height, display_.commentaryShown);
@@ -239,7 +310,7 @@ void ViewerLoop::playTurn() {
 
 void ViewerLoop::updateTitle() {
     if (!player_.active()) {
-        window_->setTitle(viewer_.statusLine());
+        window_->setTitle(viewer_.windowTitle());
         return;
     }
     const auto pair = static_cast<std::size_t>(viewer_.currentPair());
@@ -247,14 +318,66 @@ void ViewerLoop::updateTitle() {
                                   viewer_.mapLabel(static_cast<std::int32_t>(pair + 1)), player_));
 }
 
+// The years, with the step while the growth is on show, over the whole picture; the bar shows
+// how far the growth has got.
+OverlayContent ViewerLoop::overlayContent() {
+    OverlayContent content;
+    if (!display_.overlaysShown) {
+        return content;
+    }
+    const std::int32_t pair = viewer_.currentPair();
+    content.label = series::pairLabel(viewer_.mapLabel(pair), viewer_.mapLabel(pair + 1));
+    if (player_.active()) {
+        const series::GrowthFrame& frame = player_.frame();
+        content.label +=
+            "   step " + std::to_string(frame.step() + 1) + "/" + std::to_string(frame.stepCount());
+        content.progress =
+            frame.stepCount() > 0 ? static_cast<double>(frame.step() + 1) / frame.stepCount() : 1.0;
+    }
+    content.readout = readout();
+    // The readout keeps clear of the place it tells about.
+    const std::int32_t middle = clientSize().width / 2;
+    content.readoutAtLeft = content.readout.empty() || pointer_->first >= middle;
+    return content;
+}
+
+std::vector<ReadoutLine> ViewerLoop::readout() {
+    if (!pointer_) {
+        return {};
+    }
+    const platform::Size client = clientSize();
+    const PictureSize picture{viewer_.width(), viewer_.height()};
+    const platform::Rect target = view_.target(
+        picturePlacement(client, picture.width, picture.height, display_.commentaryShown), picture);
+    const auto pixel = mapPixelAt(target, pictureArea(client, display_.commentaryShown), picture,
+                                  pointer_->first, pointer_->second);
+    if (!pixel) {
+        return {};
+    }
+    const auto facts = viewer_.pixelFacts(pixel->column, pixel->row);
+    if (!facts) {
+        return {};
+    }
+    const std::int32_t pair = viewer_.currentPair();
+    return readoutLines(*pixel, *facts, viewer_.mapLabel(pair), viewer_.mapLabel(pair + 1));
+}
+
 void ViewerLoop::drawMarked() {
     const PictureOnShow shown{player_.active() ? player_.frame().pixels() : viewer_.composedImage(),
                               view_, changedPixels_,
                               player_.active() ? player_.frame().changes() : viewer_.changes()};
+    std::optional<OverlaysOnShow> overlays;
+    OverlayContent content;
+    if (overlayFont_) {
+        content = overlayContent();
+        display_.overlaysDirty |= content != overlaysDrawn_;
+        overlays.emplace(OverlaysOnShow{overlays_, content, *overlayFont_});
+    }
     if (render(laterMapLine(viewer_), display_, window_->canvas(), window_->outerSize(), font_,
-               shown)) {
+               shown, overlays ? &*overlays : nullptr)) {
         window_->present();
     }
+    overlaysDrawn_ = std::move(content);
     if (!display_.pixelsDirty) {
         changedPixels_.clear();
     }
@@ -283,7 +406,7 @@ std::int32_t ViewerLoop::idleTurn() {
 // The new window is opened before the old one closes, so that the old one can still own the
 // error box when no new window can be opened.
 void ViewerLoop::reopenWindow() {
-    auto opened = openWindow_(viewer_.statusLine());
+    auto opened = openWindow_(viewer_.windowTitle());
     if (!opened) {
         stopOnError("The viewer window cannot be opened again: " + opened.reason());
         return;

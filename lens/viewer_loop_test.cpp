@@ -7,7 +7,10 @@
 
 #include "common/console_report.h"
 #include "lens/fake_window.h"
+#include "lens/pixel_readout.h"
 #include "lens/viewer_commands.h"
+#include "series/growth_decor.h"
+#include "testing/film_reading.h"
 #include "testing/test_series.h"
 
 namespace lens {
@@ -29,8 +32,13 @@ CommentaryFont silentFont() {
         [](platform::Canvas&, std::int32_t, std::int32_t, std::string_view, platform::Colour) {}};
 }
 
+// The window title of the grey picture of pair `map` - 1: the status line, then the years of the
+// pair, of the five maps named 0 to 4 (four pairs) or of the test series (two).
 std::string title(std::int32_t map, std::int32_t pairs, bool on) {
-    return formatStatusLine(map - 1, pairs, on);
+    const std::vector<std::string> labels = pairs == 4
+                                                ? std::vector<std::string>{"0", "1", "2", "3", "4"}
+                                                : std::vector<std::string>{"1990", "2000", "2010"};
+    return formatStatusLine(map - 1, pairs, on) + "   " + labels[map - 1] + " -> " + labels[map];
 }
 
 class ViewerLoopTest : public ::testing::Test {
@@ -54,7 +62,8 @@ class ViewerLoopTest : public ::testing::Test {
 
     // Runs the loop in a 640 x 480 window with frames of 18 x 37 pixels; F1 gets windows from
     // `reopen` (none by default: every F1 fails).
-    bool run(std::deque<Step> script, WindowOpener reopen = nullptr) {
+    bool run(std::deque<Step> script, WindowOpener reopen = nullptr,
+             const std::function<void(ViewerLoop&)>& configure = nullptr) {
         if (!reopen) {
             reopen = [](const std::string&) -> platform::Result<std::unique_ptr<platform::Window>> {
                 return platform::Failure{"no display"};
@@ -67,6 +76,9 @@ class ViewerLoopTest : public ::testing::Test {
             std::make_unique<fake::FakeWindow>(platform::Size{640, 480}, platform::Size{18, 37},
                                                std::move(script), record_),
             reopen, [this] { return now_; });
+        if (configure) {
+            configure(loop);
+        }
         const bool complete = loop.run().ok();
         display_ = loop.display();
         return complete;
@@ -136,7 +148,7 @@ std::deque<Step> typing(const std::string& keys) {
 
 TEST_F(ViewerLoopTest, KeyCommandsStepThroughThePairsAndToggleTheConstantPixels) {
     prepareFiveMaps();
-    ASSERT_EQ(viewer_->statusLine(), title(1, 4, true));
+    ASSERT_EQ(viewer_->windowTitle(), title(1, 4, true));
     EXPECT_EQ(viewer_->statusLine(),
               "mapID: 1/4 [constant pixels - ON]   Press the key [Z]/[X] to turn to the "
               "previous/next map and the key [H] for help");
@@ -430,6 +442,149 @@ TEST_F(ViewerLoopTest, TheWheelZoomsDraggingMovesAndFFitsAgain) {
                      typed('f'), [] {}, pressed(Key::kEscape)}));
     expectSameCanvas(*record_.lastCanvas,
                      expectedCanvas(viewer_->composedImage(), placement, false));
+}
+
+// Arrows step, Home and End go to the ends of the growth, Page Up and Page Down change the pair
+// (a held key repeats), q ends the loop at once.
+TEST_F(ViewerLoopTest, ArrowsHomeEndAndPageKeysMoveAndQEnds) {
+    prepareTestSeries();
+    ASSERT_TRUE(run({pressed(Key::kEnd), pressed(Key::kHome), pressed(Key::kRight),
+                     pressed(Key::kRight), pressed(Key::kRight), pressed(Key::kLeft),
+                     pressed(Key::kPageDown), pressed(Key::kPageUp), typed('g'),
+                     pressed(Key::kPageDown), pressed(Key::kPageDown), typed('q'), typed('z')}));
+    EXPECT_EQ(record_.titles,
+              (std::vector<std::string>{
+                  growing(0, "0/2   paused"), growing(0, "2/2   paused"),  // End from the grey
+                  growing(0, "0/2   paused"), growing(0, "1/2   paused"),
+                  growing(0, "2/2   paused"), growing(0, "2/2   paused"),  // no step beyond
+                  growing(0, "1/2   paused"), title(2, 2, true), growing(1, "0/1   paused"),
+                  title(1, 2, true), growing(0, "0/2   paused"), title(1, 2, true),
+                  title(2, 2, true)}));    // the last pair: a second Page Down does nothing
+    EXPECT_EQ(viewer_->currentPair(), 1);  // z after q is not taken
+}
+
+// F11 fills the screen and gives the window back, once a press however long the key is held.
+TEST_F(ViewerLoopTest, F11TogglesFullScreenOncePerPress) {
+    prepareFiveMaps();
+    ASSERT_TRUE(
+        run({pressed(Key::kF11), pressed(Key::kF11), pressed(Key::kF11), released(Key::kF11),
+             pressed(Key::kF11), released(Key::kF11), pressed(Key::kEscape)}));
+    EXPECT_EQ(record_.fullScreenChanges, (std::vector<bool>{true, false}));
+}
+
+// A font in which every character is 10 pixels wide and drawn as a 6 x 12 block of its own
+// colour, with lines 16 pixels high.
+OverlayFont blockOverlayFont() {
+    constexpr platform::Colour kInk{255, 0, 255};
+    return {{[](std::string_view text) { return static_cast<std::int32_t>(text.size()) * 10; },
+             [](platform::Canvas& canvas, std::int32_t x, std::int32_t y, std::string_view text,
+                platform::Colour) {
+                 for (std::size_t i = 0; i < text.size(); ++i) {
+                     canvas.fill({x + static_cast<std::int32_t>(i) * 10, y + 2, 6, 12}, kInk);
+                 }
+             }},
+            16};
+}
+
+// What the test series' window shows when the overlays are drawn once over a picture drawn
+// whole: the expectation for a window that got there by many partial drawings.
+platform::Canvas freshCanvas(const platform::PixelBuffer& picture, const OverlayContent& content) {
+    platform::Canvas canvas = expectedCanvas(picture, {16, 12, 608, 456}, false);
+    PictureOverlays overlays;
+    overlays.draw(canvas, {16, 12, 608, 456}, content, blockOverlayFont());
+    return canvas;
+}
+
+// The label with the years (and the step) sits in the bottom-left corner of the picture, the bar
+// along its bottom while the growth is on show, the readout in a top corner, away from the
+// pointer, while the pointer is over the map. However they came and went, drawn in parts, the
+// window ends as if drawn at once.
+TEST_F(ViewerLoopTest, OverlaysFollowThePairTheStepAndThePointerAndLeaveNothingBehind) {
+    prepareTestSeries();
+    const auto configure = [](ViewerLoop& loop) { loop.showOverlaysWith(blockOverlayFont()); };
+    const std::string years = series::pairLabel("1990", "2000");
+    using platform::WindowEvent;
+    // (170, 20) lies over map pixel (1, 0), which changes with order value 1; (20, 450) over
+    // (0, 2), which does not change.
+    const WindowEvent overChange{Kind::kPointerMoved, 0, Key::kOther, 170, 20};
+    const WindowEvent overConstant{Kind::kPointerMoved, 0, Key::kOther, 20, 450};
+    ASSERT_TRUE(run(
+        {[] {}, overChange, [] {}, overConstant, [] {}, pressed(Key::kEnd), [] {},
+         pressed(Key::kLeft), [] {}, happened(Kind::kPointerLeft), [] {}, pressed(Key::kEscape)},
+        nullptr, configure));
+    auto frame = data_->growthFrame(0);
+    ASSERT_TRUE(frame);
+    frame->stepTo(0);
+    expectSameCanvas(*record_.lastCanvas,
+                     freshCanvas(frame->pixels(), {years + "   step 1/2", 0.5, {}, true}));
+
+    record_ = {};
+    ASSERT_TRUE(
+        run({overConstant, [] {}, overChange, [] {}, pressed(Key::kEscape)}, nullptr, configure));
+    const auto facts = viewer_->pixelFacts(1, 0);
+    ASSERT_TRUE(facts);
+    const OverlayContent content{years, std::nullopt, readoutLines({1, 0}, *facts, "1990", "2000"),
+                                 false};
+    const platform::Canvas& shown = *record_.lastCanvas;
+    expectSameCanvas(shown, freshCanvas(viewer_->composedImage(), content));
+    // The label: a white box 4 pixels in from the picture's left edge and bottom.
+    const series::DecorPlaces places = series::placeDecor(
+        {16, 12, 608, 456}, static_cast<std::int32_t>(years.size()) * 10, 16, std::nullopt);
+    EXPECT_EQ(shown.at(places.label.x, places.label.y), platform::kWhite);
+    EXPECT_EQ(places.label.y + places.label.height, 12 + 456 - 4);
+    // The readout: in the top-right corner, as the pointer is in the left half; its second and
+    // third lines start with a swatch of the pixel's class in each map.
+    const std::int32_t right = 16 + 608 - 4;
+    const auto colour = [](char map) {
+        const common::ColorPixel pixel = testing_support::classColour(map);
+        return platform::Colour{pixel.red, pixel.green, pixel.blue};
+    };
+    const std::int32_t width = 8 + 10 * static_cast<std::int32_t>(content.readout[3].text.size());
+    EXPECT_EQ(shown.at(right - 1, 16), platform::kWhite);
+    EXPECT_EQ(shown.at(right - width, 16), platform::kWhite);
+    EXPECT_NE(shown.at(right - width - 1, 16), platform::kWhite);
+    EXPECT_EQ(shown.at(right - width + 10, 20 + 16 + 8), colour('a'));  // 1990: a
+    EXPECT_EQ(shown.at(right - width + 10, 20 + 32 + 8), colour('b'));  // 2000: b
+}
+
+// l hides what is drawn over the picture and shows it again.
+TEST_F(ViewerLoopTest, LHidesTheOverlays) {
+    prepareTestSeries();
+    ASSERT_TRUE(run({pressed(Key::kEnd), typed('l'), [] {}, pressed(Key::kEscape)}, nullptr,
+                    [](ViewerLoop& loop) { loop.showOverlaysWith(blockOverlayFont()); }));
+    auto frame = data_->growthFrame(0);
+    ASSERT_TRUE(frame);
+    frame->stepTo(1);
+    expectSameCanvas(*record_.lastCanvas,
+                     expectedCanvas(frame->pixels(), {16, 12, 608, 456}, false));
+}
+
+// p saves the window as it is, named after the pair and the step, never over an earlier file.
+TEST_F(ViewerLoopTest, PSavesTheWindowNamedAfterThePairAndTheStep) {
+    prepareTestSeries();
+    TemporaryDirectory pictures;
+    ASSERT_TRUE(run({typed('p'), typed('.'), typed('p'), typed('p'), [] {}, pressed(Key::kEscape)},
+                    nullptr, [&](ViewerLoop& loop) { loop.saveViewsIn(pictures.prefix()); }));
+    for (const char* name :
+         {"lens 1990-2000.png", "lens 1990-2000 step 1.png", "lens 1990-2000 step 1 (2).png"}) {
+        EXPECT_TRUE(std::filesystem::exists(pictures.file(name))) << name;
+    }
+    EXPECT_NE(std::find(record_.titles.begin(), record_.titles.end(),
+                        "Saved as " + pictures.file("lens 1990-2000 step 1 (2).png")),
+              record_.titles.end());
+    auto saved = testing_support::readPng(pictures.file("lens 1990-2000 step 1 (2).png"));
+    ASSERT_TRUE(saved) << saved.reason();
+    const platform::Canvas& shown = *record_.lastCanvas;
+    ASSERT_EQ(saved->width, shown.width());
+    ASSERT_EQ(saved->height, shown.height());
+    for (std::int32_t y = 0; y < shown.height(); y += 7) {
+        for (std::int32_t x = 0; x < shown.width(); x += 7) {
+            const std::uint8_t* pixel =
+                &saved->bytes[(static_cast<std::size_t>(y) * shown.width() + x) * 4];
+            ASSERT_EQ((platform::Colour{pixel[2], pixel[1], pixel[0]}), shown.at(x, y))
+                << x << ", " << y;
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "lens/commentary_layout.h"
 #include "lens/picture_layout.h"
+#include "lens/picture_overlays.h"
 #include "series/change_emphasis.h"
 
 namespace lens {
@@ -78,12 +79,21 @@ const series::CommentaryLine* laterMapLine(const SequenceViewer& viewer) {
 }
 
 bool render(const series::CommentaryLine* line, ViewerDisplay& display, platform::Canvas& canvas,
-            platform::Size outer, const CommentaryFont& font, const PictureOnShow& shown) {
+            platform::Size outer, const CommentaryFont& font, const PictureOnShow& shown,
+            const OverlaysOnShow* overlays) {
     bool drew = false;
     const platform::Rect placement =
         picturePlacement({canvas.width(), canvas.height()}, shown.picture.width,
                          shown.picture.height, display.commentaryShown);
-    if (display.imageDirty || display.pixelsDirty) {
+    const platform::Rect target =
+        shown.view.target(placement, {shown.picture.width, shown.picture.height});
+    const bool pictureDirty = display.imageDirty || display.pixelsDirty;
+    if (overlays != nullptr && display.imageDirty) {
+        overlays->overlays.forget();  // the whole picture is drawn over them
+    } else if (overlays != nullptr && (pictureDirty || display.overlaysDirty)) {
+        overlays->overlays.erase(canvas);
+    }
+    if (pictureDirty) {
         if (display.imageDirty) {
             drawPicture(canvas, shown, placement, display.commentaryShown);
         } else {
@@ -91,11 +101,16 @@ bool render(const series::CommentaryLine* line, ViewerDisplay& display, platform
         }
         display.imageDirty = display.pixelsDirty = false;
         // A zoomed picture may reach into the band, which is then drawn again over it.
-        const platform::Rect target =
-            shown.view.target(placement, {shown.picture.width, shown.picture.height});
         display.commentaryDirty |= !shown.view.fitted() && target.y < kBandHeight;
         drew = true;
     }
+    if (overlays != nullptr && (pictureDirty || display.overlaysDirty)) {
+        const platform::Rect shownPart = platform::intersection(
+            target, pictureArea({canvas.width(), canvas.height()}, display.commentaryShown));
+        overlays->overlays.draw(canvas, shownPart, overlays->content, overlays->font);
+        drew = true;
+    }
+    display.overlaysDirty = false;
     if (display.commentaryDirty && display.commentaryShown) {
         display.commentaryDirty = false;
         drawBand(line, display.commentaryReversed, canvas, outer, font);

@@ -21,6 +21,8 @@ struct ViewerDisplay {
     bool imageDirty = true;
     bool pixelsDirty = false;  // only some pixels of the picture changed (PictureOnShow::changed)
     bool commentaryDirty = true;
+    bool overlaysDirty = false;  // what is drawn over the picture changed
+    bool overlaysShown = true;   // the years, the progress bar and the readout
     bool commentaryShown = false;
     bool commentaryReversed = false;  // white text on a black band
 
@@ -47,6 +49,17 @@ struct PictureOnShow {
     std::span<const std::uint8_t> changes = {};
 };
 
+class PictureOverlays;
+struct OverlayContent;
+struct OverlayFont;
+
+// What to draw over the picture, and the overlays that remember what they covered.
+struct OverlaysOnShow {
+    PictureOverlays& overlays;
+    const OverlayContent& content;
+    const OverlayFont& font;
+};
+
 // The commentary line of the pair's later map, map currentPair + 1; null when the file has no
 // line for it.
 const series::CommentaryLine* laterMapLine(const SequenceViewer& viewer);
@@ -59,9 +72,11 @@ const series::CommentaryLine* laterMapLine(const SequenceViewer& viewer);
 // fills the window below the band (black where it does not reach), sharp when enlarged. The
 // band is the width of the window, 55 rows, white with black text or, when reversed, black
 // with white text; a coloured piece gets a box of its colour 3 pixels wider than its text on
-// each side; `line` is the commentary line the band shows (none when null). Returns whether
-// anything was drawn.
+// each side; `line` is the commentary line the band shows (none when null). `overlays`, when
+// given, are drawn over the part of the window that shows the picture whenever the picture is
+// drawn or overlaysDirty is marked. Returns whether anything was drawn.
 bool render(const series::CommentaryLine* line, ViewerDisplay& display, platform::Canvas& canvas,
-            platform::Size outer, const CommentaryFont& font, const PictureOnShow& shown);
+            platform::Size outer, const CommentaryFont& font, const PictureOnShow& shown,
+            const OverlaysOnShow* overlays = nullptr);
 
 }  // namespace lens

@@ -1,9 +1,11 @@
 #include "lens/viewer_session.h"
 
+#include "common/console_report.h"
 #include "lens/sequence_viewer.h"
 #include "lens/viewer_loop.h"
 #include "lens/window_opening.h"
 #include "platform/font.h"
+#include "series/growth_decor.h"
 #include "series/viewer_front_end.h"
 
 namespace lens {
@@ -28,7 +30,7 @@ platform::Status showInWindow(series::SeriesData& data) {
     if (platform::Status shown = viewer.showPair(0); !shown) {
         return platform::Failure{shown.reason() + "\n" + series::kRunTallyHint};
     }
-    auto window = openViewerWindow(viewer.statusLine());
+    auto window = openViewerWindow(viewer.windowTitle());
     if (!window) {
         return platform::Failure{"The viewer window cannot be opened: " + window.reason()};
     }
@@ -41,6 +43,13 @@ platform::Status showInWindow(series::SeriesData& data) {
     ViewerDisplay display;
     display.commentaryShown = data.hasCommentary();
     ViewerLoop loop(viewer, display, hooks, std::move(*window), openViewerWindow);
+    // The viewer works without the years and the readout rather than not at all.
+    auto overlayFont = platform::Font::open(series::kLabelFace, kOverlayLineHeight);
+    if (overlayFont) {
+        loop.showOverlaysWith({commentaryFont(**overlayFont), kOverlayLineHeight});
+    } else {
+        common::printLine("The years and the readout are left out: " + overlayFont.reason());
+    }
     return loop.run();
 }
 

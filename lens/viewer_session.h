@@ -18,7 +18,11 @@ inline constexpr platform::Rect kWindowClientArea{5, 5, 640, 480};
 inline constexpr const char* kCommentaryFace = "Times New Roman";
 inline constexpr std::int32_t kCommentaryLineHeight = 23;
 
-// Shows the series in a window, from its first pair, until Escape or the close box. Fails with
+// The line height of the years, the step and the readout over the picture.
+inline constexpr std::int32_t kOverlayLineHeight = 17;
+
+// Shows the series in a window, from its first pair, until Escape, q or the close box; views
+// are saved in the current folder. Fails with
 // the reason when the first pair cannot be shown, the window or the font cannot be opened, or a
 // key command cannot read its files again (after an error box in the window saying why).
 platform::Status showInWindow(series::SeriesData& data);

@@ -5,6 +5,17 @@
 #include <cstddef>
 
 namespace platform {
+
+Rect intersection(Rect a, Rect b) {
+    const std::int32_t left = std::max(a.x, b.x);
+    const std::int32_t top = std::max(a.y, b.y);
+    const std::int32_t right = std::min(a.x + a.width, b.x + b.width);
+    const std::int32_t bottom = std::min(a.y + a.height, b.y + b.height);
+    if (right <= left || bottom <= top) {
+        return {};
+    }
+    return {left, top, right - left, bottom - top};
+}
 namespace {
 
 std::uint32_t packed(Colour colour) {

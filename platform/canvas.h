@@ -30,6 +30,9 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// The part two rectangles share; empty when they do not meet.
+Rect intersection(Rect a, Rect b);
+
 // width x height pixels, rows from the top, each pixel one 32-bit value 0x00RRGGBB (the packed
 // format window systems call XRGB8888). Every drawing operation clips to the canvas, so
 // callers may pass rectangles and positions partly or wholly outside it.

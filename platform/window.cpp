@@ -1,10 +1,14 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -71,6 +75,20 @@ Key keyOf(SDL_Keycode code) {
             return Key::kEscape;
         case SDLK_F1:
             return Key::kF1;
+        case SDLK_F11:
+            return Key::kF11;
+        case SDLK_LEFT:
+            return Key::kLeft;
+        case SDLK_RIGHT:
+            return Key::kRight;
+        case SDLK_PAGEUP:
+            return Key::kPageUp;
+        case SDLK_PAGEDOWN:
+            return Key::kPageDown;
+        case SDLK_HOME:
+            return Key::kHome;
+        case SDLK_END:
+            return Key::kEnd;
         default:
             return Key::kOther;
     }
@@ -93,6 +111,8 @@ WindowEvent::Kind kindOfWindowEvent(Uint8 event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             return Kind::kRedraw;
+        case SDL_WINDOWEVENT_LEAVE:
+            return Kind::kPointerLeft;
         default:
             return Kind::kOther;
     }
@@ -132,6 +152,8 @@ class SdlWindow final : public Window {
     Size outerSize() const override;
     Canvas& canvas() override { return canvas_; }
     void present() override;
+    void setFullScreen(bool fullScreen) override;
+    bool fullScreen() const override { return fullScreen_; }
     // SDL centres a box that has an owner on the owner, and a box wider than the window then
     // starts left of the screen's edge, where its lines lose their start. Without an owner it
     // is centred on the screen; it still holds the viewer until it is closed, since the call
@@ -147,7 +169,62 @@ class SdlWindow final : public Window {
     std::unique_ptr<VideoSession> session_;  // outlives the window
     std::unique_ptr<SDL_Window, WindowDestroyer> window_;
     Canvas canvas_;
+    bool fullScreen_ = false;
+    std::optional<SDL_Rect> framedPlace_;  // where the window was before it filled the screen
 };
+
+// Whether a window manager runs on the window's X display (one that follows the common
+// conventions announces itself on the root window); SDL's full screen is a request to it.
+bool windowManagerRuns(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return true;  // not X11: the platform's own way
+    }
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) {
+        return false;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const int read = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                        XA_WINDOW, &type, &format, &items, &left, &data);
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return read == Success && items == 1;
+}
+
+// Without a window manager nobody answers SDL's request, so the window itself takes the whole
+// screen without its frame, and gets its place back afterwards.
+void SdlWindow::setFullScreen(bool fullScreen) {
+    SDL_Window* window = window_.get();
+    if (windowManagerRuns(window)) {
+        SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    } else if (fullScreen && !framedPlace_) {
+        SDL_Rect place{};
+        SDL_GetWindowPosition(window, &place.x, &place.y);
+        SDL_GetWindowSize(window, &place.w, &place.h);
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &screen) != 0) {
+            return;
+        }
+        framedPlace_ = place;
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, screen.x, screen.y);
+        SDL_SetWindowSize(window, screen.w, screen.h);
+    } else if (!fullScreen && framedPlace_) {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, framedPlace_->w, framedPlace_->h);
+        SDL_SetWindowPosition(window, framedPlace_->x, framedPlace_->y);
+        framedPlace_.reset();
+    }
+    fullScreen_ = fullScreen;
+}
 
 // Only looking uses SDL_PeepEvents rather than SDL_PollEvent: SDL_PollEvent ends each batch it
 // takes from the window system with a marker and reports no event at the marker, although

@@ -13,8 +13,9 @@
 
 namespace platform {
 
-// The keys the viewer follows as held or released; every other key is `kOther`.
-enum class Key { kEscape, kF1, kOther };
+// The keys the viewer follows; every other key is `kOther`. Keys that type a character (the
+// letters, + and - on the keypad too) arrive as characters.
+enum class Key { kEscape, kF1, kF11, kLeft, kRight, kPageUp, kPageDown, kHome, kEnd, kOther };
 
 struct WindowEvent {
     enum class Kind {
@@ -30,6 +31,7 @@ struct WindowEvent {
         kButtonDown,    // the left mouse button went down at (x, y)
         kButtonUp,      // the left mouse button went up at (x, y)
         kPointerMoved,  // the pointer moved to (x, y)
+        kPointerLeft,   // the pointer left the window
         kOther,         // of no interest to the viewer (other buttons, clipboard, ...)
     };
     Kind kind = Kind::kOther;
@@ -69,6 +71,11 @@ class Window {
 
     // Shows the canvas in the window.
     virtual void present() = 0;
+
+    // Fills the screen with the client area, or gives the window back its frame and former
+    // size; a `redraw` event with the new canvas follows.
+    virtual void setFullScreen(bool fullScreen) = 0;
+    virtual bool fullScreen() const = 0;
 
     // A modal message box with an OK button, on the screen even when it is wider than the
     // window; returns once it is closed, and the window takes no input until then.

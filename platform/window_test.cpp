@@ -82,10 +82,19 @@ TEST_F(WindowTest, ReportsCharactersAndTheKeysTheViewerFollows) {
     pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
     pushKey(SDL_KEYUP, SDLK_F1);
     pushKey(SDL_KEYDOWN, SDLK_a);
+    const SDL_Keycode moves[] = {SDLK_F11,      SDLK_LEFT, SDLK_RIGHT, SDLK_PAGEUP,
+                                 SDLK_PAGEDOWN, SDLK_HOME, SDLK_END};
+    for (const SDL_Keycode key : moves) {
+        pushKey(SDL_KEYDOWN, key);
+    }
     const WindowEvent expected[] = {
         {Kind::kCharacter, 'x', Key::kOther}, {Kind::kCharacter, 'X', Key::kOther},
         {Kind::kOther, 0, Key::kOther},       {Kind::kKeyDown, 0, Key::kEscape},
         {Kind::kKeyUp, 0, Key::kF1},          {Kind::kKeyDown, 0, Key::kOther},
+        {Kind::kKeyDown, 0, Key::kF11},       {Kind::kKeyDown, 0, Key::kLeft},
+        {Kind::kKeyDown, 0, Key::kRight},     {Kind::kKeyDown, 0, Key::kPageUp},
+        {Kind::kKeyDown, 0, Key::kPageDown},  {Kind::kKeyDown, 0, Key::kHome},
+        {Kind::kKeyDown, 0, Key::kEnd},
     };
     for (const auto& want : expected) {
         const WindowEvent got = next();
@@ -152,6 +161,7 @@ TEST_F(WindowTest, ReportsWhatTheWindowSystemDoesToTheWindow) {
         {SDL_WINDOWEVENT_SHOWN, Kind::kRestored},
         {SDL_WINDOWEVENT_FOCUS_GAINED, Kind::kFocusGained},
         {SDL_WINDOWEVENT_EXPOSED, Kind::kRedraw},
+        {SDL_WINDOWEVENT_LEAVE, Kind::kPointerLeft},
         {SDL_WINDOWEVENT_MOVED, Kind::kOther},
     };
     for (const auto& c : cases) {

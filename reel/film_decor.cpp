@@ -1,27 +1,26 @@
 #include "reel/film_decor.h"
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 
 #include "reel/caption_layout.h"
 #include "reel/picture_blit.h"
+#include "series/growth_decor.h"
 
 namespace reel {
 namespace {
 
-constexpr const char* kFontFace = "Liberation Sans";
-constexpr std::int32_t kPadding = 4;
+constexpr std::int32_t kPadding = series::kLabelPadding;
 
 // A GIF stores the rectangle around everything that changed since the frame before, so a bar
 // that moved every frame would stretch the rectangle of every growing frame down to the bottom
 // edge; in steps of a fiftieth of the width it costs 50 such frames.
 constexpr std::int32_t kGifBarSteps = 50;
 
-// Fills columns `first` to `end` - 1 of the rows from `top` down to the bottom with `colour`.
-void fillBar(platform::PixelBuffer& frame, std::int32_t top, std::int32_t first, std::int32_t end,
-             platform::Colour colour) {
-    for (std::int32_t row = top; row < frame.height; ++row) {
-        for (std::int32_t column = first; column < end; ++column) {
+// Fills `area`, which lies inside the frame, with `colour`.
+void fill(platform::PixelBuffer& frame, platform::Rect area, platform::Colour colour) {
+    for (std::int32_t row = area.y; row < area.y + area.height; ++row) {
+        for (std::int32_t column = area.x; column < area.x + area.width; ++column) {
             std::uint8_t* pixel =
                 &frame.bytes[(static_cast<std::size_t>(row) * frame.width + column) * 4];
             pixel[0] = colour.blue;
@@ -42,7 +41,7 @@ std::int32_t lineHeightFor(FilmSize size) {
 platform::Result<FilmDecor> FilmDecor::create(FilmSize size, const FilmOptions& options) {
     std::unique_ptr<platform::Font> font;
     if (options.label || options.caption) {
-        auto opened = platform::Font::open(kFontFace, lineHeightFor(size));
+        auto opened = platform::Font::open(series::kLabelFace, lineHeightFor(size));
         if (!opened) {
             return platform::Failure{
                 "cannot open the font for the label and the caption: " + opened.reason() +
@@ -110,22 +109,16 @@ void FilmDecor::drawOver(platform::PixelBuffer& frame, double progress) const {
     if (captionPicture_) {
         blit(*captionPicture_, 0, 0, frame);
     }
-    const std::int32_t barHeight = progressBar_ ? std::max(2, size_.height / 150) : 0;
+    const std::int32_t textWidth = labelPicture_ ? labelPicture_->width() - 2 * kPadding : 0;
+    const std::int32_t lineHeight = labelPicture_ ? labelPicture_->height() - 2 * kPadding : 0;
+    const series::DecorPlaces places = series::placeDecor(
+        {0, 0, size_.width, size_.height}, textWidth, lineHeight,
+        progressBar_ ? std::optional<double>(progress) : std::nullopt, barSteps_);
     if (labelPicture_) {
-        blit(*labelPicture_, kPadding,
-             size_.height - barHeight - kPadding - labelPicture_->height(), frame);
+        blit(*labelPicture_, places.label.x, places.label.y, frame);
     }
-    if (progressBar_) {
-        // A light track under the dark fill shows the bar on dark maps and on light ones.
-        if (barSteps_ > 0) {
-            progress = std::floor(progress * barSteps_ + 1e-9) / barSteps_;
-        }
-        const auto filled = std::clamp(
-            static_cast<std::int32_t>(std::lround(progress * size_.width)), 0, size_.width);
-        const std::int32_t top = size_.height - barHeight;
-        fillBar(frame, top, 0, filled, kProgressColour);
-        fillBar(frame, top, filled, size_.width, kProgressTrackColour);
-    }
+    fill(frame, places.barFilled, series::kProgressColour);
+    fill(frame, places.barTrack, series::kProgressTrackColour);
 }
 
 }  // namespace reel

@@ -1,6 +1,7 @@
 // What a film shows over its maps: the years in a corner, the commentary line of the pair as a
 // band along the top (wrapped onto a second line when it is long), and a thin progress bar
-// along the bottom, dark on a light track; each may be off. In a GIF the bar moves in steps,
+// along the bottom, dark on a light track (placed as lens places them, series/growth_decor.h);
+// each may be off. In a GIF the bar moves in steps,
 // which keeps the film small. The texts are
 // drawn once per pair into small pictures with the project's font, so a frame costs a few small
 // blits.
@@ -19,10 +20,6 @@
 #include "series/commentary_lines.h"
 
 namespace reel {
-
-// The bar's filled part and the track it fills.
-inline constexpr platform::Colour kProgressColour{50, 50, 50};
-inline constexpr platform::Colour kProgressTrackColour{230, 230, 230};
 
 class FilmDecor {
   public:

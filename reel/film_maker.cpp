@@ -19,6 +19,7 @@
 #include "reel/frame_composer.h"
 #include "reel/gif_film.h"
 #include "reel/story_page.h"
+#include "series/growth_decor.h"
 
 namespace reel {
 namespace {
@@ -229,8 +230,8 @@ platform::Result<std::vector<platform::Colour>> FilmRun::gifPalette() {
         growth->stepTo(growth->stepCount());
         colours.addPicture(growth->pixels());
     }
-    for (platform::Colour plain :
-         {platform::kWhite, platform::kBlack, kProgressColour, kProgressTrackColour}) {
+    for (platform::Colour plain : {platform::kWhite, platform::kBlack, series::kProgressColour,
+                                   series::kProgressTrackColour}) {
         colours.add(plain);
     }
     if (options_.label || options_.caption) {
@@ -292,10 +293,9 @@ Status FilmRun::filmLastHold() {
 void FilmRun::setTexts(std::int32_t map, bool growing) {
     const common::MapSeries& series = series_.series();
     const auto index = static_cast<std::size_t>(map);
-    std::string label = series.mapLabel(map);
-    if (growing) {
-        label += " \u2192 " + series.mapLabel(map + 1);
-    }
+    const std::string label =
+        growing ? series::pairLabel(series.mapLabel(map), series.mapLabel(map + 1))
+                : series.mapLabel(map);
     const auto& lines = series_.commentaryLines();
     const std::size_t captionMap = std::min(index + (growing ? 1 : 0), lines.size() - 1);
     const bool hasCaption = captionMap < lines.size() && lines[captionMap].has_value();

@@ -24,17 +24,6 @@ std::int32_t luminance(const std::uint8_t* bgr) {
     return 114 * bgr[0] + 587 * bgr[1] + 299 * bgr[2];
 }
 
-platform::Rect intersection(platform::Rect a, platform::Rect b) {
-    const std::int32_t left = std::max(a.x, b.x);
-    const std::int32_t top = std::max(a.y, b.y);
-    const std::int32_t right = std::min(a.x + a.width, b.x + b.width);
-    const std::int32_t bottom = std::min(a.y + a.height, b.y + b.height);
-    if (right <= left || bottom <= top) {
-        return {};
-    }
-    return {left, top, right - left, bottom - top};
-}
-
 }  // namespace
 
 void keepChangesVisible(platform::Canvas& canvas, platform::Rect area,
@@ -45,8 +34,8 @@ void keepChangesVisible(platform::Canvas& canvas, platform::Rect area,
         changes.size() != static_cast<std::size_t>(picture.width) * picture.height) {
         return;
     }
-    const platform::Rect shown =
-        intersection(intersection(area, target), {0, 0, canvas.width(), canvas.height()});
+    const platform::Rect shown = platform::intersection(platform::intersection(area, target),
+                                                        {0, 0, canvas.width(), canvas.height()});
     const auto width = static_cast<std::size_t>(picture.width);
     for (std::int32_t y = shown.y; y < shown.y + shown.height; ++y) {
         const Range rows = pictureRange(y, y + 1, target.y, target.height, picture.height);

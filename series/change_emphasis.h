@@ -7,16 +7,12 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/pixel_buffer.h"
+#include "series/change_mask.h"
 
 namespace series {
-
-// One byte a picture pixel, column + width * rowFromTop: nonzero where the pixel shows a
-// change.
-using ChangeMask = std::vector<std::uint8_t>;
 
 // Where `picture`, drawn into `target` of `canvas`, is shrunk on either axis: paints every
 // canvas pixel within `area` whose part of the picture holds a pixel marked in `changes` with

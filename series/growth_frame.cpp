@@ -38,8 +38,8 @@ GrowthFrame::GrowthFrame(platform::PixelBuffer source, const platform::PixelBuff
 }
 
 // Keeps, order value by order value, the changing pixels that no overlay hides, with the colour
-// each shows before and after it switches, and counts the listed pixels that do not change;
-// reads the maps before the overlays cover the frame.
+// each shows before and after it switches, and checks the listing on the way; reads the maps
+// before the overlays cover the frame.
 void GrowthFrame::collectVisibleEntries(const platform::PixelBuffer& target,
                                         const common::SequenceRecord& record,
                                         GrowthOverlays overlays) {
@@ -47,16 +47,16 @@ void GrowthFrame::collectVisibleEntries(const platform::PixelBuffer& target,
     const auto height = static_cast<std::size_t>(frame_.height);
     entriesBefore_.assign(1, 0);
     std::size_t entry = 0;
-    std::int64_t unchangedListed = 0;
+    ListingCheck check(frame_, target, record);
     for (std::int32_t size : record.orderSizes) {
         const std::size_t end =
             std::min(entry + static_cast<std::size_t>(size), record.pixelIndices.size());
         for (; entry < end; ++entry) {
             const auto p = static_cast<std::size_t>(record.pixelIndices[entry]);
             const std::size_t pixel = (height - 1 - p / width) * width + p % width;
+            check.note(pixel);
             const Colour before = colourAt(frame_, pixel);
             const Colour after = colourAt(target, pixel);
-            unchangedListed += before == after ? 1 : 0;
             if (isWhiteAt(overlays.annotation, pixel) && isWhiteAt(overlays.staticElement, pixel)) {
                 framePixels_.push_back(static_cast<std::int32_t>(pixel));
                 sourceColours_.push_back(before);
@@ -65,7 +65,7 @@ void GrowthFrame::collectVisibleEntries(const platform::PixelBuffer& target,
         }
         entriesBefore_.push_back(framePixels_.size());
     }
-    listingFault_ = findListingFault(frame_, target, record, unchangedListed);
+    listingFault_ = check.fault();
 }
 
 void GrowthFrame::stepTo(std::int32_t step) {

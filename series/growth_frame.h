@@ -22,7 +22,7 @@
 
 #include "common/sequence_file.h"
 #include "platform/pixel_buffer.h"
-#include "series/change_emphasis.h"
+#include "series/change_mask.h"
 #include "series/listing_check.h"
 
 namespace series {

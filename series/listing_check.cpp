@@ -48,24 +48,24 @@ void forEachListed(const common::SequenceRecord& record, Visit visit) {
 
 }  // namespace
 
-std::int64_t countUnchangedListed(const platform::PixelBuffer& source,
-                                  const platform::PixelBuffer& target,
-                                  const common::SequenceRecord& record) {
-    const auto width = static_cast<std::size_t>(source.width);
-    const auto height = static_cast<std::size_t>(source.height);
-    std::int64_t unchanged = 0;
-    forEachListed(record, [&](std::int32_t index, std::int32_t) {
-        unchanged += sameColourAt(source, target, pictureIndex(index, width, height)) ? 1 : 0;
-    });
-    return unchanged;
-}
-
 std::optional<ListingFault> findListingFault(const platform::PixelBuffer& source,
                                              const platform::PixelBuffer& target,
-                                             const common::SequenceRecord& record,
-                                             std::int64_t unchangedListed) {
-    if (unchangedListed == 0 && countChangedPixels(source, target) ==
-                                    static_cast<std::int64_t>(record.pixelIndices.size())) {
+                                             const common::SequenceRecord& record) {
+    const auto width = static_cast<std::size_t>(source.width);
+    const auto height = static_cast<std::size_t>(source.height);
+    ListingCheck check(source, target, record);
+    forEachListed(record, [&](std::int32_t index, std::int32_t) {
+        check.note(pictureIndex(index, width, height));
+    });
+    return check.fault();
+}
+
+std::optional<ListingFault> ListingCheck::fault() const {
+    const platform::PixelBuffer& source = source_;
+    const platform::PixelBuffer& target = target_;
+    const common::SequenceRecord& record = record_;
+    if (unchangedListed_ == 0 && countChangedPixels(source, target) ==
+                                     static_cast<std::int64_t>(record.pixelIndices.size())) {
         return std::nullopt;
     }
     const auto width = static_cast<std::size_t>(source.width);

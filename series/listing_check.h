@@ -4,6 +4,7 @@
 // growth that ends somewhere other than the later map.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -18,21 +19,40 @@ struct ListingFault {
     std::int32_t orderValue = -1;  // the first order value listing it; -1 when it is not listed
 };
 
-// The number of pixels `record` lists (a pixel listed twice counts twice) whose colour is the
-// same in `source` and `target`. Every index of `record` must lie inside the maps.
-std::int64_t countUnchangedListed(const platform::PixelBuffer& source,
-                                  const platform::PixelBuffer& target,
-                                  const common::SequenceRecord& record);
-
-// Compares `record` with the maps `source` and `target` (one size, the record's pixels inside
-// them); `unchangedListed` is countUnchangedListed of the three, which a caller visiting the
-// record anyway may count itself. The usual answer costs one pass over the two maps: no
+// Checks a record against the maps of its pair, `source` and `target` (one size, the record's
+// pixels inside them), as a caller that walks the record anyway goes: note() every listed pixel
+// once, then fault(). The usual answer costs that walk and one pass over the two maps: no
 // unchanged pixel is listed and as many pixels change as are listed. Only when that fails is a
 // table of the listed pixels built (4 bytes a pixel) to find the first fault, so a pixel listed
 // twice is no fault.
+class ListingCheck {
+  public:
+    ListingCheck(const platform::PixelBuffer& source, const platform::PixelBuffer& target,
+                 const common::SequenceRecord& record)
+        : source_(source), target_(target), record_(record) {}
+
+    // Notes a listed pixel, `pixel` = column + width * rowFromTop; says whether it changes.
+    bool note(std::size_t pixel) {
+        const std::uint8_t* before = &source_.bytes[pixel * 4];
+        const std::uint8_t* after = &target_.bytes[pixel * 4];
+        const bool changes =
+            before[0] != after[0] || before[1] != after[1] || before[2] != after[2];
+        unchangedListed_ += changes ? 0 : 1;
+        return changes;
+    }
+
+    std::optional<ListingFault> fault() const;
+
+  private:
+    const platform::PixelBuffer& source_;
+    const platform::PixelBuffer& target_;
+    const common::SequenceRecord& record_;
+    std::int64_t unchangedListed_ = 0;
+};
+
+// The check of a record by itself: notes every pixel it lists, in order.
 std::optional<ListingFault> findListingFault(const platform::PixelBuffer& source,
                                              const platform::PixelBuffer& target,
-                                             const common::SequenceRecord& record,
-                                             std::int64_t unchangedListed);
+                                             const common::SequenceRecord& record);
 
 }  // namespace series

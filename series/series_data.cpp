@@ -189,8 +189,7 @@ platform::Status SeriesData::loadAnnotation(std::int32_t map, platform::PixelBuf
 platform::Status SeriesData::checkListing(std::int32_t pair, const platform::PixelBuffer& source,
                                           const platform::PixelBuffer& target,
                                           const common::SequenceRecord& record) const {
-    const std::int64_t unchanged = countUnchangedListed(source, target, record);
-    if (auto fault = findListingFault(source, target, record, unchanged)) {
+    if (auto fault = findListingFault(source, target, record)) {
         return listingFailure(pair, *fault);
     }
     return {};
