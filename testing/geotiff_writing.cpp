@@ -119,4 +119,23 @@ void cropGeoTiff(const std::string& source, const std::string& path, int firstBa
     GDALClose(output);
 }
 
+std::vector<double> readGeoTiffBand(const std::string& path, int band, std::int32_t& width,
+                                    std::int32_t& height) {
+    GDALAllRegister();
+    GDALDatasetH dataset = GDALOpen(path.c_str(), GA_ReadOnly);
+    if (dataset == nullptr) {
+        throw std::runtime_error("cannot open " + path);
+    }
+    width = GDALGetRasterXSize(dataset);
+    height = GDALGetRasterYSize(dataset);
+    std::vector<double> values(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const CPLErr read = GDALRasterIO(GDALGetRasterBand(dataset, band), GF_Read, 0, 0, width,
+                                     height, values.data(), width, height, GDT_Float64, 0, 0);
+    GDALClose(dataset);
+    if (read != CE_None) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    return values;
+}
+
 }  // namespace testing_support

@@ -34,4 +34,9 @@ void writeGeoTiff(const std::string& path, std::int32_t width, std::int32_t heig
 void cropGeoTiff(const std::string& source, const std::string& path, int firstBand, int lastBand,
                  std::int32_t column, std::int32_t row, std::int32_t width, std::int32_t height);
 
+// The values of band `band` (counted from 1) of the raster `path`, top row first, as GDAL reads
+// them: the tests' own reading, apart from the programs'.
+std::vector<double> readGeoTiffBand(const std::string& path, int band, std::int32_t& width,
+                                    std::int32_t& height);
+
 }  // namespace testing_support
