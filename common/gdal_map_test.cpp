@@ -71,8 +71,8 @@ TEST(GdalMap, GivesAColourPictureItsOwnColours) {
     GeoTiffOptions options;
     options.creationOptions = {"PHOTOMETRIC=RGB"};
     // Top row: red, green; bottom row: blue, white.
-    writeGeoTiff(folder.file("rgb.tif"), 2, 2, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}},
-                 options);
+    writeGeoTiff(folder.file("rgb.tif"), 2, 2,
+                 {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}}, options);
     auto map = GdalMap::open(folder.file("rgb.tif"));
     ASSERT_TRUE(map) << map.reason();
     RasterImage image;
@@ -117,6 +117,8 @@ TEST(MapSeries, ReadsAFolderOfGeoTiffMaps) {
     auto series = MapSeries::inFolder(folder.prefix());
     ASSERT_TRUE(series) << series.reason();
     EXPECT_EQ(series->mapNames(), (std::vector<std::string>{"[map]2001.tif", "[map]2015.TIFF"}));
+    EXPECT_EQ(series->mapKind(),
+              "files with the prefix \"[map]\" and the suffix \".tif\" or \".tiff\"");
     EXPECT_EQ(series->mapLabel(0), "2001");
     EXPECT_EQ(series->mapLabel(1), "2015");
     EXPECT_EQ(series->dataPath(), folder.file("SequenceMap.dat"));
@@ -141,12 +143,13 @@ TEST(MapSeries, ReadsOneMapPerBandOfAFileAndKeepsItsFilesBesideItUnderItsName) {
     writeGeoTiff(folder.file("lorenco.tif"), 2, 1, {{1, 2}, {2, 2}, {3, 3}}, options);
     auto series = MapSeries::inFolder(folder.file("lorenco.tif"));
     ASSERT_TRUE(series) << series.reason();
-    EXPECT_EQ(series->mapNames(), (std::vector<std::string>{"mapbiomas_cover_1985",
-                                                            "mapbiomas_cover_1986", "band 3"}));
+    EXPECT_EQ(series->mapNames(),
+              (std::vector<std::string>{"mapbiomas_cover_1985", "mapbiomas_cover_1986", "band 3"}));
     EXPECT_EQ(series->mapLabel(0), "1985");
     EXPECT_EQ(series->mapLabel(2), "band 3");
     EXPECT_EQ(series->mapPath(1), folder.file("lorenco.tif"));
     EXPECT_EQ(series->bandFile(), folder.file("lorenco.tif"));
+    EXPECT_EQ(series->mapKind(), "bands");
     EXPECT_EQ(series->dataPath(), folder.file("lorenco.SequenceMap.dat"));
     EXPECT_EQ(series->staticElementPath(), folder.file("lorenco.StaticElement.bmp"));
     EXPECT_EQ(series->commentaryPath(), folder.file("lorenco.Commentary.txt"));

@@ -61,6 +61,7 @@ platform::Result<MapSeries> MapSeries::inBandFile(const std::string& path) {
     series.folder_ = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     series.directoryPrefix_ = series.folder_;
     series.bandFile_ = path;
+    series.mapKind_ = "bands";
     series.fileStem_ = stemOf(slash == std::string::npos ? path : path.substr(slash + 1));
     // A picture given alone is one map; the count check then says a series needs more.
     const std::int32_t maps = raster->isColorPicture() ? 1 : raster->bandCount();
@@ -93,6 +94,10 @@ platform::Result<MapSeries> MapSeries::inFolder(const std::string& folder) {
         maps = filesWithPrefix(series.directoryPrefix_, kMapPrefix, {".tif", ".tiff"});
         if (!maps) {
             return platform::Failure{maps.reason()};
+        }
+        if (!maps->empty()) {
+            series.mapKind_ =
+                "files with the prefix \"[map]\" and the suffix \".tif\" or \".tiff\"";
         }
     }
     auto annotations = filesWithPrefix(series.directoryPrefix_, kAnnotationPrefix);
@@ -164,6 +169,18 @@ platform::Result<PictureSize> MapSeries::mapSize(std::int32_t map) const {
         return platform::Failure{opened.reason()};
     }
     return opened->size();
+}
+
+platform::Result<std::optional<platform::Georeference>> MapSeries::mapGeoreference(
+    std::int32_t map) const {
+    if (!isGdalMap(map)) {
+        return std::optional<platform::Georeference>{};
+    }
+    auto raster = platform::GdalRaster::open(mapPath(map));
+    if (!raster) {
+        return platform::Failure{raster.reason()};
+    }
+    return std::optional<platform::Georeference>{raster->georeference()};
 }
 
 platform::Status MapSeries::loadMap(std::int32_t map, RasterImage& image) const {

@@ -19,11 +19,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/bmp_file.h"
 #include "common/raster_image.h"
+#include "platform/gdal_raster.h"
 #include "platform/result.h"
 
 namespace common {
@@ -43,6 +45,9 @@ class MapSeries {
     // The folder as it was given; empty for the current directory. For a series in one file,
     // the folder that holds it.
     const std::string& folder() const { return folder_; }
+    // What the maps are, for the map report: "files with the prefix "[map]" and the suffix
+    // ".bmp"" (or ".tif" or ".tiff"), or "bands" for a series in one file.
+    const std::string& mapKind() const { return mapKind_; }
     // The raster file that holds every map as a band; empty for a series of map files.
     const std::string& bandFile() const { return bandFile_; }
 
@@ -80,6 +85,8 @@ class MapSeries {
     // front of the reason.
     platform::Result<PictureSize> mapSize(std::int32_t map) const;
     platform::Status loadMap(std::int32_t map, RasterImage& image) const;
+    // Where map `map` lies on the earth; nothing for a BMP map, which does not say.
+    platform::Result<std::optional<platform::Georeference>> mapGeoreference(std::int32_t map) const;
     // Hands map `map` over a band of rows at a time (see BmpFile::readBands) after `begin` has
     // learnt its size; a failure `begin` returns ends the read with that failure.
     platform::Status readMapBands(std::int32_t map,
@@ -97,6 +104,7 @@ class MapSeries {
     std::string directoryPrefix_;  // empty, or the folder followed by a separator
     std::string bandFile_;         // the file of a series in one file; empty otherwise
     std::string fileStem_;         // "name." for a series in "name.tif"; empty otherwise
+    std::string mapKind_ = "files with the prefix \"[map]\" and the suffix \".bmp\"";
     std::vector<std::string> mapNames_;
     std::vector<std::string> annotationNames_;
     std::vector<std::string> annotationOfMap_;

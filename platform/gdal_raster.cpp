@@ -1,11 +1,12 @@
 #include "platform/gdal_raster.h"
 
+#include <cpl_error.h>
+#include <gdal.h>
+#include <ogr_srs_api.h>
+
 #include <cmath>
 #include <limits>
 #include <mutex>
-
-#include <cpl_error.h>
-#include <gdal.h>
 
 namespace platform {
 namespace {
@@ -52,10 +53,9 @@ Result<RasterValueType> valueTypeOf(GDALDataType type) {
     }
     const std::string name = GDALGetDataTypeName(type) ? GDALGetDataTypeName(type) : "unknown";
     const bool isInteger = !GDALDataTypeIsFloating(type) && !GDALDataTypeIsComplex(type);
-    return Failure{isInteger ? "its values are " + name +
-                                   ", but a class is an integer of at most 32 bits"
-                             : "its values are " + name +
-                                   " numbers, not the integer classes of a map"};
+    return Failure{isInteger
+                       ? "its values are " + name + ", but a class is an integer of at most 32 bits"
+                       : "its values are " + name + " numbers, not the integer classes of a map"};
 }
 
 std::pair<double, double> rangeOf(RasterValueType type) {
@@ -116,8 +116,8 @@ std::vector<ColorEntry> colorTableOf(GDALRasterBandH band) {
         auto channel = [](short value) {
             return static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
         };
-        entries.push_back({channel(entry->c1), channel(entry->c2), channel(entry->c3),
-                           channel(entry->c4)});
+        entries.push_back(
+            {channel(entry->c1), channel(entry->c2), channel(entry->c3), channel(entry->c4)});
     }
     return entries;
 }
@@ -159,6 +159,19 @@ Georeference georeferenceOf(GDALDatasetH dataset) {
 }
 
 }  // namespace
+
+bool sameCoordinateSystem(const std::string& first, const std::string& second) {
+    if (first.empty() || second.empty() || first == second) {
+        return first == second;
+    }
+    QuietGdalErrors quiet;
+    OGRSpatialReferenceH one = OSRNewSpatialReference(first.c_str());
+    OGRSpatialReferenceH other = OSRNewSpatialReference(second.c_str());
+    const bool same = one != nullptr && other != nullptr && OSRIsSame(one, other) != 0;
+    OSRDestroySpatialReference(one);
+    OSRDestroySpatialReference(other);
+    return same;
+}
 
 struct GdalRaster::Handle {
     GDALDatasetH dataset = nullptr;
@@ -206,8 +219,8 @@ bool GdalRaster::isColorPicture() const {
     if (bands_.size() != 3 && bands_.size() != 4) {
         return false;
     }
-    const BandColorRole roles[] = {BandColorRole::kRed, BandColorRole::kGreen,
-                                   BandColorRole::kBlue, BandColorRole::kAlpha};
+    const BandColorRole roles[] = {BandColorRole::kRed, BandColorRole::kGreen, BandColorRole::kBlue,
+                                   BandColorRole::kAlpha};
     for (std::size_t i = 0; i < bands_.size(); ++i) {
         if (bands_[i].type != RasterValueType::kByte || bands_[i].role != roles[i]) {
             return false;
@@ -233,9 +246,9 @@ Status GdalRaster::readValues(std::int32_t band, std::int32_t firstRow, std::int
     const RasterValueType type = bands_[static_cast<std::size_t>(band)].type;
     const GDALDataType bufferType = type == RasterValueType::kUInt32 ? GDT_UInt32 : GDT_Int32;
     QuietGdalErrors quiet;
-    const CPLErr read = GDALRasterIO(GDALGetRasterBand(handle_->dataset, band + 1), GF_Read, 0,
-                                     firstRow, width_, rowCount, values.data(), width_, rowCount,
-                                     bufferType, 0, 0);
+    const CPLErr read =
+        GDALRasterIO(GDALGetRasterBand(handle_->dataset, band + 1), GF_Read, 0, firstRow, width_,
+                     rowCount, values.data(), width_, rowCount, bufferType, 0, 0);
     if (read != CE_None) {
         return Failure{QuietGdalErrors::reason("its pixels cannot be read")};
     }
@@ -251,9 +264,9 @@ Status GdalRaster::readBlueGreenRed(std::int32_t firstRow, std::int32_t rowCount
     }
     int blueGreenRed[] = {3, 2, 1};
     QuietGdalErrors quiet;
-    const CPLErr read = GDALDatasetRasterIO(handle_->dataset, GF_Read, 0, firstRow, width_,
-                                            rowCount, bgr.data(), width_, rowCount, GDT_Byte, 3,
-                                            blueGreenRed, 3, 3 * width_, 1);
+    const CPLErr read =
+        GDALDatasetRasterIO(handle_->dataset, GF_Read, 0, firstRow, width_, rowCount, bgr.data(),
+                            width_, rowCount, GDT_Byte, 3, blueGreenRed, 3, 3 * width_, 1);
     if (read != CE_None) {
         return Failure{QuietGdalErrors::reason("its pixels cannot be read")};
     }

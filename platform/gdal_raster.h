@@ -45,8 +45,8 @@ struct RasterBandInfo {
     std::string description;  // empty when the file gives none
     RasterValueType type = RasterValueType::kByte;
     BandColorRole role = BandColorRole::kOther;
-    std::optional<std::int64_t> noData;  // only a NoData value that is an integer of the type
-    std::vector<ColorEntry> colorTable;  // entry v is the colour of value v; empty when none
+    std::optional<std::int64_t> noData;      // only a NoData value that is an integer of the type
+    std::vector<ColorEntry> colorTable;      // entry v is the colour of value v; empty when none
     std::vector<std::string> categoryNames;  // entry v names value v; empty when none
 };
 
@@ -59,6 +59,10 @@ struct Georeference {
 
     friend bool operator==(const Georeference&, const Georeference&) = default;
 };
+
+// True when the two coordinate systems (WKT, as Georeference holds them) are the same, however
+// each is written; two empty ones are the same, an empty and a named one are not.
+bool sameCoordinateSystem(const std::string& first, const std::string& second);
 
 class GdalRaster {
   public:

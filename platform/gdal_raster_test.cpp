@@ -39,15 +39,26 @@ TEST(GdalRaster, ReadsIntegerBandsInEveryLayout) {
         double noData;
     };
     const Case types[] = {
-        {"Byte", RasterValueType::kByte, {3, 3, 15, 15, 27, 3, 33, 15, 27, 27, 0, 255, 3, 3, 9}, 27},
-        {"UInt16", RasterValueType::kUInt16, {1, 256, 65535, 300, 1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+        {"Byte",
+         RasterValueType::kByte,
+         {3, 3, 15, 15, 27, 3, 33, 15, 27, 27, 0, 255, 3, 3, 9},
+         27},
+        {"UInt16",
+         RasterValueType::kUInt16,
+         {1, 256, 65535, 300, 1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9},
          65535},
-        {"Int16", RasterValueType::kInt16,
-         {-9999, 1, 2, -9999, 5, 6, 7, -32768, 32767, 0, 1, 1, 1, 2, -1}, -9999},
-        {"UInt32", RasterValueType::kUInt32, {0, 1, 70000, 16777215, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5},
+        {"Int16",
+         RasterValueType::kInt16,
+         {-9999, 1, 2, -9999, 5, 6, 7, -32768, 32767, 0, 1, 1, 1, 2, -1},
+         -9999},
+        {"UInt32",
+         RasterValueType::kUInt32,
+         {0, 1, 70000, 16777215, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5},
          0},
-        {"Int32", RasterValueType::kInt32,
-         {-1, -8388608, 8388607, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1}, -1},
+        {"Int32",
+         RasterValueType::kInt32,
+         {-1, -8388608, 8388607, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1},
+         -1},
     };
     const std::vector<std::vector<std::string>> layouts = {
         {},

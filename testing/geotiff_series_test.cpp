@@ -97,7 +97,9 @@ TEST(GeoTiffSeries, GrowsAsTheSameSeriesInBmp) {
         {"Byte", {3, 15, 33, 27}, {"COMPRESS=DEFLATE"}},
         {"Byte", {0, 1, 2, 255}, {"TILED=YES", "BLOCKXSIZE=16", "BLOCKYSIZE=16", "COMPRESS=LZW"}},
         {"UInt16", {300, 256, 1, 65535}, {"BIGTIFF=YES"}},
-        {"Int16", {-1, 1, 2, -9999}, {"TILED=YES", "COMPRESS=LZW", "BLOCKXSIZE=32", "BLOCKYSIZE=32"}},
+        {"Int16",
+         {-1, 1, 2, -9999},
+         {"TILED=YES", "COMPRESS=LZW", "BLOCKXSIZE=32", "BLOCKYSIZE=32"}},
         {"Int32", {-8388608, 70000, 8388607, -1}, {}},
     };
     for (const Case& c : cases) {
@@ -143,8 +145,7 @@ TEST(GeoTiffSeries, ARedGreenBlueSeriesGrowsAsItsColours) {
         testing_support::writeGeoTiff(folder.file("[map]" + std::to_string(i) + ".tif"),
                                       maps[i].width, maps[i].height, channels, options);
     }
-    EXPECT_EQ(weave(folder.path(), folder.path().string(), "SequenceMap.dat"),
-              weaveAsBmp(maps));
+    EXPECT_EQ(weave(folder.path(), folder.path().string(), "SequenceMap.dat"), weaveAsBmp(maps));
 }
 
 // Four years of a real series, a window of it cut out with GDAL, against the same window

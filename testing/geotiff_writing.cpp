@@ -1,7 +1,7 @@
 #include "testing/geotiff_writing.h"
 
-#include <gdal.h>
 #include <cpl_conv.h>
+#include <gdal.h>
 #include <gdal_utils.h>
 #include <ogr_srs_api.h>
 
@@ -98,8 +98,12 @@ void writeGeoTiff(const std::string& path, std::int32_t width, std::int32_t heig
 void cropGeoTiff(const std::string& source, const std::string& path, int firstBand, int lastBand,
                  std::int32_t column, std::int32_t row, std::int32_t width, std::int32_t height) {
     GDALAllRegister();
-    std::vector<std::string> arguments = {"-of", "GTiff", "-srcwin", std::to_string(column),
-                                          std::to_string(row), std::to_string(width),
+    std::vector<std::string> arguments = {"-of",
+                                          "GTiff",
+                                          "-srcwin",
+                                          std::to_string(column),
+                                          std::to_string(row),
+                                          std::to_string(width),
                                           std::to_string(height)};
     for (int band = firstBand; band <= lastBand; ++band) {
         arguments.insert(arguments.end(), {"-b", std::to_string(band)});
@@ -129,8 +133,8 @@ std::vector<double> readGeoTiffBand(const std::string& path, int band, std::int3
     width = GDALGetRasterXSize(dataset);
     height = GDALGetRasterYSize(dataset);
     std::vector<double> values(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    const CPLErr read = GDALRasterIO(GDALGetRasterBand(dataset, band), GF_Read, 0, 0, width,
-                                     height, values.data(), width, height, GDT_Float64, 0, 0);
+    const CPLErr read = GDALRasterIO(GDALGetRasterBand(dataset, band), GF_Read, 0, 0, width, height,
+                                     values.data(), width, height, GDT_Float64, 0, 0);
     GDALClose(dataset);
     if (read != CE_None) {
         throw std::runtime_error("cannot read " + path);
