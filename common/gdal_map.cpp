@@ -37,14 +37,14 @@ platform::Result<GdalMap> GdalMap::open(const std::string& path) {
         return Failure{raster.reason()};
     }
     if (raster->isColorPicture()) {
-        return GdalMap(std::move(*raster), -1);
+        return GdalMap(std::make_shared<SharedRaster>(std::move(*raster)), -1);
     }
     if (raster->bandCount() != 1) {
         return Failure{"it has " + std::to_string(raster->bandCount()) +
                        " bands and is no red-green-blue picture; a map here is one band of "
                        "classes (give the file itself to read one map per band)"};
     }
-    return GdalMap(std::move(*raster), 0);
+    return GdalMap(std::make_shared<SharedRaster>(std::move(*raster)), 0);
 }
 
 platform::Result<GdalMap> GdalMap::openBand(const std::string& path, std::int32_t band) {
@@ -52,32 +52,43 @@ platform::Result<GdalMap> GdalMap::openBand(const std::string& path, std::int32_
     if (!raster) {
         return Failure{raster.reason()};
     }
-    if (band < 0 || band >= raster->bandCount()) {
+    return openBand(std::make_shared<SharedRaster>(std::move(*raster)), band);
+}
+
+platform::Result<GdalMap> GdalMap::openBand(std::shared_ptr<SharedRaster> raster,
+                                            std::int32_t band) {
+    if (band < 0 || band >= raster->raster.bandCount()) {
         return Failure{"it has no band " + std::to_string(band + 1)};
     }
-    return GdalMap(std::move(*raster), band);
+    return GdalMap(std::move(raster), band);
 }
 
 // Whole blocks of the file, about 256 KiB of colours, so each stored block is decoded once.
 std::int32_t GdalMap::rowsPerBand() const {
-    const std::int32_t block = raster_.blockHeight(std::max(band_, 0));
-    const std::int64_t rowBytes = std::int64_t{3} * std::max(raster_.width(), 1);
+    std::int32_t block = 1;
+    {
+        std::lock_guard<std::mutex> hold(shared_->lock);
+        block = raster().blockHeight(std::max(band_, 0));
+    }
+    const std::int64_t rowBytes = std::int64_t{3} * std::max(raster().width(), 1);
     const std::int64_t blocks = std::max<std::int64_t>(1, kBandColorBytes / (rowBytes * block));
     return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(blocks * block, 1, std::max(raster_.height(), 1)));
+        std::clamp<std::int64_t>(blocks * block, 1, std::max(raster().height(), 1)));
 }
 
 // Reads raster rows [firstRow, firstRow + rowCount), counted from the top, into `rows`, whose
 // row 0 is the bottom one.
 Status GdalMap::readRows(std::int32_t firstRow, std::int32_t rowCount, RasterImage& rows) const {
-    const std::int32_t width = raster_.width();
+    const std::int32_t width = raster().width();
     const std::size_t perRow = static_cast<std::size_t>(width);
     rows.resize(width, rowCount);
     if (isPicture()) {
         std::vector<std::uint8_t> bgr(3 * perRow * static_cast<std::size_t>(rowCount));
-        if (Status read = raster_.readBlueGreenRed(firstRow, rowCount, bgr); !read) {
+        std::unique_lock<std::mutex> hold(shared_->lock);
+        if (Status read = raster().readBlueGreenRed(firstRow, rowCount, bgr); !read) {
             return read;
         }
+        hold.unlock();
         for (std::int32_t k = 0; k < rowCount; ++k) {
             std::copy_n(bgr.data() + 3 * perRow * static_cast<std::size_t>(k), 3 * perRow,
                         reinterpret_cast<std::uint8_t*>(rows.row(rowCount - 1 - k)));
@@ -85,10 +96,12 @@ Status GdalMap::readRows(std::int32_t firstRow, std::int32_t rowCount, RasterIma
         return {};
     }
     std::vector<std::int32_t> values(perRow * static_cast<std::size_t>(rowCount));
-    if (Status read = raster_.readValues(band_, firstRow, rowCount, values); !read) {
+    std::unique_lock<std::mutex> hold(shared_->lock);
+    if (Status read = raster().readValues(band_, firstRow, rowCount, values); !read) {
         return read;
     }
-    const RasterValueType type = raster_.band(band_).type;
+    hold.unlock();
+    const RasterValueType type = raster().band(band_).type;
     for (std::int32_t k = 0; k < rowCount; ++k) {
         const std::int32_t* source = values.data() + perRow * static_cast<std::size_t>(k);
         ColorPixel* target = rows.row(rowCount - 1 - k);
@@ -104,7 +117,7 @@ Status GdalMap::readRows(std::int32_t firstRow, std::int32_t rowCount, RasterIma
 }
 
 Status GdalMap::readBands(const BandReceiver& band) const {
-    const std::int32_t height = raster_.height();
+    const std::int32_t height = raster().height();
     const std::int32_t perBand = rowsPerBand();
     RasterImage rows;
     // From the bottom of the picture up, as a BMP file stores its rows.
@@ -120,7 +133,7 @@ Status GdalMap::readBands(const BandReceiver& band) const {
 }
 
 Status GdalMap::load(RasterImage& image) const {
-    Status read = readRows(0, raster_.height(), image);
+    Status read = readRows(0, raster().height(), image);
     if (!read) {
         image.clear();
     }

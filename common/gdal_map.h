@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "common/bmp_file.h"
@@ -24,6 +26,16 @@ inline ColorPixel classColor(std::uint32_t value) {
             static_cast<std::uint8_t>(value >> 16)};
 }
 
+// One open raster that the maps of a series in one file share, so that GDAL's cache keeps the
+// blocks it decoded for one band while the others are read: a file that stores its bands pixel
+// by pixel is then decoded once, not once per map. GDAL's handle serves one thread at a time,
+// so every read holds the lock.
+struct SharedRaster {
+    explicit SharedRaster(platform::GdalRaster opened) : raster(std::move(opened)) {}
+    platform::GdalRaster raster;
+    std::mutex lock;
+};
+
 class GdalMap {
   public:
     // The file's one map: its one band, or its colour picture. A file of several bands that is
@@ -31,8 +43,11 @@ class GdalMap {
     static platform::Result<GdalMap> open(const std::string& path);
     // Band `band` (counted from 0) of a file that holds one map per band.
     static platform::Result<GdalMap> openBand(const std::string& path, std::int32_t band);
+    // Band `band` of a raster already open.
+    static platform::Result<GdalMap> openBand(std::shared_ptr<SharedRaster> raster,
+                                              std::int32_t band);
 
-    PictureSize size() const { return {raster_.width(), raster_.height()}; }
+    PictureSize size() const { return {raster().width(), raster().height()}; }
 
     // As BmpFile::readBands: bands of rows of about 256 KiB of colours, each handed over with
     // the number of its bottom row (rows counted from the bottom of the picture).
@@ -41,15 +56,17 @@ class GdalMap {
     platform::Status load(RasterImage& image) const;
 
   private:
-    GdalMap(platform::GdalRaster raster, std::int32_t band)
-        : raster_(std::move(raster)), band_(band) {}
+    GdalMap(std::shared_ptr<SharedRaster> shared, std::int32_t band)
+        : shared_(std::move(shared)), band_(band) {}
 
+    // Its description; GDAL is not called for it.
+    const platform::GdalRaster& raster() const { return shared_->raster; }
     bool isPicture() const { return band_ < 0; }
     std::int32_t rowsPerBand() const;
     platform::Status readRows(std::int32_t firstRow, std::int32_t rowCount,
                               RasterImage& rows) const;
 
-    platform::GdalRaster raster_;
+    std::shared_ptr<SharedRaster> shared_;
     std::int32_t band_;  // the band read; -1 for a colour picture
 };
 

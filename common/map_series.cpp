@@ -68,6 +68,7 @@ platform::Result<MapSeries> MapSeries::inBandFile(const std::string& path) {
     for (std::int32_t band = 0; band < maps; ++band) {
         series.mapNames_.push_back(bandName(*raster, band));
     }
+    series.bandRaster_ = std::make_shared<SharedRaster>(std::move(*raster));
     series.annotationOfMap_.assign(series.mapNames_.size(), "");
     return series;
 }
@@ -153,9 +154,10 @@ bool MapSeries::isGdalMap(std::int32_t map) const {
 
 namespace {
 
-platform::Result<GdalMap> openGdalMap(const MapSeries& series, std::int32_t map) {
-    return series.bandFile().empty() ? GdalMap::open(series.mapPath(map))
-                                     : GdalMap::openBand(series.bandFile(), map);
+platform::Result<GdalMap> openGdalMap(const MapSeries& series,
+                                      const std::shared_ptr<SharedRaster>& raster,
+                                      std::int32_t map) {
+    return raster ? GdalMap::openBand(raster, map) : GdalMap::open(series.mapPath(map));
 }
 
 }  // namespace
@@ -164,7 +166,7 @@ platform::Result<PictureSize> MapSeries::mapSize(std::int32_t map) const {
     if (!isGdalMap(map)) {
         return readBmpSize(mapPath(map));
     }
-    auto opened = openGdalMap(*this, map);
+    auto opened = openGdalMap(*this, bandRaster_, map);
     if (!opened) {
         return platform::Failure{opened.reason()};
     }
@@ -175,6 +177,9 @@ platform::Result<std::optional<platform::Georeference>> MapSeries::mapGeoreferen
     std::int32_t map) const {
     if (!isGdalMap(map)) {
         return std::optional<platform::Georeference>{};
+    }
+    if (bandRaster_) {
+        return std::optional<platform::Georeference>{bandRaster_->raster.georeference()};
     }
     auto raster = platform::GdalRaster::open(mapPath(map));
     if (!raster) {
@@ -187,7 +192,7 @@ platform::Status MapSeries::loadMap(std::int32_t map, RasterImage& image) const 
     if (!isGdalMap(map)) {
         return loadBmp(mapPath(map), image);
     }
-    auto opened = openGdalMap(*this, map);
+    auto opened = openGdalMap(*this, bandRaster_, map);
     if (!opened) {
         image.clear();
         return platform::Failure{opened.reason()};
@@ -199,7 +204,7 @@ platform::Status MapSeries::readMapBands(std::int32_t map,
                                          const std::function<platform::Status(PictureSize)>& begin,
                                          const BandReceiver& band) const {
     if (isGdalMap(map)) {
-        auto opened = openGdalMap(*this, map);
+        auto opened = openGdalMap(*this, bandRaster_, map);
         if (!opened) {
             return platform::Failure{opened.reason()};
         }

@@ -19,11 +19,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/bmp_file.h"
+#include "common/gdal_map.h"
 #include "common/raster_image.h"
 #include "platform/gdal_raster.h"
 #include "platform/result.h"
@@ -101,9 +103,10 @@ class MapSeries {
     bool isGdalMap(std::int32_t map) const;
 
     std::string folder_;
-    std::string directoryPrefix_;  // empty, or the folder followed by a separator
-    std::string bandFile_;         // the file of a series in one file; empty otherwise
-    std::string fileStem_;         // "name." for a series in "name.tif"; empty otherwise
+    std::string directoryPrefix_;               // empty, or the folder followed by a separator
+    std::string bandFile_;                      // the file of a series in one file; empty otherwise
+    std::shared_ptr<SharedRaster> bandRaster_;  // that file, open, for all its maps
+    std::string fileStem_;  // "name." for a series in "name.tif"; empty otherwise
     std::string mapKind_ = "files with the prefix \"[map]\" and the suffix \".bmp\"";
     std::vector<std::string> mapNames_;
     std::vector<std::string> annotationNames_;
