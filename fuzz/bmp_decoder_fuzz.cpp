@@ -7,6 +7,7 @@
 #include <span>
 
 #include "common/bmp_decoder.h"
+#include "common/bmp_file.h"
 #include "testing/memory_file.h"
 
 namespace {

@@ -109,7 +109,8 @@ std::string growthTitle(const std::string& earlierMap, const std::string& laterM
     std::string title = earlierMap + " -> " + laterMap + "   step " +
                         std::to_string(frame.step() + 1) + "/" + std::to_string(frame.stepCount());
     title += player.playing()
-                 ? "   playing, " + std::to_string(player.stepsPerSecond()) + " steps a second"
+                 ? "   playing, " + std::to_string(player.stepsPerSecond()) +
+                       (player.stepsPerSecond() == 1 ? " step a second" : " steps a second")
                  : "   paused";
     return title + "   [Space] play/pause, [H] help";
 }

@@ -84,6 +84,11 @@ TEST(GrowthPlayer, TitleNamesTheMapsTheStepAndThePlaying) {
     EXPECT_EQ(growthTitle("1990", "2000", player),
               "1990 -> 2000   step 0/4   playing, 20 steps a second   [Space] play/pause, [H] "
               "help");
+    for (int i = 0; i < 4; ++i) {
+        player.slower(0);
+    }
+    EXPECT_EQ(growthTitle("1990", "2000", player),
+              "1990 -> 2000   step 0/4   playing, 1 step a second   [Space] play/pause, [H] help");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "common/console_report.h"
@@ -208,6 +209,27 @@ TEST(LensProgram, StopsOnAFaultySeriesAndPointsToTally) {
         EXPECT_EQ(run.output.find("preparing for displaying...\n   - OK"), std::string::npos);
         EXPECT_EQ(run.exitStatus, common::kExitStopped) << c.what;
     }
+}
+
+// Without "SequenceMap.dat" the person is sent to the generator that makes it; a folder named
+// on the command line is named in the warning when it holds too few maps.
+TEST(LensProgram, SaysWhatToRunAndWhere) {
+    TemporaryDirectory folder;
+    testing_support::test_series::writeSeries(folder);
+    std::filesystem::remove(folder.file("SequenceMap.dat"));
+    auto run = runLens(folder);
+    EXPECT_NE(run.output.find("The file \"SequenceMap.dat\" is missing or cannot be read!\n"
+                              "Run \"weaver\" in this folder to make it.\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("tally"), std::string::npos) << run.output;
+
+    TemporaryDirectory empty;
+    const auto elsewhere =
+        testing_support::runProgram(LENS_EXECUTABLE, folder.path(), {empty.path().string()});
+    EXPECT_EQ(elsewhere.output.find("current path"), std::string::npos) << elsewhere.output;
+    EXPECT_NE(elsewhere.output.find(empty.path().filename().string()), std::string::npos)
+        << elsewhere.output;
 }
 
 TEST(LensProgram, StopsWhenAMapHasAnotherSize) {

@@ -1,41 +1,34 @@
 #include "lens/picture_layout.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace lens {
 namespace {
 
-constexpr std::int32_t kWidthMargin = 8;
-constexpr std::int32_t kHeightMargin = 20;
-constexpr std::int32_t kBandRoom = 50;
 constexpr double kScale = 0.95;
-constexpr double kLeftOffset = 0.025;
-
-std::int32_t scaled(std::int64_t length, double factor) {
-    return static_cast<std::int32_t>(static_cast<double>(length) * factor);
-}
 
 }  // namespace
 
-platform::Rect picturePlacement(platform::Size outer, std::int32_t pictureWidth,
+platform::Rect pictureArea(platform::Size client, bool commentaryShown) {
+    const std::int32_t top = commentaryShown ? kBandHeight : 0;
+    return {0, top, client.width, client.height - top};
+}
+
+platform::Rect picturePlacement(platform::Size client, std::int32_t pictureWidth,
                                 std::int32_t pictureHeight, bool commentaryShown) {
-    std::int64_t roomWidth = outer.width - kWidthMargin;
-    std::int64_t roomHeight = outer.height - kHeightMargin - (commentaryShown ? kBandRoom : 0);
-    if (roomWidth <= 0 || roomHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) {
+    const platform::Rect area = pictureArea(client, commentaryShown);
+    if (area.width <= 0 || area.height <= 0 || pictureWidth <= 0 || pictureHeight <= 0) {
         return {};
     }
-    platform::Rect placement;
-    if (roomWidth * pictureHeight > pictureWidth * roomHeight) {
-        roomWidth = pictureWidth * roomHeight / pictureHeight;
-        placement.x = static_cast<std::int32_t>((outer.width - roomWidth) / 2);
-        placement.y = commentaryShown ? 60 : 10;
-    } else {
-        roomHeight = roomWidth * pictureHeight / pictureWidth;
-        placement.x = scaled(roomWidth, kLeftOffset);
-        placement.y =
-            static_cast<std::int32_t>((outer.height - roomHeight) / 2) + (commentaryShown ? 25 : 0);
-    }
-    placement.width = scaled(roomWidth, kScale);
-    placement.height = scaled(roomHeight, kScale);
-    return placement;
+    const double scale = kScale * std::min(static_cast<double>(area.width) / pictureWidth,
+                                           static_cast<double>(area.height) / pictureHeight);
+    const auto side = [scale](std::int32_t length, std::int32_t room) {
+        return std::clamp(static_cast<std::int32_t>(std::lround(length * scale)), 1, room);
+    };
+    const std::int32_t width = side(pictureWidth, area.width);
+    const std::int32_t height = side(pictureHeight, area.height);
+    return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2, width, height};
 }
 
 }  // namespace lens

@@ -99,11 +99,13 @@ void playInViews(const series::GrowthFrame& frame) {
     lens::PictureView whole;
     play("whole map", frame, whole);
     lens::PictureView closer;
-    closer.zoomAbout(placement, frame.pixels().width, 640, 400, 2);
+    closer.zoomAbout(placement, {0, 0, kWindow.width, kWindow.height},
+                     {frame.pixels().width, frame.pixels().height}, 640, 400, 2);
     play("zoomed 1.56x, averaged", frame, closer);
     lens::PictureView sharp;
     const double fitted = double(placement.width) / frame.pixels().width;
-    sharp.zoomAbout(placement, frame.pixels().width, 640, 400,
+    sharp.zoomAbout(placement, {0, 0, kWindow.width, kWindow.height},
+                    {frame.pixels().width, frame.pixels().height}, 640, 400,
                     static_cast<std::int32_t>(std::ceil(std::log(2.0 / fitted) / std::log(1.25))));
     play("zoomed past 2x, sharp", frame, sharp);
 }

@@ -20,12 +20,14 @@ platform::Status SequenceViewer::showPair(std::int32_t pair) {
     auto record = data_.readRecord(pair);
     if (!record) {
         composedImage_ = series::whiteImage(width(), height());
+        changes_.clear();
         return platform::Failure{record.reason()};
     }
     record_ = std::move(*record);
     greyLevels_ = series::partitionLevels(record_.orderSizes, series::kMaxLevels);
     if (platform::Status checked = checkListedPixels(); !checked) {
         composedImage_ = series::whiteImage(width(), height());
+        changes_.clear();
         return checked;
     }
     return composeImage();
@@ -58,18 +60,42 @@ platform::Status SequenceViewer::setConstantPixels(bool on) {
 platform::Status SequenceViewer::composeImage() {
     if (platform::Status loaded = loadLayers(); !loaded) {
         composedImage_ = series::whiteImage(width(), height());
+        changes_.clear();
         return loaded;
     }
     series::paintGreyLevels(composedImage_, record_.pixelIndices, greyLevels_);
+    markChanges();
     if (constantPixelsOn_) {
         if (data_.hasAnnotation(currentPair_ + 1)) {
             series::layOver(composedImage_, annotationImage_);
+            unmarkUnder(annotationImage_);
         }
         if (const platform::PixelBuffer* staticElement = data_.staticElement()) {
             series::layOver(composedImage_, *staticElement);
+            unmarkUnder(*staticElement);
         }
     }
     return {};
+}
+
+void SequenceViewer::markChanges() {
+    changes_.assign(static_cast<std::size_t>(width()) * height(), 0);
+    const auto columns = static_cast<std::size_t>(width());
+    const auto rows = static_cast<std::size_t>(height());
+    for (const std::int32_t index : record_.pixelIndices) {
+        const auto p = static_cast<std::size_t>(index);
+        changes_[(rows - 1 - p / columns) * columns + p % columns] = 1;
+    }
+}
+
+// An overlay's pixels that are not white hide the picture under them.
+void SequenceViewer::unmarkUnder(const platform::PixelBuffer& overlay) {
+    for (std::size_t pixel = 0; pixel < changes_.size(); ++pixel) {
+        const std::uint8_t* bytes = &overlay.bytes[pixel * 4];
+        if (changes_[pixel] != 0 && !(bytes[0] == 255 && bytes[1] == 255 && bytes[2] == 255)) {
+            changes_[pixel] = 0;
+        }
+    }
 }
 
 // The bitmaps are read from their files again every time, so an image always shows what the

@@ -15,6 +15,7 @@
 
 #include "platform/pixel_buffer.h"
 #include "platform/result.h"
+#include "series/change_emphasis.h"
 #include "series/grey_levels.h"
 #include "series/series_data.h"
 
@@ -41,6 +42,8 @@ class SequenceViewer {
     std::int32_t width() const { return data_.width(); }
     std::int32_t height() const { return data_.height(); }
     const platform::PixelBuffer& composedImage() const { return composedImage_; }
+    // Marks the pixels of composedImage() that show a change: the grey ones.
+    const series::ChangeMask& changes() const { return changes_; }
     const std::string& statusLine() const { return statusLine_; }
 
   private:
@@ -48,6 +51,8 @@ class SequenceViewer {
     // the pixels that change between its maps, which are read for it.
     platform::Status checkListedPixels();
     platform::Status composeImage();
+    void markChanges();
+    void unmarkUnder(const platform::PixelBuffer& overlay);
     // The bitmaps an image starts from: map currentPair into composedImage_ and the later map's
     // annotation, when it has one, into annotationImage_; or a white picture with constant
     // pixels off.
@@ -57,6 +62,7 @@ class SequenceViewer {
     series::SeriesData& data_;
     bool shown_ = false;  // a pair has been shown
     platform::PixelBuffer composedImage_;
+    series::ChangeMask changes_;
     platform::PixelBuffer annotationImage_;
     common::SequenceRecord record_;   // of the pair on show
     platform::PixelBuffer laterMap_;  // of the pair on show, read to check its record

@@ -1,5 +1,5 @@
-// The key commands of the viewer window, one typed character each. Only the lower-case letters
-// are commands, so Shift and Caps Lock turn a key into nothing.
+// The key commands of the viewer window, one typed character each, named by their lower-case
+// letters (the loop takes an upper-case letter, typed with Caps Lock on, as its lower case).
 #pragma once
 
 #include <string>

@@ -80,15 +80,21 @@ void ViewerLoop::handle(const platform::WindowEvent& event) {
 void ViewerLoop::setKey(platform::Key key, bool down) {
     if (key == platform::Key::kEscape) {
         escapeHeld_ = down;
-    } else if (key == platform::Key::kF1 && down) {
+    } else if (key == platform::Key::kF1) {
         // Latched until the idle turn acts on it: a quick tap whose release arrives in the same
-        // burst of events would otherwise be lost.
-        f1Pressed_ = true;
+        // burst of events would otherwise be lost. A held key repeats its key-down events, which
+        // must not open the window again and again.
+        f1Pressed_ |= down && !f1Held_;
+        f1Held_ = down;
     }
 }
 
-// The still-picture commands keep a playing growth on the new pair (x, z) or end it (s).
+// The still-picture commands keep a playing growth on the new pair (x, z) or end it (s). A
+// letter typed with Caps Lock on (or Shift held) is the same command.
 void ViewerLoop::handleCharacter(char character) {
+    if (character >= 'A' && character <= 'Z') {
+        character = static_cast<char>(character - 'A' + 'a');
+    }
     if (runPlayCommand(character)) {
         return;
     }
@@ -150,10 +156,11 @@ void ViewerLoop::handlePointer(const platform::WindowEvent& event) {
     using Kind = platform::WindowEvent::Kind;
     const platform::PixelBuffer& picture = viewer_.composedImage();
     if (event.kind == Kind::kWheel && event.wheelSteps != 0) {
-        const platform::Rect placement = picturePlacement(window_->outerSize(), picture.width,
-                                                          picture.height, display_.commentaryShown);
+        const platform::Rect placement =
+            picturePlacement(clientSize(), picture.width, picture.height, display_.commentaryShown);
         const bool wasFitted = view_.fitted();
-        view_.zoomAbout(placement, picture.width, event.x, event.y, event.wheelSteps);
+        view_.zoomAbout(placement, pictureArea(clientSize(), display_.commentaryShown),
+                        {picture.width, picture.height}, event.x, event.y, event.wheelSteps);
         if (view_.fitted() && !wasFitted) {
             fitView();
         }
@@ -163,7 +170,9 @@ void ViewerLoop::handlePointer(const platform::WindowEvent& event) {
     } else if (event.kind == Kind::kButtonUp) {
         dragFrom_.reset();
     } else if (event.kind == Kind::kPointerMoved && dragFrom_ && !view_.fitted()) {
-        view_.panBy(event.x - dragFrom_->first, event.y - dragFrom_->second);
+        view_.panBy(pictureArea(clientSize(), display_.commentaryShown),
+                    {picture.width, picture.height}, event.x - dragFrom_->first,
+                    event.y - dragFrom_->second);
         dragFrom_ = {event.x, event.y};
         display_.imageDirty = true;
     }
@@ -171,6 +180,10 @@ void ViewerLoop::handlePointer(const platform::WindowEvent& event) {
 
 // A fitted picture leaves the window around it as it is, so what a zoomed one drew there is
 // cleared first.
+platform::Size ViewerLoop::clientSize() {
+    return {window_->canvas().width(), window_->canvas().height()};
+}
+
 void ViewerLoop::fitView() {
     view_.fit();
     window_->canvas().clear(platform::kBlack);
@@ -236,7 +249,8 @@ void ViewerLoop::updateTitle() {
 
 void ViewerLoop::drawMarked() {
     const PictureOnShow shown{player_.active() ? player_.frame().pixels() : viewer_.composedImage(),
-                              view_, changedPixels_};
+                              view_, changedPixels_,
+                              player_.active() ? player_.frame().changes() : viewer_.changes()};
     if (render(laterMapLine(viewer_), display_, window_->canvas(), window_->outerSize(), font_,
                shown)) {
         window_->present();

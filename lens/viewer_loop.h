@@ -7,7 +7,7 @@
 // is minimised it waits for the next event without end instead of polling. Escape ends the
 // loop in an idle turn while it is held and the window is not minimised; F1, once pressed
 // (even when let go before the idle turn), closes the window and opens a new one of the same
-// title and size in its place.
+// title and size in its place, once a press however long the key is held.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +60,7 @@ class ViewerLoop {
     bool runPlayCommand(char character);
     void handlePointer(const platform::WindowEvent& event);
     void fitView();
+    platform::Size clientSize();
     // Shows the growth of the pair on show from step -1, playing or paused.
     void startGrowth(bool playing);
     void playTurn();
@@ -85,6 +86,7 @@ class ViewerLoop {
     bool windowActive_ = true;  // false while minimised
     bool escapeHeld_ = false;
     bool f1Pressed_ = false;  // F1 went down since the last idle turn
+    bool f1Held_ = false;     // F1 is down: its further key-down events are repeats
     bool stopped_ = false;
     std::optional<std::string> failure_;  // why the loop stopped on an error
 };

@@ -102,7 +102,7 @@ std::string growing(std::int32_t pair, const std::string& rest) {
            "   [Space] play/pause, [H] help";
 }
 
-// The canvas a 640 x 480 window (outer 658 x 517, no band) shows of `picture` at `target`,
+// The canvas a 640 x 480 window (no band) shows of `picture` at `target`,
 // drawn sharp or averaged, on black.
 platform::Canvas expectedCanvas(const platform::PixelBuffer& picture, platform::Rect target,
                                 bool sharp) {
@@ -150,8 +150,12 @@ TEST_F(ViewerLoopTest, KeyCommandsStepThroughThePairsAndToggleTheConstantPixels)
         {"z", {title(1, 4, true)}, 0},
         {"ss", {title(1, 4, false), title(1, 4, true)}, 0},
         {"sx", {title(1, 4, false), title(2, 4, false)}, 1},
-        {"XZSHTR", {}, 0},  // Shift or Caps Lock: no commands
-        {"tr?1", {}, 0},    // no commentary to show or reverse; other characters
+        // Caps Lock (or Shift): the same commands
+        {"XXZSS",
+         {title(2, 4, true), title(3, 4, true), title(2, 4, true), title(2, 4, false),
+          title(2, 4, true)},
+         1},
+        {"tr?1", {}, 0},  // no commentary to show or reverse; other characters
     };
     for (const auto& c : cases) {
         platform::Status shown = viewer_->showPair(0);
@@ -200,7 +204,7 @@ TEST_F(ViewerLoopTest, CommentaryIsShownHiddenAndReversedByItsKeys) {
     } cases[] = {
         {"", true, false},   {"r", true, true},   {"rr", true, false},  {"t", false, false},
         {"tt", true, false}, {"rt", false, true}, {"trt", true, false},  // r hidden: nothing
-        {"RT", true, false},
+        {"RT", false, true},                                             // Caps Lock: as r and t
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(run(typing(c.keys))) << c.keys;
@@ -214,8 +218,8 @@ TEST_F(ViewerLoopTest, TClearsTheWindowAndDrawsThePictureInItsNewPlace) {
     ASSERT_TRUE(run({[&] {}, typed('t'), [&] {}, pressed(Key::kEscape)}));
     ASSERT_TRUE(record_.lastCanvas);
     const platform::Canvas& canvas = *record_.lastCanvas;
-    // Without the band the 4 x 3 picture lies at (16, 15), 617 x 462; with it at (31, 60).
-    EXPECT_NE(canvas.at(16, 15), platform::kBlack);
+    // Without the band the 4 x 3 picture lies at (16, 12), 608 x 456; with it at (51, 65).
+    EXPECT_NE(canvas.at(16, 12), platform::kBlack);
     EXPECT_EQ(canvas.at(0, 0), platform::kBlack);  // the band is gone
 }
 
@@ -288,6 +292,29 @@ TEST_F(ViewerLoopTest, F1OpensANewWindowWithTheSameTitle) {
     EXPECT_EQ(second.titles, (std::vector<std::string>{title(2, 4, false)}));
 }
 
+// A held F1 repeats its key-down events, in the old window and then in the new one; the
+// window is opened anew once.
+TEST_F(ViewerLoopTest, AHeldF1OpensOneNewWindow) {
+    prepareFiveMaps();
+    fake::WindowRecord second;
+    int opened = 0;
+    const auto reopen = [&](const std::string&) {
+        ++opened;
+        std::deque<Step> script;
+        for (int i = 0; i < 10 && opened < 5; ++i) {  // a repeat that reopens ends the chain
+            script.insert(script.end(), {pressed(Key::kF1), [] {}});
+        }
+        script.insert(script.end(), {released(Key::kF1), [] {}, pressed(Key::kEscape)});
+        return platform::Result<std::unique_ptr<platform::Window>>(
+            std::make_unique<fake::FakeWindow>(platform::Size{640, 480}, platform::Size{},
+                                               std::move(script), second));
+    };
+    ASSERT_TRUE(run({pressed(Key::kF1), [] {}, pressed(Key::kF1), pressed(Key::kF1), [] {},
+                     pressed(Key::kF1), [] {}},
+                    reopen));
+    EXPECT_EQ(opened, 1);
+}
+
 TEST_F(ViewerLoopTest, FailuresEndTheLoopWithAnErrorBox) {
     prepareFiveMaps();
     EXPECT_FALSE(run({pressed(Key::kF1)}));
@@ -358,7 +385,7 @@ TEST_F(ViewerLoopTest, SpacePlaysTheGrowthPairAfterPairAndStopsAtTheLast) {
     last->stepTo(0);
     ASSERT_TRUE(record_.lastCanvas);
     expectSameCanvas(*record_.lastCanvas,
-                     expectedCanvas(last->pixels(), {16, 15, 617, 462}, false));
+                     expectedCanvas(last->pixels(), {16, 12, 608, 456}, false));
 }
 
 TEST_F(ViewerLoopTest, StepKeysMoveThroughTheGrowthAndGReturnsToTheGreyPicture) {
@@ -376,18 +403,18 @@ TEST_F(ViewerLoopTest, StepKeysMoveThroughTheGrowthAndGReturnsToTheGreyPicture) 
                                   growing(1, "0/1   playing, 20 steps a second"),
                                   growing(1, "1/1   paused"), title(2, 2, true)}));
     expectSameCanvas(*record_.lastCanvas,
-                     expectedCanvas(viewer_->composedImage(), {16, 15, 617, 462}, false));
+                     expectedCanvas(viewer_->composedImage(), {16, 12, 608, 456}, false));
 }
 
 // The wheel zooms about the pointer and the picture is drawn sharp; dragging moves it; f shows
 // the whole picture again, averaged, at its placement.
 TEST_F(ViewerLoopTest, TheWheelZoomsDraggingMovesAndFFitsAgain) {
     prepareTestSeries();
-    const platform::Rect placement{16, 15, 617, 462};
+    const platform::Rect placement{16, 12, 608, 456};
     PictureView expected;
-    expected.zoomAbout(placement, 4, 300, 200, 3);
-    expected.panBy(30, -10);
-    const platform::Rect zoomed = expected.target(placement, 4, 3);
+    expected.zoomAbout(placement, {0, 0, 640, 480}, {4, 3}, 300, 200, 3);
+    expected.panBy({0, 0, 640, 480}, {4, 3}, 30, -10);
+    const platform::Rect zoomed = expected.target(placement, {4, 3});
     ASSERT_TRUE(expected.sharp());
     std::optional<platform::Canvas> whileZoomed;
     ASSERT_TRUE(run({platform::WindowEvent{Kind::kWheel, 0, Key::kOther, 300, 200, 3},

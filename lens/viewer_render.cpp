@@ -4,6 +4,7 @@
 
 #include "lens/commentary_layout.h"
 #include "lens/picture_layout.h"
+#include "series/change_emphasis.h"
 
 namespace lens {
 namespace {
@@ -37,7 +38,7 @@ void drawBand(const series::CommentaryLine* line, bool reversed, platform::Canva
 void drawPicture(platform::Canvas& canvas, const PictureOnShow& shown, platform::Rect placement,
                  bool commentaryShown) {
     const platform::PixelBuffer& picture = shown.picture;
-    const platform::Rect target = shown.view.target(placement, picture.width, picture.height);
+    const platform::Rect target = shown.view.target(placement, {picture.width, picture.height});
     if (!shown.view.fitted()) {
         const std::int32_t top = commentaryShown ? kBandHeight : 0;
         canvas.fill({0, top, canvas.width(), canvas.height() - top}, platform::kBlack);
@@ -46,6 +47,8 @@ void drawPicture(platform::Canvas& canvas, const PictureOnShow& shown, platform:
         canvas.drawNearest(picture, target);
     } else {
         canvas.drawStretched(picture, target);
+        series::keepChangesVisible(canvas, {0, 0, canvas.width(), canvas.height()}, picture,
+                                   shown.changes, target);
     }
 }
 
@@ -54,11 +57,15 @@ void drawPicture(platform::Canvas& canvas, const PictureOnShow& shown, platform:
 void drawChangedPixels(platform::Canvas& canvas, const PictureOnShow& shown,
                        platform::Rect placement) {
     const platform::PixelBuffer& picture = shown.picture;
-    const platform::Rect target = shown.view.target(placement, picture.width, picture.height);
+    const platform::Rect target = shown.view.target(placement, {picture.width, picture.height});
     if (shown.view.sharp()) {
         canvas.drawNearest(picture, target);
     } else {
         canvas.drawStretchedPixels(picture, target, shown.changed);
+        for (const std::int32_t pixel : shown.changed) {
+            series::keepChangesVisible(canvas, series::canvasPixelsOver(pixel, picture, target),
+                                       picture, shown.changes, target);
+        }
     }
 }
 
@@ -74,7 +81,8 @@ bool render(const series::CommentaryLine* line, ViewerDisplay& display, platform
             platform::Size outer, const CommentaryFont& font, const PictureOnShow& shown) {
     bool drew = false;
     const platform::Rect placement =
-        picturePlacement(outer, shown.picture.width, shown.picture.height, display.commentaryShown);
+        picturePlacement({canvas.width(), canvas.height()}, shown.picture.width,
+                         shown.picture.height, display.commentaryShown);
     if (display.imageDirty || display.pixelsDirty) {
         if (display.imageDirty) {
             drawPicture(canvas, shown, placement, display.commentaryShown);
@@ -84,7 +92,7 @@ bool render(const series::CommentaryLine* line, ViewerDisplay& display, platform
         display.imageDirty = display.pixelsDirty = false;
         // A zoomed picture may reach into the band, which is then drawn again over it.
         const platform::Rect target =
-            shown.view.target(placement, shown.picture.width, shown.picture.height);
+            shown.view.target(placement, {shown.picture.width, shown.picture.height});
         display.commentaryDirty |= !shown.view.fitted() && target.y < kBandHeight;
         drew = true;
     }

@@ -42,6 +42,9 @@ struct PictureOnShow {
     const platform::PixelBuffer& picture;
     const PictureView& view;
     std::span<const std::int32_t> changed;  // indices column + width * rowFromTop
+    // The picture's pixels that show a change (series::ChangeMask), kept visible when the
+    // picture is shrunk; empty for none.
+    std::span<const std::uint8_t> changes = {};
 };
 
 // The commentary line of the pair's later map, map currentPair + 1; null when the file has no
@@ -51,7 +54,8 @@ const series::CommentaryLine* laterMapLine(const SequenceViewer& viewer);
 // Draws into `canvas` (the client area of a window whose outer size is `outer`) what `display`
 // marks: the picture when imageDirty (only its changed pixels when just pixelsDirty), the band
 // when commentaryDirty and the commentary is shown. Fitted, the picture goes to its placement,
-// averaged, and nothing around it is painted, so that area keeps what it held; zoomed, it
+// averaged (but a window pixel over changing pixels shows the darkest of them, so that no
+// change fades away), and nothing around it is painted, so that area keeps what it held; zoomed, it
 // fills the window below the band (black where it does not reach), sharp when enlarged. The
 // band is the width of the window, 55 rows, white with black text or, when reversed, black
 // with white text; a coloured piece gets a box of its colour 3 pixels wider than its text on

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/font.h"
+#include "series/change_emphasis.h"
 #include "testing/test_series.h"
 
 namespace lens {
@@ -136,7 +137,7 @@ TEST_F(ViewerRenderTest, DrawsThePictureAtItsPlacementAndNothingAroundIt) {
     const struct {
         bool commentaryShown;
         platform::Rect at;  // as the placement tests work it out for a 4 x 3 picture
-    } cases[] = {{true, {31, 60, 566, 424}}, {false, {16, 15, 617, 462}}};
+    } cases[] = {{true, {36, 66, 585, 439}}, {false, {16, 24, 625, 469}}};
     for (const auto& c : cases) {
         canvas_.clear(kBlack);
         display_ = {};
@@ -160,15 +161,27 @@ TEST_F(ViewerRenderTest, DrawsThePictureAtItsPlacementAndNothingAroundIt) {
     }
 }
 
-TEST_F(ViewerRenderTest, TheFrameCountsInTheLayoutAndThePictureIsCutAtTheClientsEdge) {
-    prepare("[2]Forest\n", blockFont());
-    ASSERT_TRUE(draw(blockFont()));
-    // In a 658 x 517 window the picture runs from row 60 to row 483, past the 480 rows of
-    // the client area.
-    const common::ColorPixel bottomLeft =
-        testing_support::test_series::pixelAt(viewer_->composedImage(), 0, 2);
-    EXPECT_EQ(canvas_.at(31, 479), colourOf(bottomLeft));
-    EXPECT_EQ(canvas_.at(30, 479), kBlack);
+// The frame the window manager draws around the client area plays no part: in a 640 x 480
+// client area the picture lies centred below the band, from (51, 65) to (588, 468).
+TEST_F(ViewerRenderTest, ThePictureIsCentredInTheClientAreaWhateverTheFrame) {
+    for (const platform::Size frame : {kFrame, platform::Size{}, platform::Size{300, 4}}) {
+        prepare("[2]Forest\n", blockFont());
+        canvas_.clear(kBlack);
+        frame_ = frame;
+        display_ = {};
+        display_.commentaryShown = true;
+        ASSERT_TRUE(draw(blockFont()));
+        const platform::PixelBuffer& image = viewer_->composedImage();
+        EXPECT_EQ(canvas_.at(51, 468),
+                  colourOf(testing_support::test_series::pixelAt(image, 0, 2)));
+        EXPECT_EQ(canvas_.at(588, 65),
+                  colourOf(testing_support::test_series::pixelAt(image, 3, 0)));
+        EXPECT_EQ(canvas_.at(50, 468), kBlack);
+        EXPECT_EQ(canvas_.at(589, 65), kBlack);
+        EXPECT_EQ(canvas_.at(51, 469), kBlack);
+        EXPECT_EQ(canvas_.at(588, 64), kBlack);
+        EXPECT_EQ(canvas_.at(588, 54), kWhite);  // the band
+    }
 }
 
 TEST_F(ViewerRenderTest, DrawsOnlyWhatIsMarked) {
@@ -232,6 +245,49 @@ TEST_F(ViewerRenderTest, BreaksTheLineAndDrawsTwoLinesAtMost) {
     EXPECT_TRUE(anyPixel(kMarker, 500, 30, 506, 50));  // the last "b"
     EXPECT_FALSE(anyPixel(kMarker, 510, 30, 640, 55));
     EXPECT_FALSE(anyPixel(kMarker, 0, 55, 640, 480));  // no third line
+}
+
+// 45 changed pixels of a 3000 x 2000 map, darker than anything else, drawn fitted into
+// 640 x 480: averaging alone leaves a few faint greys (the darkest 186); the window pixels over
+// them show the change's own grey, whether the whole picture is drawn or only the pixels that
+// changed.
+TEST(RenderChanges, AFewChangedPixelsStayVisibleInTheWholeView) {
+    platform::PixelBuffer picture{3000, 2000, {}};
+    picture.bytes.assign(std::size_t{3000} * 2000 * 4, 255);
+    series::ChangeMask changes(std::size_t{3000} * 2000, 0);
+    std::vector<std::int32_t> changed;
+    for (std::int32_t y = 1000; y < 1005; ++y) {
+        for (std::int32_t x = 1500; x < 1509; ++x) {
+            const std::int32_t pixel = y * 3000 + x;
+            std::fill_n(&picture.bytes[static_cast<std::size_t>(pixel) * 4], 3, 120);
+            changes[static_cast<std::size_t>(pixel)] = 1;
+            changed.push_back(pixel);
+        }
+    }
+    const auto darkest = [](const Canvas& canvas) {
+        std::uint8_t least = 255;
+        for (std::int32_t y = 0; y < canvas.height(); ++y) {
+            for (std::int32_t x = 0; x < canvas.width(); ++x) {
+                least = std::min(least, canvas.at(x, y).red);
+            }
+        }
+        return least;
+    };
+    const PictureView view;
+    const CommentaryFont noFont{
+        [](std::string_view) { return 0; },
+        [](Canvas&, std::int32_t, std::int32_t, std::string_view, Colour) {}};
+    Canvas canvas(640, 480);
+    canvas.clear(kWhite);  // around the picture too
+    ViewerDisplay display;
+    ASSERT_TRUE(render(nullptr, display, canvas, {640, 480}, noFont, {picture, view, {}, changes}));
+    EXPECT_EQ(darkest(canvas), 120);
+
+    canvas.clear(kWhite);  // the changed pixels alone
+    display.pixelsDirty = true;
+    ASSERT_TRUE(
+        render(nullptr, display, canvas, {640, 480}, noFont, {picture, view, changed, changes}));
+    EXPECT_EQ(darkest(canvas), 120);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "lens/sequence_viewer.h"
 #include "lens/viewer_loop.h"
+#include "lens/window_opening.h"
 #include "platform/font.h"
 #include "series/viewer_front_end.h"
 
@@ -9,7 +10,9 @@ namespace lens {
 namespace {
 
 platform::Result<std::unique_ptr<platform::Window>> openViewerWindow(const std::string& title) {
-    return platform::openWindow(title, kWindowClientArea);
+    return openTryingTwice(
+        [](const std::string& text) { return platform::openWindow(text, kWindowClientArea); },
+        title);
 }
 
 CommentaryFont commentaryFont(const platform::Font& font) {

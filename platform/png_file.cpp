@@ -146,7 +146,7 @@ void flushNothing(png_structp) {}
 // Compresses the pixels into `encoder.output`. libpng reports a failure by jumping back to the
 // setjmp here, so nothing between it and the end owns memory of its own.
 bool encodePng(PngEncoder& encoder, const PngPixels& pixels, png_bytep* rows, png_uint_32 width,
-               png_uint_32 height) {
+               png_uint_32 height, PngEffort effort) {
     if (setjmp(png_jmpbuf(encoder.png))) {
         return false;
     }
@@ -158,8 +158,12 @@ bool encodePng(PngEncoder& encoder, const PngPixels& pixels, png_bytep* rows, pn
         png_set_PLTE(encoder.png, encoder.info, pixels.palette.data(),
                      static_cast<int>(pixels.palette.size()));
     }
-    png_set_compression_level(encoder.png, kCompressionLevel);
-    png_set_compression_strategy(encoder.png, Z_RLE);
+    if (effort == PngEffort::kFast) {
+        png_set_compression_level(encoder.png, kCompressionLevel);
+        png_set_compression_strategy(encoder.png, Z_RLE);
+    } else {
+        png_set_compression_level(encoder.png, Z_BEST_COMPRESSION);
+    }
     png_set_filter(encoder.png, PNG_FILTER_TYPE_BASE,
                    pixels.paletted ? PNG_FILTER_NONE : PNG_FILTER_UP);
     png_write_info(encoder.png, encoder.info);
@@ -197,7 +201,7 @@ Status writeWholeFile(const std::string& path, std::span<const std::uint8_t> byt
 
 }  // namespace
 
-Status writePng(const std::string& path, const PixelBuffer& picture) {
+Result<std::vector<std::uint8_t>> pngBytes(const PixelBuffer& picture, PngEffort effort) {
     const PngPixels pixels = pngPixels(picture);
     std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
     for (std::size_t row = 0; row < rows.size(); ++row) {
@@ -208,13 +212,21 @@ Status writePng(const std::string& path, const PixelBuffer& picture) {
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoder, onPngError, onPngWarning);
     encoder.info = encoder.png != nullptr ? png_create_info_struct(encoder.png) : nullptr;
     if (encoder.info == nullptr) {
-        return writeFailure(path, "out of memory");
+        return Failure{"out of memory"};
     }
     if (!encodePng(encoder, pixels, rows.data(), static_cast<png_uint_32>(picture.width),
-                   static_cast<png_uint_32>(picture.height))) {
-        return writeFailure(path, encoder.error);
+                   static_cast<png_uint_32>(picture.height), effort)) {
+        return Failure{encoder.error};
     }
-    return writeWholeFile(path, encoder.output);
+    return std::move(encoder.output);
+}
+
+Status writePng(const std::string& path, const PixelBuffer& picture) {
+    auto bytes = pngBytes(picture, PngEffort::kFast);
+    if (!bytes) {
+        return writeFailure(path, bytes.reason());
+    }
+    return writeWholeFile(path, *bytes);
 }
 
 }  // namespace platform

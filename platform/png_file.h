@@ -6,7 +6,9 @@
 // and a smaller file. zlib runs at a fast level, since a film has thousands of frames.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/pixel_buffer.h"
 #include "platform/result.h"
@@ -17,5 +19,12 @@ namespace platform {
 // otherwise (the fourth byte of each pixel is left out). Fails with the system's reason and the
 // path when the file cannot be written (a full disk, a missing folder).
 Status writePng(const std::string& path, const PixelBuffer& picture);
+
+// How hard zlib works: fast for the many frames of a film, smallest for pictures that travel
+// inside a page.
+enum class PngEffort { kFast, kSmallest };
+
+// The PNG file `writePng` writes, as bytes in memory; fails only when libpng does (out of memory).
+Result<std::vector<std::uint8_t>> pngBytes(const PixelBuffer& picture, PngEffort effort);
 
 }  // namespace platform

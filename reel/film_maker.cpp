@@ -18,6 +18,7 @@
 #include "reel/film_sink.h"
 #include "reel/frame_composer.h"
 #include "reel/gif_film.h"
+#include "reel/story_page.h"
 
 namespace reel {
 namespace {
@@ -34,6 +35,8 @@ const char* formatName(FilmFormat format) {
             return "MP4";
         case FilmFormat::kPngFrames:
             return "PNG frames";
+        case FilmFormat::kStoryPage:
+            return "page";
     }
     return "";
 }
@@ -313,6 +316,12 @@ Status FilmRun::emit(const series::GrowthFrame& growth, bool whole) {
 }  // namespace
 
 Status makeFilm(series::SeriesData& series, const FilmOptions& options) {
+    if (options.format == FilmFormat::kStoryPage) {
+        if (Status spared = checkOutputSparesTheSeries(series.series(), options); !spared) {
+            return spared;
+        }
+        return makeStoryPage(series, options);
+    }
     const std::uint32_t start = platform::readTickCounter();
     auto decor = FilmDecor::create(filmSize({series.width(), series.height()}, options), options);
     if (!decor) {

@@ -76,6 +76,16 @@ platform::Status checkFitsTheFilm(const common::CommandLine& line, FilmOptions& 
     if (line.value("--quality") && options.format != FilmFormat::kMp4) {
         return platform::Failure{"the option \"--quality\" applies to MP4 films only"};
     }
+    if (options.format == FilmFormat::kStoryPage) {
+        for (const char* option : {"--fps", "--width", "--quantise", "--no-progress"}) {
+            if (line.has(option)) {
+                return platform::Failure{"the option \"" + std::string(option) +
+                                         "\" applies to films only: a page draws every step at "
+                                         "the size of the window"};
+            }
+        }
+        return {};
+    }
     if (options.format == FilmFormat::kGif &&
         options.framesPerSecond > kGifFastestFramesPerSecond) {
         options.notices.push_back(
@@ -112,12 +122,15 @@ platform::Result<FilmFormat> formatOfOutput(const std::string& output) {
     if (name.ends_with(".mp4")) {
         return FilmFormat::kMp4;
     }
+    if (name.ends_with(".html") || name.ends_with(".htm")) {
+        return FilmFormat::kStoryPage;
+    }
     if (name.ends_with('/') || platform::isFolder(output)) {
         return FilmFormat::kPngFrames;
     }
     return platform::Failure{"cannot tell which film to make of \"" + output +
-                             "\": name it film.gif, film.mp4 or frames/ (a folder for PNG "
-                             "frames)"};
+                             "\": name it film.gif, film.mp4, frames/ (a folder for PNG "
+                             "frames) or story.html (a page that plays in a browser)"};
 }
 
 platform::Result<FilmOptions> readFilmOptions(const common::CommandLine& line) {

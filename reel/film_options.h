@@ -12,10 +12,11 @@
 
 namespace reel {
 
-enum class FilmFormat { kGif, kMp4, kPngFrames };
+enum class FilmFormat { kGif, kMp4, kPngFrames, kStoryPage };
 
 struct FilmOptions {
-    std::string output;  // as given: "film.gif", "film.mp4" or a folder "frames/"
+    // as given: "film.gif", "film.mp4", a folder "frames/" or a page "story.html"
+    std::string output;
     FilmFormat format = FilmFormat::kGif;
     double secondsPerPair = 2.0;  // the growth of one pair, whatever its number of steps
     double holdSeconds = 1.0;     // each map shown still before its growth, and the last at the end
@@ -36,8 +37,8 @@ inline constexpr std::int32_t kGifFastestFramesPerSecond = 50;
 
 extern const std::array<common::CommandLineOption, 10> kFilmOptionList;
 
-// The format an output name asks for: ".gif" and ".mp4" in any case, or a folder (a name ending
-// in "/", or an existing folder) for PNG frames.
+// The format an output name asks for: ".gif", ".mp4" and ".html" in any case, or a folder (a
+// name ending in "/", or an existing folder) for PNG frames.
 platform::Result<FilmFormat> formatOfOutput(const std::string& output);
 
 // A number as people write it: "0", "3600", "0.4".

@@ -38,8 +38,9 @@ const platform::PixelBuffer& FrameComposer::scaled(const series::GrowthFrame& gr
     if (!scaler_) {
         return growth.pixels();
     }
-    return otherPicture ? scaler_->scaleAll(growth.pixels())
-                        : scaler_->update(growth.pixels(), growth.changedPixels());
+    return otherPicture
+               ? scaler_->scaleAll(growth.pixels(), growth.changes())
+               : scaler_->update(growth.pixels(), growth.changedPixels(), growth.changes());
 }
 
 // Brings the frame up to `picture` where it changed; the decorations are drawn again after.

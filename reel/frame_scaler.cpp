@@ -4,6 +4,7 @@
 
 #include "platform/canvas.h"
 #include "reel/picture_blit.h"
+#include "series/change_emphasis.h"
 
 namespace reel {
 namespace {
@@ -22,15 +23,19 @@ FrameScaler::FrameScaler(FilmSize source, FilmSize target)
     scaled_.bytes.resize(static_cast<std::size_t>(target.width) * target.height * 4);
 }
 
-const platform::PixelBuffer& FrameScaler::scaleAll(const platform::PixelBuffer& frame) {
+const platform::PixelBuffer& FrameScaler::scaleAll(const platform::PixelBuffer& frame,
+                                                   std::span<const std::uint8_t> changes) {
     platform::Canvas canvas(target_.width, target_.height);
-    canvas.drawStretched(frame, {0, 0, target_.width, target_.height});
+    const platform::Rect whole{0, 0, target_.width, target_.height};
+    canvas.drawStretched(frame, whole);
+    series::keepChangesVisible(canvas, whole, frame, changes, whole);
     blit(canvas, 0, 0, scaled_);
     return scaled_;
 }
 
 const platform::PixelBuffer& FrameScaler::update(const platform::PixelBuffer& frame,
-                                                 std::span<const std::int32_t> changed) {
+                                                 std::span<const std::int32_t> changed,
+                                                 std::span<const std::uint8_t> changes) {
     redrawn_.clear();
     for (std::int32_t pixel : changed) {
         markTilesUnder(pixel);
@@ -39,7 +44,7 @@ const platform::PixelBuffer& FrameScaler::update(const platform::PixelBuffer& fr
         for (std::int32_t column = 0; column < tileColumns_; ++column) {
             const auto at = static_cast<std::size_t>(row) * tileColumns_ + column;
             if (dirty_[at]) {
-                redrawTile(frame, column, row);
+                redrawTile(frame, changes, column, row);
                 dirty_[at] = false;
             }
         }
@@ -69,13 +74,16 @@ void FrameScaler::markTilesUnder(std::int32_t pixel) {
 
 // A tile-sized canvas laid over the whole scaled picture at the tile's place: the scaler then
 // averages only what lies under the tile.
-void FrameScaler::redrawTile(const platform::PixelBuffer& frame, std::int32_t tileColumn,
+void FrameScaler::redrawTile(const platform::PixelBuffer& frame,
+                             std::span<const std::uint8_t> changes, std::int32_t tileColumn,
                              std::int32_t tileRow) {
     const std::int32_t left = tileColumn * kTile;
     const std::int32_t top = tileRow * kTile;
     platform::Canvas tile(std::min(kTile, target_.width - left),
                           std::min(kTile, target_.height - top));
-    tile.drawStretched(frame, {-left, -top, target_.width, target_.height});
+    const platform::Rect placed{-left, -top, target_.width, target_.height};
+    tile.drawStretched(frame, placed);
+    series::keepChangesVisible(tile, {0, 0, tile.width(), tile.height()}, frame, changes, placed);
     blit(tile, left, top, scaled_);
     redrawn_.push_back({left, top, tile.width(), tile.height()});
 }

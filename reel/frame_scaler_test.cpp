@@ -45,5 +45,33 @@ TEST(FrameScaler, TileUpdatesEqualAWholeScaling) {
     }
 }
 
+// A growth of a few pixels in a frame scaled ten times down: the film pixels over the
+// switched pixels show their new colour, not a faint mix; tile updates keep it so, and a pixel
+// switched back leaves the average again.
+TEST(FrameScaler, ASmallChangeStaysVisible) {
+    const FilmSize source{300, 200};
+    platform::PixelBuffer frame{source.width, source.height, {}};
+    frame.bytes.assign(std::size_t{300} * 200 * 4, 255);
+    std::vector<std::uint8_t> changes(std::size_t{300} * 200, 0);
+    FrameScaler scaler(source, {30, 20});
+    scaler.scaleAll(frame, changes);
+    const std::vector<std::int32_t> changed{101 * 300 + 151, 101 * 300 + 152};
+    for (std::int32_t pixel : changed) {
+        std::fill_n(&frame.bytes[static_cast<std::size_t>(pixel) * 4], 3, 40);
+        changes[static_cast<std::size_t>(pixel)] = 1;
+    }
+    const auto pixelAt = [](const platform::PixelBuffer& picture, std::int32_t x, std::int32_t y) {
+        return picture.bytes[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+    };
+    EXPECT_EQ(pixelAt(scaler.update(frame, changed, changes), 15, 10), 40);
+    FrameScaler whole(source, {30, 20});
+    EXPECT_EQ(pixelAt(whole.scaleAll(frame, changes), 15, 10), 40);
+    changes[static_cast<std::size_t>(changed[0])] = 0;
+    changes[static_cast<std::size_t>(changed[1])] = 0;
+    std::fill_n(&frame.bytes[static_cast<std::size_t>(changed[0]) * 4], 3, 255);
+    std::fill_n(&frame.bytes[static_cast<std::size_t>(changed[1]) * 4], 3, 255);
+    EXPECT_EQ(pixelAt(scaler.update(frame, changed, changes), 15, 10), 255);
+}
+
 }  // namespace
 }  // namespace reel

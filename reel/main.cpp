@@ -1,5 +1,5 @@
 // reel: films the growth of the series in a folder, as "SequenceMap.dat" orders it, into an
-// animated GIF, an MP4 or a folder of PNG frames.
+// animated GIF, an MP4, a folder of PNG frames or a page that plays it in a browser.
 #include "common/command_line.h"
 #include "common/console_report.h"
 #include "platform/console.h"
@@ -15,7 +15,8 @@ constexpr common::ProgramDescription kProgram = {
     "Films how the maps \"[map]*.bmp\" of the folder grow into one another, in the order\n"
     "\"SequenceMap.dat\" gives, with the annotations, \"StaticElement.bmp\" and the\n"
     "commentary laid over as the viewer shows them. The output's ending chooses the film:\n"
-    "film.gif (animated GIF), film.mp4 (H.264 video) or frames/ (a folder of PNG frames).",
+    "film.gif (animated GIF), film.mp4 (H.264 video), frames/ (a folder of PNG frames) or\n"
+    "story.html (one page that plays, steps and zooms the growth in a browser).",
     reel::kFilmOptionList, "output"};
 
 }  // namespace

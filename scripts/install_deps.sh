@@ -11,6 +11,7 @@ packages=(
   libgdal-dev
   libpng-dev libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   clang libclang-rt-14-dev clang-format
+  chromium
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(python3-numpy python3-scipy python3-skimage)

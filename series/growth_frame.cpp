@@ -26,7 +26,8 @@ std::array<std::uint8_t, 3> colourAt(const platform::PixelBuffer& image, std::si
 
 GrowthFrame::GrowthFrame(platform::PixelBuffer source, const platform::PixelBuffer& target,
                          const common::SequenceRecord& record, GrowthOverlays overlays)
-    : frame_(std::move(source)) {
+    : frame_(std::move(source)),
+      changes_(static_cast<std::size_t>(frame_.width) * frame_.height, 0) {
     collectVisibleEntries(target, record, overlays);
     if (overlays.annotation != nullptr) {
         layOver(frame_, *overlays.annotation);
@@ -72,19 +73,21 @@ void GrowthFrame::stepTo(std::int32_t step) {
     const std::size_t shownNow = entriesBefore_[static_cast<std::size_t>(step_ + 1)];
     const std::size_t shownThen = entriesBefore_[static_cast<std::size_t>(step + 1)];
     if (shownThen >= shownNow) {
-        paint(shownNow, shownThen, targetColours_);
+        paint(shownNow, shownThen, targetColours_, 1);
     } else {
-        paint(shownThen, shownNow, sourceColours_);
+        paint(shownThen, shownNow, sourceColours_, 0);
     }
     step_ = step;
 }
 
-// Gives the entries first to end - 1 their colour in `colours` and notes them as changed.
-void GrowthFrame::paint(std::size_t first, std::size_t end, const std::vector<Colour>& colours) {
+// Gives the entries first to end - 1 their colour in `colours` and their mark in the change
+// mask, and notes them as changed.
+void GrowthFrame::paint(std::size_t first, std::size_t end, const std::vector<Colour>& colours,
+                        std::uint8_t switched) {
     for (std::size_t entry = first; entry < end; ++entry) {
-        std::uint8_t* bytes =
-            &frame_.bytes[static_cast<std::size_t>(framePixels_[entry]) * kPixelBytes];
-        std::copy(colours[entry].begin(), colours[entry].end(), bytes);
+        const auto pixel = static_cast<std::size_t>(framePixels_[entry]);
+        std::copy(colours[entry].begin(), colours[entry].end(), &frame_.bytes[pixel * kPixelBytes]);
+        changes_[pixel] = switched;
     }
     changedFirst_ = first;
     changedCount_ = end - first;

@@ -9,8 +9,8 @@
 // maps (listingFault()), which a stale "SequenceMap.dat" does not.
 //
 // Costs: building it copies the earlier map once, visits every pixel of the record once and
-// compares the two maps once; memory is the frame (4 bytes a pixel) and 10 bytes a changing pixel
-// that no overlay hides.
+// compares the two maps once; memory is the frame (4 bytes a pixel), its change mask (1 byte a
+// pixel) and 10 bytes a changing pixel that no overlay hides.
 #pragma once
 
 #include <array>
@@ -22,6 +22,7 @@
 
 #include "common/sequence_file.h"
 #include "platform/pixel_buffer.h"
+#include "series/change_emphasis.h"
 #include "series/listing_check.h"
 
 namespace series {
@@ -54,6 +55,9 @@ class GrowthFrame {
     // The number of order values of the pair; the steps run from -1 to stepCount() - 1.
     std::int32_t stepCount() const { return static_cast<std::int32_t>(entriesBefore_.size()) - 1; }
     const platform::PixelBuffer& pixels() const { return frame_; }
+    // Marks the pixels that show their later colour at this step (none at step -1): what a
+    // shrunk picture of the frame keeps visible.
+    const ChangeMask& changes() const { return changes_; }
     // The pixels the last stepTo changed, as indices column + width * rowFromTop into pixels();
     // empty before the first stepTo. Pixels an overlay hides never change and never appear.
     std::span<const std::int32_t> changedPixels() const {
@@ -65,9 +69,11 @@ class GrowthFrame {
 
     void collectVisibleEntries(const platform::PixelBuffer& target,
                                const common::SequenceRecord& record, GrowthOverlays overlays);
-    void paint(std::size_t first, std::size_t end, const std::vector<Colour>& colours);
+    void paint(std::size_t first, std::size_t end, const std::vector<Colour>& colours,
+               std::uint8_t switched);
 
     platform::PixelBuffer frame_;
+    ChangeMask changes_;
     // The changing pixels no overlay hides, in record order: their frame index and both colours.
     std::vector<std::int32_t> framePixels_;
     std::vector<Colour> sourceColours_;

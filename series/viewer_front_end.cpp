@@ -48,10 +48,14 @@ platform::Result<SeriesData> readData(common::MapSeries series, bool withStaticE
     printLine("");
     printLine("Reading sequence map data and preparing for displaying...");
     const std::uint32_t start = platform::readTickCounter();
+    const std::string dataPath = series.dataPath();
     auto data = SeriesData::open(std::move(series), withStaticElement);
     if (!data) {
         printLine(data.reason());
-        printLine(kRunTallyHint);
+        // A data file that is not there is made by the generator; one that is there but does
+        // not fit its maps is what the checker explains.
+        const bool dataFileThere = platform::regularFileSize(dataPath).has_value();
+        printLine(dataFileThere ? kRunTallyHint : kRunWeaverHint);
         return data;
     }
     for (const auto& line : data->leftOutOverlays()) {

@@ -23,5 +23,7 @@ int runViewerFrontEnd(const std::string& directory, const SeriesRunner& runSerie
 
 // The line that sends the person to the checker after a fault of the data.
 inline constexpr const char* kRunTallyHint = "Run \"tally\" in this folder to see the details.";
+// The line that sends the person to the generator when there is no data file.
+inline constexpr const char* kRunWeaverHint = "Run \"weaver\" in this folder to make it.";
 
 }  // namespace series

@@ -1,0 +1,156 @@
+// reel's page opened by Chromium, headless, from the disk: its own test hook ("#probe") draws
+// sampled positions at one screen pixel per map pixel and writes what the screen shows into the
+// page, which Chromium hands back with --dump-dom. Every pixel is compared with the growth frame
+// reel films at that step; zooming, playing and the console are checked too, with WebGL and with
+// the 2D canvas the page falls back to. Skipped, with the reason, where Chromium cannot run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/test_series.h"
+#include "testing/test_support.h"
+
+namespace reel {
+namespace {
+
+using testing_support::TemporaryDirectory;
+namespace test_series = testing_support::test_series;
+
+// Chromium's answer for `url`: the page after its scripts ran, standard error left out.
+std::string dumpDom(const TemporaryDirectory& profile, const std::string& url,
+                    const std::vector<std::string>& flags) {
+    std::string command =
+        "chromium --headless=new --no-sandbox --no-first-run --disable-extensions "
+        "--disable-background-networking --window-size=800,600 --virtual-time-budget=20000 "
+        "--user-data-dir='" +
+        profile.file("profile") + "'";
+    for (const auto& flag : flags) {
+        command += " " + flag;
+    }
+    command += " --dump-dom '" + url + "' 2>/dev/null";
+    return testing_support::runProgram("/bin/sh", profile.path(), {"-c", command}).output;
+}
+
+// Whether Chromium runs here at all: it must answer for an empty page.
+std::string whyChromiumCannotRun(const TemporaryDirectory& scratch) {
+    if (std::system("command -v chromium > /dev/null 2>&1") != 0) {
+        return "chromium is not installed (scripts/install_deps.sh installs it)";
+    }
+    testing_support::writeBytes(scratch.file("empty.html"),
+                                {'<', 'p', '>', 'o', 'k', '<', '/', 'p', '>'});
+    const std::string dom = dumpDom(scratch, "file://" + scratch.file("empty.html"), {});
+    return dom.find("<p>ok</p>") == std::string::npos ? "chromium did not open a page here" : "";
+}
+
+struct Probe {
+    std::string renderer;
+    std::vector<std::string> frames;  // "pair step width height hex"
+    double zoomRatio = 0;  // the scale after zooming in, over the scale that fits the window
+    int zoomColours = 0;   // colours in a block of 4 x 4 screen pixels under the pointer
+    std::string zoomColour;
+    int playedFrom = -1;
+    int playedTo = -1;
+    std::string errors;
+    bool complete = false;
+};
+
+Probe readProbe(const std::string& dom) {
+    Probe probe;
+    // The page's script names the markers too: the probe's own element comes after it.
+    const auto begin = dom.find("<pre id=\"probe\">PROBE-BEGIN");
+    const auto end = dom.find("PROBE-END", begin);
+    if (begin == std::string::npos || end == std::string::npos) {
+        return probe;
+    }
+    std::istringstream lines(dom.substr(begin, end - begin));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "renderer") {
+            words >> probe.renderer;
+        } else if (key == "frame") {
+            probe.frames.push_back(line.substr(6));
+        } else if (key == "zoom") {
+            words >> probe.zoomRatio >> probe.zoomColours >> probe.zoomColour;
+        } else if (key == "played") {
+            words >> probe.playedFrom >> probe.playedTo;
+        } else if (key == "errors") {
+            std::getline(words, probe.errors);
+        }
+    }
+    probe.complete = true;
+    return probe;
+}
+
+std::string hexOf(const platform::PixelBuffer& picture) {
+    std::string hex;
+    char colour[8];
+    for (std::size_t i = 0; i < picture.bytes.size(); i += 4) {
+        std::snprintf(colour, sizeof colour, "%02x%02x%02x", picture.bytes[i + 2],
+                      picture.bytes[i + 1], picture.bytes[i]);
+        hex += colour;
+    }
+    return hex;
+}
+
+class StoryPageInBrowser : public ::testing::TestWithParam<bool> {};
+
+// The sample series with an annotation on the last map, so the pictures of the two pairs
+// differ by more than their growth.
+TEST_P(StoryPageInBrowser, ShowsEveryStepAsReelFilmsItAndZoomsAndPlays) {
+    const bool withWebGl = GetParam();
+    TemporaryDirectory scratch;
+    if (const std::string why = whyChromiumCannotRun(scratch); !why.empty()) {
+        GTEST_SKIP() << "The page is not tried in a browser: " << why << ".";
+    }
+    test_series::SeriesFolder series;
+    series.annotate(2, 2, 1, {250, 0, 250});
+    const std::string page = series.folder().file("story.html");
+    const auto made =
+        testing_support::runProgram(REEL_EXECUTABLE, series.folder().path(),
+                                    {page, "--seconds-per-pair", "0.5", "--hold", "0.1"});
+    ASSERT_EQ(made.exitStatus, 0) << made.output;
+
+    const std::vector<std::string> flags =
+        withWebGl
+            ? std::vector<std::string>{"--use-angle=swiftshader", "--enable-unsafe-swiftshader"}
+            : std::vector<std::string>{"--disable-webgl", "--disable-3d-apis"};
+    const Probe probe = readProbe(dumpDom(scratch, "file://" + page + "#probe", flags));
+    ASSERT_TRUE(probe.complete) << "the page's probe wrote nothing";
+    EXPECT_EQ(probe.renderer, withWebGl ? "webgl" : "canvas");
+    EXPECT_EQ(probe.errors, " 0 ");
+
+    auto data = series.open();
+    ASSERT_TRUE(data) << data.reason();
+    std::vector<std::string> expected;
+    for (std::int32_t pair = 0; pair + 1 < data->mapCount(); ++pair) {
+        auto growth = data->growthFrame(pair);
+        ASSERT_TRUE(growth) << growth.reason();
+        for (std::int32_t step = -1; step < growth->stepCount(); ++step) {
+            growth->stepTo(step);
+            expected.push_back(std::to_string(pair) + " " + std::to_string(step) + " 4 3 " +
+                               hexOf(growth->pixels()));
+        }
+        if (pair + 2 == data->mapCount()) {
+            expected.push_back(expected.back());  // the end: the last map held
+        }
+    }
+    EXPECT_EQ(probe.frames, expected);
+    // Five wheel turns in about map pixel (1, 1): it stays under the pointer, sharp, larger.
+    EXPECT_GT(probe.zoomRatio, 10.0);
+    EXPECT_EQ(probe.zoomColours, 1);
+    const std::string& first = expected.front();
+    EXPECT_EQ(probe.zoomColour, first.substr(first.rfind(' ') + 1 + 6 * 5, 6));
+    EXPECT_GT(probe.playedTo, probe.playedFrom) << "a second of playing did not advance";
+}
+
+INSTANTIATE_TEST_SUITE_P(WebGlAndCanvas, StoryPageInBrowser, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "WebGl" : "Canvas2d"; });
+
+}  // namespace
+}  // namespace reel
