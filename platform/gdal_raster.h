@@ -1,5 +1,6 @@
 // Rasters that GDAL reads (GeoTIFF, BigTIFF, COG and the other formats it knows), for maps of
-// classes: the only code that calls GDAL.
+// classes. GDAL itself is called only by the GDAL module (gdal_module.h), which the first open()
+// loads; a program that opens no raster never loads GDAL.
 //
 // A map is either one band of integer values (Byte, UInt16, Int16, UInt32, Int32; every value a
 // class) or a picture of red, green and blue bytes (three bands, or four with alpha, that GDAL
@@ -68,7 +69,7 @@ class GdalRaster {
   public:
     // Opens the raster read-only and reads its description; fails, with GDAL's reason, when the
     // file is missing, is no raster GDAL knows or holds a band whose values are not integers of
-    // at most 32 bits.
+    // at most 32 bits, or when the GDAL module cannot be found or loaded.
     static Result<GdalRaster> open(const std::string& path);
 
     GdalRaster(GdalRaster&&) noexcept;

@@ -169,4 +169,42 @@ TEST(GeoTiffSeries, ARealSeriesGrowsAsItsBmpConversion) {
     EXPECT_GT(expected.size(), 1000u);
 }
 
+// GDAL is loaded only for a series that holds a GeoTIFF: a program copied without its GDAL
+// module still reads BMP series, says which file a GeoTIFF series needs and where it looked, and
+// finds the module once it lies beside the program.
+TEST(GeoTiffSeries, AProgramFindsItsGdalModuleBesideItOrNamesIt) {
+    TemporaryDirectory program;
+    const fs::path weaver = program.path() / "weaver";
+    fs::copy_file(WEAVER_EXECUTABLE, weaver);
+
+    const std::vector<ValueMap> maps = drawnSeries({3, 15, 33, 27});
+    TemporaryDirectory bmp;
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        testing_support::writeBmp(bmp.file("[map]" + std::to_string(i) + ".bmp"),
+                                  asColours(maps[i]));
+    }
+    const auto bmpRun = testing_support::runProgram(weaver.string(), bmp.path(), {"."});
+    EXPECT_EQ(bmpRun.exitStatus, common::kExitComplete) << bmpRun.output;
+
+    TemporaryDirectory tiff;
+    std::vector<std::vector<double>> bands;
+    for (const ValueMap& map : maps) {
+        bands.push_back(map.values);
+    }
+    testing_support::writeGeoTiff(tiff.file("series.tif"), maps[0].width, maps[0].height, bands);
+    const auto missing = testing_support::runProgram(weaver.string(), tiff.path(), {"series.tif"});
+    EXPECT_EQ(missing.exitStatus, common::kExitStopped);
+    EXPECT_NE(missing.output.find("GeoTIFF maps need libmaploom_gdal.so, which was not found "
+                                  "beside " +
+                                  weaver.string()),
+              std::string::npos)
+        << missing.output;
+    EXPECT_FALSE(fs::exists(tiff.path() / "series.SequenceMap.dat"));
+
+    fs::copy_file(GDAL_MODULE_FILE, program.path() / "libmaploom_gdal.so");
+    EXPECT_EQ(weave(tiff.path(), "series.tif", "series.SequenceMap.dat"), weaveAsBmp(maps));
+    const auto found = testing_support::runProgram(weaver.string(), tiff.path(), {"series.tif"});
+    EXPECT_EQ(found.exitStatus, common::kExitComplete) << found.output;
+}
+
 }  // namespace
