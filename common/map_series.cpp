@@ -188,6 +188,23 @@ platform::Result<std::optional<platform::Georeference>> MapSeries::mapGeoreferen
     return std::optional<platform::Georeference>{raster->georeference()};
 }
 
+platform::Result<std::optional<platform::RasterBandInfo>> MapSeries::mapClassBand(
+    std::int32_t map) const {
+    using Band = std::optional<platform::RasterBandInfo>;
+    if (!isGdalMap(map)) {
+        return Band{};
+    }
+    if (bandRaster_) {
+        const platform::GdalRaster& raster = bandRaster_->raster;
+        return raster.isColorPicture() ? Band{} : Band{raster.band(map)};
+    }
+    auto raster = platform::GdalRaster::open(mapPath(map));
+    if (!raster) {
+        return platform::Failure{raster.reason()};
+    }
+    return raster->isColorPicture() ? Band{} : Band{raster->band(0)};
+}
+
 platform::Status MapSeries::loadMap(std::int32_t map, RasterImage& image) const {
     if (!isGdalMap(map)) {
         return loadBmp(mapPath(map), image);

@@ -89,6 +89,9 @@ class MapSeries {
     platform::Status loadMap(std::int32_t map, RasterImage& image) const;
     // Where map `map` lies on the earth; nothing for a BMP map, which does not say.
     platform::Result<std::optional<platform::Georeference>> mapGeoreference(std::int32_t map) const;
+    // The band of class values map `map` is read from (its colour table, category names,
+    // NoData); nothing for a BMP map or a colour picture, whose colours are their classes.
+    platform::Result<std::optional<platform::RasterBandInfo>> mapClassBand(std::int32_t map) const;
     // Hands map `map` over a band of rows at a time (see BmpFile::readBands) after `begin` has
     // learnt its size; a failure `begin` returns ends the read with that failure.
     platform::Status readMapBands(std::int32_t map,

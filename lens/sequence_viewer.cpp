@@ -105,9 +105,12 @@ platform::Status SequenceViewer::loadLayers() {
         composedImage_ = series::whiteImage(width(), height());
         return {};
     }
-    if (platform::Status loaded = data_.loadMap(currentPair_, composedImage_);
-        !loaded || !data_.hasAnnotation(currentPair_ + 1)) {
+    if (platform::Status loaded = data_.loadMap(currentPair_, composedImage_); !loaded) {
         return loaded;
+    }
+    data_.paintClasses(composedImage_);
+    if (!data_.hasAnnotation(currentPair_ + 1)) {
+        return {};
     }
     return data_.loadAnnotation(currentPair_ + 1, annotationImage_);
 }

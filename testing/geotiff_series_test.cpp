@@ -12,6 +12,8 @@
 
 #include "common/console_report.h"
 #include "common/gdal_map.h"
+#include "common/legend_drawing.h"
+#include "testing/film_reading.h"
 #include "testing/geotiff_writing.h"
 #include "testing/test_support.h"
 
@@ -205,6 +207,53 @@ TEST(GeoTiffSeries, AProgramFindsItsGdalModuleBesideItOrNamesIt) {
     EXPECT_EQ(weave(tiff.path(), "series.tif", "series.SequenceMap.dat"), weaveAsBmp(maps));
     const auto found = testing_support::runProgram(weaver.string(), tiff.path(), {"series.tif"});
     EXPECT_EQ(found.exitStatus, common::kExitComplete) << found.output;
+}
+
+// reel draws a series of class values in its legend's colours (the classes stay the values:
+// the two classes the legend paints alike still change into one another), NoData as the
+// background and a class the legend lacks in the fixed palette; a legend that does not parse
+// stops it before it writes anything.
+TEST(GeoTiffSeries, ReelDrawsTheClassesInTheLegendsColours) {
+    TemporaryDirectory folder;
+    const ValueMap first{3, 1, {3, 24, 27}};
+    const ValueMap second{3, 1, {30, 24, 27}};
+    GeoTiffOptions options;
+    options.noData = 27;
+    testing_support::writeGeoTiff(folder.file("series.tif"), 3, 1, {first.values, second.values},
+                                  options);
+    const std::string legend = "Class_ID;Color\n24;#d4271e\n30;#d4271e\n";
+    testing_support::writeBytes(folder.file("legend.csv"), {legend.begin(), legend.end()});
+    ASSERT_GT(weave(folder.path(), "series.tif", "series.SequenceMap.dat").size(), 4u);
+
+    const auto run = testing_support::runProgram(
+        REEL_EXECUTABLE, folder.path(), {"frames/", "series.tif", "--frames-only", "--hold", "1"});
+    ASSERT_EQ(run.exitStatus, common::kExitComplete) << run.output;
+    EXPECT_NE(run.output.find("Classes drawn in the colours of the legend table"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("The legend lists no colour for the classes 3 that the maps use"),
+              std::string::npos)
+        << run.output;
+    auto frame = testing_support::readPng(folder.file("frames/frame00001.png"));
+    ASSERT_TRUE(frame) << frame.reason();
+    auto colourAt = [&](std::int32_t column) {
+        const std::uint8_t* pixel = &frame->bytes[static_cast<std::size_t>(column) * 4];
+        return common::ColorPixel{pixel[0], pixel[1], pixel[2]};
+    };
+    EXPECT_EQ(colourAt(0), common::fixedPaletteColour(0));
+    EXPECT_EQ(colourAt(1), (common::ColorPixel{0x1e, 0x27, 0xd4}));
+    EXPECT_EQ(colourAt(2), common::kBackgroundColour);
+
+    const std::string broken = "Class_ID;Color\n24;#d4271\n";
+    testing_support::writeBytes(folder.file("legend.csv"), {broken.begin(), broken.end()});
+    const auto refused =
+        testing_support::runProgram(REEL_EXECUTABLE, folder.path(), {"film.gif", "series.tif"});
+    EXPECT_EQ(refused.exitStatus, common::kExitStopped);
+    EXPECT_NE(refused.output.find("The legend \"legend.csv\" cannot be read!\n"
+                                  "   Line 2: the colour \"#d4271\""),
+              std::string::npos)
+        << refused.output;
+    EXPECT_FALSE(fs::exists(folder.path() / "film.gif"));
 }
 
 }  // namespace
