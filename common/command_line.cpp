@@ -4,6 +4,7 @@
 
 #include "common/console_report.h"
 #include "platform/directory_listing.h"
+#include "platform/path_relation.h"
 
 namespace common {
 
@@ -70,6 +71,12 @@ std::string asDirectoryPrefix(const std::string& folder) {
     return folder + "/";
 }
 
+// A file where a folder is expected: a raster file that holds the whole series, one map per
+// band, which common::MapSeries reads (and refuses, with the reason, when it cannot).
+bool isSeriesFile(const std::string& path) {
+    return platform::regularFileSize(path).has_value();
+}
+
 // Prints the answer to a line that does not run the program and returns its exit status.
 int answer(const CommandLine& line, const ProgramDescription& program) {
     switch (line.action) {
@@ -125,10 +132,12 @@ std::string usageText(const ProgramDescription& program) {
     if (!required.empty()) {
         required += " ";
     }
-    std::string text = "Usage: " + std::string(program.name) + " [options] " + required +
-                       "[folder]\n" + std::string(program.purpose) +
-                       "\nThe folder is the one to work in; it defaults to the current one.\n\n"
-                       "Options:\n";
+    std::string text =
+        "Usage: " + std::string(program.name) + " [options] " + required + "[folder]\n" +
+        std::string(program.purpose) +
+        "\nThe folder is the one to work in; it defaults to the current one. It may also\n"
+        "be a raster file (a GeoTIFF) of several bands, one map per band.\n\n"
+        "Options:\n";
     auto addOption = [&](std::string_view name, std::string_view description) {
         std::string padded(name);
         padded.resize(std::max<std::size_t>(padded.size() + 2, 22), ' ');
@@ -158,6 +167,10 @@ ProgramStart startProgram(int argc, const char* const* argv, const ProgramDescri
     }
     if (!start.line.folder.empty()) {
         const platform::Status folder = platform::checkDirectory(start.line.folder);
+        if (!folder && isSeriesFile(start.line.folder)) {
+            start.directory = start.line.folder;
+            return start;
+        }
         if (!folder) {
             // The line itself is sound, so the usage text would not help here.
             printLine(std::string(program.name) + ": cannot work in " +

@@ -69,12 +69,13 @@ struct ProgramStart {
     std::optional<int> answered;
     CommandLine line;
     // The folder to work in as a directory prefix: empty for the current folder, otherwise the
-    // folder followed by a separator.
+    // folder followed by a separator; or the path of a file that holds the series, as given.
     std::string directory;
 };
 
 // Parses the line, answers --help, --version and refused lines on the console (a line without
-// the program's required word is refused), and checks that the folder exists and is a folder.
+// the program's required word is refused), and checks that the folder exists and is a folder or
+// a file (a series in one raster file).
 ProgramStart startProgram(int argc, const char* const* argv, const ProgramDescription& program);
 
 }  // namespace common

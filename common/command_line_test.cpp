@@ -159,22 +159,23 @@ TEST(ProgramStart, RunsInTheGivenFolderAsADirectoryPrefix) {
     EXPECT_EQ(here.start.directory, "");
 }
 
-TEST(ProgramStart, RefusesAMissingFolderOrAFileWithoutTheUsage) {
+TEST(ProgramStart, RefusesAMissingFolderWithoutTheUsage) {
     testing_support::TemporaryDirectory folder;
-    testing_support::writeBytes(folder.file("[map]1.bmp"), {1, 2});
-    struct Case {
-        std::string given;
-        std::string reason;
-    };
-    const Case cases[] = {
-        {folder.file("absent"), "there is no such folder"},
-        {folder.file("[map]1.bmp"), "it is not a folder"},
-    };
-    for (const auto& c : cases) {
-        const Started run = start({c.given.c_str()});
-        EXPECT_EQ(run.start.answered, kExitStopped);
-        EXPECT_EQ(run.output, "weaver: cannot work in \"" + c.given + "\": " + c.reason + "\n");
-    }
+    const std::string absent = folder.file("absent");
+    const Started run = start({absent.c_str()});
+    EXPECT_EQ(run.start.answered, kExitStopped);
+    EXPECT_EQ(run.output, "weaver: cannot work in \"" + absent + "\": there is no such folder\n");
+}
+
+// A file stands for a series held in one raster file; the series reads it, or says why not.
+TEST(ProgramStart, TakesAFileAsItIsGiven) {
+    testing_support::TemporaryDirectory folder;
+    const std::string file = folder.file("series.tif");
+    testing_support::writeBytes(file, {1, 2});
+    const Started run = start({file.c_str()});
+    EXPECT_FALSE(run.start.answered);
+    EXPECT_EQ(run.start.directory, file);
+    EXPECT_EQ(run.output, "");
 }
 
 TEST(ProgramStart, AnswersHelpVersionAndRefusals) {

@@ -22,6 +22,9 @@ void printLine(std::string_view text, int lineEnds) {
 }
 
 std::string placeOfSeries(const MapSeries& series) {
+    if (!series.bandFile().empty()) {
+        return "the file " + inQuotes(series.bandFile());
+    }
     std::string folder = series.folder();
     if (folder.empty()) {
         return "the current path";
@@ -34,18 +37,15 @@ std::string placeOfSeries(const MapSeries& series) {
 
 platform::Status checkMapCount(const MapSeries& series) {
     if (series.mapCount() < 2) {
-        return platform::Failure{
-            "   WARNING: Less than two files with the prefix \"[map]\" and the suffix \".bmp\" "
-            "in " +
-            placeOfSeries(series) + "!!"};
+        return platform::Failure{"   WARNING: Less than two " + series.mapKind() + " in " +
+                                 placeOfSeries(series) + "!!"};
     }
     return {};
 }
 
 void printMapReport(const MapSeries& series) {
-    printLine("   There are " + std::to_string(series.mapCount()) +
-              " files with the prefix \"[map]\" and the suffix \".bmp\" in " +
-              placeOfSeries(series) + ".");
+    printLine("   There are " + std::to_string(series.mapCount()) + " " + series.mapKind() +
+              " in " + placeOfSeries(series) + ".");
     for (const auto& name : series.mapNames()) {
         printLine(name);
     }

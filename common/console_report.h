@@ -23,7 +23,7 @@ std::string withReason(const std::string& message, std::string reason);
 void printLine(std::string_view text, int lineEnds = 1);
 
 // Where the programs say a series lies: "the current path", or "the folder "<folder>"" when
-// the program was given one.
+// the program was given one, or "the file "<file>"" for a series in one raster file.
 std::string placeOfSeries(const MapSeries& series);
 
 // Succeeds when the series has at least two maps; otherwise the reason is the warning line

@@ -6,8 +6,17 @@
 namespace common {
 bool MapFileList::matches(const std::string& name) const {
     std::string head = platform::lowerAscii(name.substr(0, prefix_.size()));
-    std::string tail = platform::lowerAscii(name.size() > 4 ? name.substr(name.size() - 4) : name);
-    return head == prefix_ && tail == ".bmp";
+    if (head != prefix_) {
+        return false;
+    }
+    for (const auto& ending : endings_) {
+        const std::size_t length = ending.size();
+        if (platform::lowerAscii(name.size() > length ? name.substr(name.size() - length) : name) ==
+            ending) {
+            return true;
+        }
+    }
+    return false;
 }
 
 platform::Status MapFileList::search(const std::string& directory) {

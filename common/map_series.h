@@ -5,17 +5,29 @@
 // and pictures and never put a file name together themselves, so another way of storing a
 // series changes this class and not its users.
 //
+// Three ways are known. A folder of "[map]*.bmp" files. A folder without those but with
+// "[map]*.tif" / "[map]*.tiff" maps read through GDAL (one band of classes, or a red-green-blue
+// picture, each; see common/gdal_map.h), with the same files beside them. And one raster file
+// of several bands, one map per band in band order, named after the band descriptions: its
+// files lie beside it under its own name, so "lorenco_85a22.tif" has
+// "lorenco_85a22.SequenceMap.dat" (and "lorenco_85a22.StaticElement.bmp",
+// "lorenco_85a22.Commentary.txt"), and a second series in the same folder keeps its own.
+//
 // Map i, pair i (map i with map i + 1) and record i of "SequenceMap.dat" mean the same thing in
 // every program, because every program takes the maps in the order this class lists them.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/bmp_file.h"
+#include "common/gdal_map.h"
 #include "common/raster_image.h"
+#include "platform/gdal_raster.h"
 #include "platform/result.h"
 
 namespace common {
@@ -28,19 +40,31 @@ class MapSeries {
     // The series in `folder`: the empty text for the current directory, otherwise the folder as
     // the person named it (a trailing separator may be given or not). Lists the maps and the
     // annotations; fails, with the reason, when the folder cannot be read.
+    // `folder` may also name a raster file of several bands, each a map. A folder's maps are
+    // its BMP maps when it has any, otherwise its GeoTIFF maps.
     static platform::Result<MapSeries> inFolder(const std::string& folder);
 
-    // The folder as it was given; empty for the current directory.
+    // The folder as it was given; empty for the current directory. For a series in one file,
+    // the folder that holds it.
     const std::string& folder() const { return folder_; }
+    // What the maps are, for the map report: "files with the prefix "[map]" and the suffix
+    // ".bmp"" (or ".tif" or ".tiff"), or "bands" for a series in one file.
+    const std::string& mapKind() const { return mapKind_; }
+    // The raster file that holds every map as a band; empty for a series of map files.
+    const std::string& bandFile() const { return bandFile_; }
 
     std::int32_t mapCount() const { return static_cast<std::int32_t>(mapNames_.size()); }
     // One pair fewer than maps; 0 for a series of fewer than two maps.
     std::int32_t pairCount() const { return mapCount() > 1 ? mapCount() - 1 : 0; }
     const std::vector<std::string>& mapNames() const { return mapNames_; }
     const std::string& mapName(std::int32_t map) const { return mapNames_[index(map)]; }
-    std::string mapPath(std::int32_t map) const { return pathOf(mapName(map)); }
+    // The file that holds the map.
+    std::string mapPath(std::int32_t map) const {
+        return bandFile_.empty() ? pathOf(mapName(map)) : bandFile_;
+    }
     // What the showing programs call the map: its name without the prefix and the ending, so
-    // "[map]1990.bmp" is "1990".
+    // "[map]1990.bmp" and "[map]1990.tif" are "1990"; for a band, the number after the last "_"
+    // of its description ("mapbiomas_cover_1985" is "1985"), else its name ("band 3").
     std::string mapLabel(std::int32_t map) const;
 
     // Every annotation bitmap found, in listing order.
@@ -57,18 +81,23 @@ class MapSeries {
 
     std::string dataPath() const;
     // Where the records of pairs `firstPair` to `lastPair` (counted from 1) go when they are
-    // ordered apart from the rest: "SequenceMap.dat.part-0005-0009" beside the data file, so
-    // that the parts of a series list together, in pair order.
+    // ordered apart from the rest: "SequenceMap.dat.part-0005-0009", named after the data file
+    // and beside it, so that the parts of a series list together, in pair order.
     std::string partPath(std::int32_t firstPair, std::int32_t lastPair) const;
     // The paths of the files in the folder now that are named as parts, in listing order.
     platform::Result<std::vector<std::string>> partPaths() const;
-    std::string staticElementPath() const { return pathOf(kStaticElementFileName); }
-    std::string commentaryPath() const { return pathOf(kCommentaryFileName); }
+    std::string staticElementPath() const { return pathOf(fileStem_ + kStaticElementFileName); }
+    std::string commentaryPath() const { return pathOf(fileStem_ + kCommentaryFileName); }
 
     // The pictures of the maps. Every failure names no file: the caller puts the map's name in
     // front of the reason.
     platform::Result<PictureSize> mapSize(std::int32_t map) const;
     platform::Status loadMap(std::int32_t map, RasterImage& image) const;
+    // Where map `map` lies on the earth; nothing for a BMP map, which does not say.
+    platform::Result<std::optional<platform::Georeference>> mapGeoreference(std::int32_t map) const;
+    // The band of class values map `map` is read from (its colour table, category names,
+    // NoData); nothing for a BMP map or a colour picture, whose colours are their classes.
+    platform::Result<std::optional<platform::RasterBandInfo>> mapClassBand(std::int32_t map) const;
     // Hands map `map` over a band of rows at a time (see BmpFile::readBands) after `begin` has
     // learnt its size; a failure `begin` returns ends the read with that failure.
     platform::Status readMapBands(std::int32_t map,
@@ -78,10 +107,16 @@ class MapSeries {
   private:
     static std::size_t index(std::int32_t map) { return static_cast<std::size_t>(map); }
     std::string pathOf(const std::string& name) const { return directoryPrefix_ + name; }
+    static platform::Result<MapSeries> inBandFile(const std::string& path);
     void pairAnnotations();
+    bool isGdalMap(std::int32_t map) const;
 
     std::string folder_;
-    std::string directoryPrefix_;  // empty, or the folder followed by a separator
+    std::string directoryPrefix_;               // empty, or the folder followed by a separator
+    std::string bandFile_;                      // the file of a series in one file; empty otherwise
+    std::shared_ptr<SharedRaster> bandRaster_;  // that file, open, for all its maps
+    std::string fileStem_;  // "name." for a series in "name.tif"; empty otherwise
+    std::string mapKind_ = "files with the prefix \"[map]\" and the suffix \".bmp\"";
     std::vector<std::string> mapNames_;
     std::vector<std::string> annotationNames_;
     std::vector<std::string> annotationOfMap_;

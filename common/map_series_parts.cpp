@@ -18,8 +18,10 @@ std::string pairNumber(std::int32_t pair) {
     return digits;
 }
 
-std::string partPrefix() {
-    return std::string(kSequenceFileName) + ".part-";
+// The parts are named after the data file, so the parts of two series stored as files side by
+// side ("a.tif", "b.tif") stay apart.
+std::string partPrefix(const std::string& dataFileName) {
+    return dataFileName + ".part-";
 }
 
 bool allDigits(std::string_view text) {
@@ -29,8 +31,7 @@ bool allDigits(std::string_view text) {
 
 // "SequenceMap.dat.part-" followed by two pair numbers and nothing else: a writer's temporary
 // file or a copy a person made ("...part-0001-0005.bak") is not a part.
-bool isPartName(std::string_view name) {
-    const std::string prefix = partPrefix();
+bool isPartName(std::string_view name, const std::string& prefix) {
     if (!name.starts_with(prefix)) {
         return false;
     }
@@ -43,7 +44,8 @@ bool isPartName(std::string_view name) {
 }  // namespace
 
 std::string MapSeries::partPath(std::int32_t firstPair, std::int32_t lastPair) const {
-    return pathOf(partPrefix() + pairNumber(firstPair) + "-" + pairNumber(lastPair));
+    return pathOf(partPrefix(fileStem_ + kSequenceFileName) + pairNumber(firstPair) + "-" +
+                  pairNumber(lastPair));
 }
 
 platform::Result<std::vector<std::string>> MapSeries::partPaths() const {
@@ -51,9 +53,10 @@ platform::Result<std::vector<std::string>> MapSeries::partPaths() const {
     if (!entries) {
         return platform::Failure{entries.reason()};
     }
+    const std::string prefix = partPrefix(fileStem_ + kSequenceFileName);
     std::vector<std::string> paths;
     for (const auto& entry : *entries) {
-        if (!entry.isDirectory && isPartName(entry.name)) {
+        if (!entry.isDirectory && isPartName(entry.name, prefix)) {
             paths.push_back(pathOf(entry.name));
         }
     }

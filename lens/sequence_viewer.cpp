@@ -149,6 +149,7 @@ platform::Status SequenceViewer::loadLayers() {
         mapsRead_ = true;
     }
     composedImage_ = earlierMap_;
+    data_.paintClasses(composedImage_);
     if (!data_.hasAnnotation(currentPair_ + 1)) {
         return {};
     }

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev
   libsdl2-dev libsdl2-ttf-dev libx11-dev fontconfig libfontconfig-dev fonts-liberation
   xvfb xdotool xfonts-base
+  libgdal-dev
   libpng-dev libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   clang libclang-rt-14-dev clang-format
   chromium

@@ -25,10 +25,14 @@ std::array<std::uint8_t, 3> colourAt(const platform::PixelBuffer& image, std::si
 }  // namespace
 
 GrowthFrame::GrowthFrame(platform::PixelBuffer source, const platform::PixelBuffer& target,
-                         const common::SequenceRecord& record, GrowthOverlays overlays)
+                         const common::SequenceRecord& record, GrowthOverlays overlays,
+                         const common::ClassColours* colours)
     : frame_(std::move(source)),
       changes_(static_cast<std::size_t>(frame_.width) * frame_.height, 0) {
     collectVisibleEntries(target, record, overlays);
+    if (colours != nullptr && !colours->empty()) {
+        drawClassesIn(*colours);
+    }
     if (overlays.annotation != nullptr) {
         layOver(frame_, *overlays.annotation);
     }
@@ -66,6 +70,16 @@ void GrowthFrame::collectVisibleEntries(const platform::PixelBuffer& target,
         entriesBefore_.push_back(framePixels_.size());
     }
     listingFault_ = check.fault();
+}
+
+void GrowthFrame::drawClassesIn(const common::ClassColours& colours) {
+    colours.paint(frame_);
+    for (Colour& colour : sourceColours_) {
+        colours.paintPixel(colour.data());
+    }
+    for (Colour& colour : targetColours_) {
+        colours.paintPixel(colour.data());
+    }
 }
 
 void GrowthFrame::stepTo(std::int32_t step) {

@@ -20,6 +20,7 @@
 #include <span>
 #include <vector>
 
+#include "common/legend_drawing.h"
 #include "common/sequence_file.h"
 #include "platform/pixel_buffer.h"
 #include "series/change_mask.h"
@@ -39,9 +40,12 @@ class GrowthFrame {
     GrowthFrame() = default;
     // `source` and `target` are the earlier and the later map of the pair, of one size; every
     // pixel index of `record` (column + width * row, rows counted from the bottom) lies inside
-    // them, as series::readRecord guarantees. Starts at step -1.
+    // them, as series::readRecord guarantees. Starts at step -1. The maps' colours are their
+    // classes; with `colours`, each class is drawn in the colour it gives, and the listing is
+    // still checked on the classes.
     GrowthFrame(platform::PixelBuffer source, const platform::PixelBuffer& target,
-                const common::SequenceRecord& record, GrowthOverlays overlays);
+                const common::SequenceRecord& record, GrowthOverlays overlays,
+                const common::ClassColours* colours = nullptr);
 
     // Moves to `step`, forward or back; a step below -1 is -1 and one beyond the last order value
     // is the last (the later map, overlays included).
@@ -69,6 +73,7 @@ class GrowthFrame {
 
     void collectVisibleEntries(const platform::PixelBuffer& target,
                                const common::SequenceRecord& record, GrowthOverlays overlays);
+    void drawClassesIn(const common::ClassColours& colours);
     void paint(std::size_t first, std::size_t end, const std::vector<Colour>& colours,
                std::uint8_t switched);
 

@@ -219,7 +219,7 @@ platform::Result<GrowthFrame> SeriesData::growthFrame(std::int32_t pair) {
     GrowthOverlays overlays;
     overlays.annotation = hasAnnotation(pair + 1) ? &annotation : nullptr;
     overlays.staticElement = staticElement();
-    GrowthFrame frame(std::move(source), target, *record, overlays);
+    GrowthFrame frame(std::move(source), target, *record, overlays, &classDrawing_.colours);
     if (const auto& fault = frame.listingFault()) {
         return listingFailure(pair, *fault);
     }

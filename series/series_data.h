@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/legend_drawing.h"
 #include "common/map_series.h"
 #include "common/sequence_file.h"
 #include "platform/pixel_buffer.h"
@@ -65,6 +66,13 @@ class SeriesData {
     // annotation and the static element, read from the files and checked as above.
     platform::Result<GrowthFrame> growthFrame(std::int32_t pair);
 
+    // How the classes are drawn (common/legend_drawing.h): the growth frames and paintClasses
+    // use its colours. Without one, every class is drawn in its own colour.
+    void setClassDrawing(common::ClassDrawing drawing) { classDrawing_ = std::move(drawing); }
+    const common::ClassDrawing& classDrawing() const { return classDrawing_; }
+    // Recolours a map read by loadMap into the colours its classes are drawn in.
+    void paintClasses(platform::PixelBuffer& map) const { classDrawing_.colours.paint(map); }
+
     // One line for each annotation or static element left out, saying why.
     const std::vector<std::string>& leftOutOverlays() const { return leftOutOverlays_; }
 
@@ -99,6 +107,7 @@ class SeriesData {
     std::vector<std::string> leftOutOverlays_;
     bool hasCommentary_ = false;
     CommentaryLines commentaryLines_;
+    common::ClassDrawing classDrawing_;
 };
 
 }  // namespace series

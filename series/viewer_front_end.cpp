@@ -4,6 +4,7 @@
 
 #include "common/bmp_file.h"
 #include "common/console_report.h"
+#include "common/legend_drawing.h"
 #include "common/map_series.h"
 #include "common/raster_image.h"
 #include "platform/path_relation.h"
@@ -61,6 +62,15 @@ platform::Result<SeriesData> readData(common::MapSeries series, bool withStaticE
     for (const auto& line : data->leftOutOverlays()) {
         printLine(line);
     }
+    auto drawing = common::chooseClassDrawing(data->series());
+    if (!drawing) {
+        printLine(drawing.reason());
+        return platform::Failure{drawing.reason()};
+    }
+    for (const auto& line : drawing->report) {
+        printLine(line);
+    }
+    data->setClassDrawing(std::move(*drawing));
     common::printCostLine(start, platform::readTickCounter(), 2);
     return data;
 }

@@ -11,6 +11,7 @@
 #include "platform/tick_counter.h"
 #include "series/overlay_check.h"
 #include "tally/annotation_check.h"
+#include "tally/georeference_check.h"
 #include "tally/sequence_validation.h"
 
 namespace tally {
@@ -107,6 +108,9 @@ int runChecker(const std::string& directory) {
     const platform::Result<common::PictureSize> size = checkMaps(*series);
     if (!size) {
         return stop(size.reason());
+    }
+    if (platform::Status alike = checkSameGeoreference(*series); !alike) {
+        return stop(alike.reason());
     }
     common::printCostLine(start, platform::readTickCounter(), 1);
 

@@ -1,0 +1,143 @@
+#include "common/gdal_map.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace common {
+namespace {
+
+using platform::Failure;
+using platform::RasterValueType;
+using platform::Status;
+
+constexpr std::int64_t kBandColorBytes = std::int64_t{256} << 10;
+
+// A 32-bit value outside 24 bits would share its colour with another class.
+bool fitsColor(RasterValueType type, std::int32_t value) {
+    switch (type) {
+        case RasterValueType::kUInt32:
+            return static_cast<std::uint32_t>(value) < (std::uint32_t{1} << 24);
+        case RasterValueType::kInt32:
+            return value >= -(std::int32_t{1} << 23) && value < (std::int32_t{1} << 23);
+        default:
+            return true;
+    }
+}
+
+std::string valueText(RasterValueType type, std::int32_t value) {
+    return type == RasterValueType::kUInt32 ? std::to_string(static_cast<std::uint32_t>(value))
+                                            : std::to_string(value);
+}
+
+}  // namespace
+
+platform::Result<GdalMap> GdalMap::open(const std::string& path) {
+    auto raster = platform::GdalRaster::open(path);
+    if (!raster) {
+        return Failure{raster.reason()};
+    }
+    if (raster->isColorPicture()) {
+        return GdalMap(std::make_shared<SharedRaster>(std::move(*raster)), -1);
+    }
+    if (raster->bandCount() != 1) {
+        return Failure{"it has " + std::to_string(raster->bandCount()) +
+                       " bands and is no red-green-blue picture; a map here is one band of "
+                       "classes (give the file itself to read one map per band)"};
+    }
+    return GdalMap(std::make_shared<SharedRaster>(std::move(*raster)), 0);
+}
+
+platform::Result<GdalMap> GdalMap::openBand(const std::string& path, std::int32_t band) {
+    auto raster = platform::GdalRaster::open(path);
+    if (!raster) {
+        return Failure{raster.reason()};
+    }
+    return openBand(std::make_shared<SharedRaster>(std::move(*raster)), band);
+}
+
+platform::Result<GdalMap> GdalMap::openBand(std::shared_ptr<SharedRaster> raster,
+                                            std::int32_t band) {
+    if (band < 0 || band >= raster->raster.bandCount()) {
+        return Failure{"it has no band " + std::to_string(band + 1)};
+    }
+    return GdalMap(std::move(raster), band);
+}
+
+// Whole blocks of the file, about 256 KiB of colours, so each stored block is decoded once.
+std::int32_t GdalMap::rowsPerBand() const {
+    std::int32_t block = 1;
+    {
+        std::lock_guard<std::mutex> hold(shared_->lock);
+        block = raster().blockHeight(std::max(band_, 0));
+    }
+    const std::int64_t rowBytes = std::int64_t{3} * std::max(raster().width(), 1);
+    const std::int64_t blocks = std::max<std::int64_t>(1, kBandColorBytes / (rowBytes * block));
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(blocks * block, 1, std::max(raster().height(), 1)));
+}
+
+// Reads raster rows [firstRow, firstRow + rowCount), counted from the top, into `rows`, whose
+// row 0 is the bottom one.
+Status GdalMap::readRows(std::int32_t firstRow, std::int32_t rowCount, RasterImage& rows) const {
+    const std::int32_t width = raster().width();
+    const std::size_t perRow = static_cast<std::size_t>(width);
+    rows.resize(width, rowCount);
+    if (isPicture()) {
+        std::vector<std::uint8_t> bgr(3 * perRow * static_cast<std::size_t>(rowCount));
+        std::unique_lock<std::mutex> hold(shared_->lock);
+        if (Status read = raster().readBlueGreenRed(firstRow, rowCount, bgr); !read) {
+            return read;
+        }
+        hold.unlock();
+        for (std::int32_t k = 0; k < rowCount; ++k) {
+            std::copy_n(bgr.data() + 3 * perRow * static_cast<std::size_t>(k), 3 * perRow,
+                        reinterpret_cast<std::uint8_t*>(rows.row(rowCount - 1 - k)));
+        }
+        return {};
+    }
+    std::vector<std::int32_t> values(perRow * static_cast<std::size_t>(rowCount));
+    std::unique_lock<std::mutex> hold(shared_->lock);
+    if (Status read = raster().readValues(band_, firstRow, rowCount, values); !read) {
+        return read;
+    }
+    hold.unlock();
+    const RasterValueType type = raster().band(band_).type;
+    for (std::int32_t k = 0; k < rowCount; ++k) {
+        const std::int32_t* source = values.data() + perRow * static_cast<std::size_t>(k);
+        ColorPixel* target = rows.row(rowCount - 1 - k);
+        for (std::size_t column = 0; column < perRow; ++column) {
+            if (!fitsColor(type, source[column])) {
+                return Failure{"the value " + valueText(type, source[column]) +
+                               " does not fit the 24 bits of a class colour"};
+            }
+            target[column] = classColor(static_cast<std::uint32_t>(source[column]));
+        }
+    }
+    return {};
+}
+
+Status GdalMap::readBands(const BandReceiver& band) const {
+    const std::int32_t height = raster().height();
+    const std::int32_t perBand = rowsPerBand();
+    RasterImage rows;
+    // From the bottom of the picture up, as a BMP file stores its rows.
+    for (std::int32_t first = (height - 1) / perBand * perBand; height > 0 && first >= 0;
+         first -= perBand) {
+        const std::int32_t count = std::min(perBand, height - first);
+        if (Status read = readRows(first, count, rows); !read) {
+            return read;
+        }
+        band(rows, height - first - count);
+    }
+    return {};
+}
+
+Status GdalMap::load(RasterImage& image) const {
+    Status read = readRows(0, raster().height(), image);
+    if (!read) {
+        image.clear();
+    }
+    return read;
+}
+
+}  // namespace common

@@ -1,0 +1,172 @@
+#include "common/gdal_map.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/map_series.h"
+#include "testing/geotiff_writing.h"
+#include "testing/test_support.h"
+
+namespace common {
+namespace {
+
+using testing_support::GeoTiffOptions;
+using testing_support::TemporaryDirectory;
+using testing_support::writeGeoTiff;
+
+TEST(ClassColor, GivesEveryValueOfTwentyFourBitsItsOwnColour) {
+    EXPECT_EQ(classColor(0), (ColorPixel{0, 0, 0}));
+    EXPECT_EQ(classColor(27), (ColorPixel{27, 0, 0}));
+    EXPECT_EQ(classColor(0x123456), (ColorPixel{0x56, 0x34, 0x12}));
+    // Int16 NoData -9999 keeps the low 24 bits of its two's complement.
+    EXPECT_EQ(classColor(static_cast<std::uint32_t>(-9999)), (ColorPixel{0xF1, 0xD8, 0xFF}));
+}
+
+// A picture taller than one band, stored in tiles, comes out the same whole and in bands, with
+// row 0 at the bottom.
+TEST(GdalMap, ReadsTheSamePictureWholeAndInBandsBottomRowFirst) {
+    constexpr std::int32_t kWidth = 300;
+    constexpr std::int32_t kHeight = 700;
+    std::vector<double> values(static_cast<std::size_t>(kWidth * kHeight));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = static_cast<double>((i * 2654435761u) % 4000);
+    }
+    TemporaryDirectory folder;
+    GeoTiffOptions options;
+    options.type = "UInt16";
+    options.creationOptions = {"TILED=YES", "COMPRESS=LZW"};
+    writeGeoTiff(folder.file("map.tif"), kWidth, kHeight, {values}, options);
+
+    auto map = GdalMap::open(folder.file("map.tif"));
+    ASSERT_TRUE(map) << map.reason();
+    EXPECT_EQ(map->size(), (PictureSize{kWidth, kHeight}));
+    RasterImage whole;
+    ASSERT_TRUE(map->load(whole));
+    // The top left value (first written) is the first pixel of the top row.
+    EXPECT_EQ(whole.pixel(0, kHeight - 1), classColor(static_cast<std::uint32_t>(values[0])));
+    EXPECT_EQ(whole.pixel(kWidth - 1, 0), classColor(static_cast<std::uint32_t>(values.back())));
+
+    RasterImage joined;
+    joined.resize(kWidth, kHeight);
+    std::int32_t bands = 0;
+    std::int32_t nextBottom = 0;
+    ASSERT_TRUE(map->readBands([&](const RasterImage& band, std::int32_t bottomRow) {
+        EXPECT_EQ(bottomRow, nextBottom);
+        nextBottom += band.height();
+        ++bands;
+        for (std::int32_t row = 0; row < band.height(); ++row) {
+            std::copy_n(band.row(row), kWidth, joined.row(bottomRow + row));
+        }
+    }));
+    EXPECT_EQ(nextBottom, kHeight);
+    EXPECT_GT(bands, 1);
+    EXPECT_TRUE(std::equal(whole.row(0), whole.row(0) + kWidth * kHeight, joined.row(0)));
+}
+
+TEST(GdalMap, GivesAColourPictureItsOwnColours) {
+    TemporaryDirectory folder;
+    GeoTiffOptions options;
+    options.creationOptions = {"PHOTOMETRIC=RGB"};
+    // Top row: red, green; bottom row: blue, white.
+    writeGeoTiff(folder.file("rgb.tif"), 2, 2,
+                 {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}}, options);
+    auto map = GdalMap::open(folder.file("rgb.tif"));
+    ASSERT_TRUE(map) << map.reason();
+    RasterImage image;
+    ASSERT_TRUE(map->load(image));
+    EXPECT_EQ(image.pixel(0, 1), (ColorPixel{0, 0, 255}));
+    EXPECT_EQ(image.pixel(1, 1), (ColorPixel{0, 255, 0}));
+    EXPECT_EQ(image.pixel(0, 0), (ColorPixel{255, 0, 0}));
+    EXPECT_EQ(image.pixel(1, 0), (ColorPixel{255, 255, 255}));
+}
+
+TEST(GdalMap, RefusesWhatIsNoMapWithTheReason) {
+    TemporaryDirectory folder;
+    writeGeoTiff(folder.file("bands.tif"), 2, 1, {{1, 2}, {3, 4}});
+    GeoTiffOptions wide;
+    wide.type = "UInt32";
+    writeGeoTiff(folder.file("wide.tif"), 2, 1, {{1, 16777216}}, wide);
+
+    auto bands = GdalMap::open(folder.file("bands.tif"));
+    ASSERT_FALSE(bands);
+    EXPECT_EQ(bands.reason(),
+              "it has 2 bands and is no red-green-blue picture; a map here is one band of "
+              "classes (give the file itself to read one map per band)");
+    auto second = GdalMap::openBand(folder.file("bands.tif"), 1);
+    ASSERT_TRUE(second) << second.reason();
+    RasterImage image;
+    ASSERT_TRUE(second->load(image));
+    EXPECT_EQ(image.pixel(1, 0), classColor(4));
+    EXPECT_FALSE(GdalMap::openBand(folder.file("bands.tif"), 2));
+
+    auto tooWide = GdalMap::open(folder.file("wide.tif"));
+    ASSERT_TRUE(tooWide) << tooWide.reason();
+    const platform::Status read = tooWide->load(image);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.reason(), "the value 16777216 does not fit the 24 bits of a class colour");
+    EXPECT_EQ(image.width(), 0);
+}
+
+TEST(MapSeries, ReadsAFolderOfGeoTiffMaps) {
+    TemporaryDirectory folder;
+    writeGeoTiff(folder.file("[map]2001.tif"), 2, 1, {{1, 2}});
+    writeGeoTiff(folder.file("[map]2015.TIFF"), 2, 1, {{2, 2}});
+    auto series = MapSeries::inFolder(folder.prefix());
+    ASSERT_TRUE(series) << series.reason();
+    EXPECT_EQ(series->mapNames(), (std::vector<std::string>{"[map]2001.tif", "[map]2015.TIFF"}));
+    EXPECT_EQ(series->mapKind(),
+              "files with the prefix \"[map]\" and the suffix \".tif\" or \".tiff\"");
+    EXPECT_EQ(series->mapLabel(0), "2001");
+    EXPECT_EQ(series->mapLabel(1), "2015");
+    EXPECT_EQ(series->dataPath(), folder.file("SequenceMap.dat"));
+    auto size = series->mapSize(1);
+    ASSERT_TRUE(size) << size.reason();
+    EXPECT_EQ(*size, (PictureSize{2, 1}));
+    RasterImage image;
+    ASSERT_TRUE(series->loadMap(0, image));
+    EXPECT_EQ(image.pixel(1, 0), classColor(2));
+
+    // BMP maps, where there are any, are the series, as they always were.
+    testing_support::writeBmp(folder.file("[map]1990.bmp"), testing_support::mapFromText({"ab"}));
+    auto bitmaps = MapSeries::inFolder(folder.prefix());
+    ASSERT_TRUE(bitmaps) << bitmaps.reason();
+    EXPECT_EQ(bitmaps->mapNames(), (std::vector<std::string>{"[map]1990.bmp"}));
+}
+
+TEST(MapSeries, ReadsOneMapPerBandOfAFileAndKeepsItsFilesBesideItUnderItsName) {
+    TemporaryDirectory folder;
+    GeoTiffOptions options;
+    options.descriptions = {"mapbiomas_cover_1985", "mapbiomas_cover_1986", ""};
+    writeGeoTiff(folder.file("lorenco.tif"), 2, 1, {{1, 2}, {2, 2}, {3, 3}}, options);
+    auto series = MapSeries::inFolder(folder.file("lorenco.tif"));
+    ASSERT_TRUE(series) << series.reason();
+    EXPECT_EQ(series->mapNames(),
+              (std::vector<std::string>{"mapbiomas_cover_1985", "mapbiomas_cover_1986", "band 3"}));
+    EXPECT_EQ(series->mapLabel(0), "1985");
+    EXPECT_EQ(series->mapLabel(2), "band 3");
+    EXPECT_EQ(series->mapPath(1), folder.file("lorenco.tif"));
+    EXPECT_EQ(series->bandFile(), folder.file("lorenco.tif"));
+    EXPECT_EQ(series->mapKind(), "bands");
+    EXPECT_EQ(series->dataPath(), folder.file("lorenco.SequenceMap.dat"));
+    EXPECT_EQ(series->staticElementPath(), folder.file("lorenco.StaticElement.bmp"));
+    EXPECT_EQ(series->commentaryPath(), folder.file("lorenco.Commentary.txt"));
+    EXPECT_EQ(series->annotationName(1), "");
+    RasterImage image;
+    ASSERT_TRUE(series->loadMap(2, image));
+    EXPECT_EQ(image.pixel(0, 0), classColor(3));
+
+    GeoTiffOptions floats;
+    floats.type = "Float32";
+    writeGeoTiff(folder.file("float.tif"), 2, 1, {{1, 2}, {2, 2}}, floats);
+    auto refused = MapSeries::inFolder(folder.file("float.tif"));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.reason(), "The maps in \"" + folder.file("float.tif") +
+                                    "\" cannot be read!\n   Band 1: its values are Float32 "
+                                    "numbers, not the integer classes of a map.");
+}
+
+}  // namespace
+}  // namespace common

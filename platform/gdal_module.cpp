@@ -1,0 +1,262 @@
+// The GDAL module: the only code that calls GDAL, built as libmaploom_gdal.so and loaded by the
+// programs when a series holds a raster that is not BMP (see gdal_module.h).
+#include "platform/gdal_module.h"
+
+#include <cpl_error.h>
+#include <gdal.h>
+#include <ogr_srs_api.h>
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+// GDAL reports a fault through a handler that prints it by default; the guard silences it for
+// the calls in its scope and gives the message of the last fault as the reason. Handlers and
+// the last fault are kept per thread, so readers on several threads do not mix their reasons.
+class QuietGdalErrors {
+  public:
+    QuietGdalErrors() {
+        CPLPushErrorHandler(CPLQuietErrorHandler);
+        CPLErrorReset();
+    }
+    ~QuietGdalErrors() { CPLPopErrorHandler(); }
+    QuietGdalErrors(const QuietGdalErrors&) = delete;
+    QuietGdalErrors& operator=(const QuietGdalErrors&) = delete;
+
+    // GDAL's message, or `otherwise` when GDAL gave none.
+    static std::string reason(const std::string& otherwise) {
+        const char* message = CPLGetLastErrorMsg();
+        return message != nullptr && *message != '\0' ? std::string(message) : otherwise;
+    }
+};
+
+void registerDriversOnce() {
+    static std::once_flag registered;
+    std::call_once(registered, [] { GDALAllRegister(); });
+}
+
+Result<RasterValueType> valueTypeOf(GDALDataType type) {
+    switch (type) {
+        case GDT_Byte:
+            return RasterValueType::kByte;
+        case GDT_UInt16:
+            return RasterValueType::kUInt16;
+        case GDT_Int16:
+            return RasterValueType::kInt16;
+        case GDT_UInt32:
+            return RasterValueType::kUInt32;
+        case GDT_Int32:
+            return RasterValueType::kInt32;
+        default:
+            break;
+    }
+    const std::string name = GDALGetDataTypeName(type) ? GDALGetDataTypeName(type) : "unknown";
+    const bool isInteger = !GDALDataTypeIsFloating(type) && !GDALDataTypeIsComplex(type);
+    return Failure{isInteger
+                       ? "its values are " + name + ", but a class is an integer of at most 32 bits"
+                       : "its values are " + name + " numbers, not the integer classes of a map"};
+}
+
+std::pair<double, double> rangeOf(RasterValueType type) {
+    switch (type) {
+        case RasterValueType::kByte:
+            return {0, 255};
+        case RasterValueType::kUInt16:
+            return {0, 65535};
+        case RasterValueType::kInt16:
+            return {-32768, 32767};
+        case RasterValueType::kUInt32:
+            return {0, 4294967295.0};
+        case RasterValueType::kInt32:
+            break;
+    }
+    return {-2147483648.0, 2147483647.0};
+}
+
+// A NoData value that no pixel of the type can hold (a fraction, or out of range) marks no
+// pixel, so it is left out.
+std::optional<std::int64_t> noDataOf(GDALRasterBandH band, RasterValueType type) {
+    int hasNoData = 0;
+    const double value = GDALGetRasterNoDataValue(band, &hasNoData);
+    const auto [low, high] = rangeOf(type);
+    if (!hasNoData || !std::isfinite(value) || std::floor(value) != value || value < low ||
+        value > high) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(value);
+}
+
+BandColorRole roleOf(GDALColorInterp interpretation) {
+    switch (interpretation) {
+        case GCI_PaletteIndex:
+            return BandColorRole::kPalette;
+        case GCI_RedBand:
+            return BandColorRole::kRed;
+        case GCI_GreenBand:
+            return BandColorRole::kGreen;
+        case GCI_BlueBand:
+            return BandColorRole::kBlue;
+        case GCI_AlphaBand:
+            return BandColorRole::kAlpha;
+        default:
+            return BandColorRole::kOther;
+    }
+}
+
+std::vector<ColorEntry> colorTableOf(GDALRasterBandH band) {
+    std::vector<ColorEntry> entries;
+    GDALColorTableH table = GDALGetRasterColorTable(band);
+    if (table == nullptr) {
+        return entries;
+    }
+    const int count = GDALGetColorEntryCount(table);
+    for (int i = 0; i < count; ++i) {
+        const GDALColorEntry* entry = GDALGetColorEntry(table, i);
+        auto channel = [](short value) {
+            return static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+        };
+        entries.push_back(
+            {channel(entry->c1), channel(entry->c2), channel(entry->c3), channel(entry->c4)});
+    }
+    return entries;
+}
+
+std::vector<std::string> categoryNamesOf(GDALRasterBandH band) {
+    std::vector<std::string> names;
+    for (char** name = GDALGetRasterCategoryNames(band); name != nullptr && *name != nullptr;
+         ++name) {
+        names.emplace_back(*name);
+    }
+    return names;
+}
+
+Result<RasterBandInfo> describeBand(GDALRasterBandH band, int number) {
+    auto type = valueTypeOf(GDALGetRasterDataType(band));
+    if (!type) {
+        return Failure{"band " + std::to_string(number) + ": " + type.reason()};
+    }
+    RasterBandInfo info;
+    const char* description = GDALGetDescription(band);
+    info.description = description != nullptr ? description : "";
+    info.type = *type;
+    info.role = roleOf(GDALGetRasterColorInterpretation(band));
+    info.noData = noDataOf(band, *type);
+    info.colorTable = colorTableOf(band);
+    info.categoryNames = categoryNamesOf(band);
+    return info;
+}
+
+Georeference georeferenceOf(GDALDatasetH dataset) {
+    Georeference georeference;
+    std::array<double, 6> transform{};
+    if (GDALGetGeoTransform(dataset, transform.data()) == CE_None) {
+        georeference.transform = transform;
+    }
+    const char* projection = GDALGetProjectionRef(dataset);
+    georeference.projection = projection != nullptr ? projection : "";
+    return georeference;
+}
+
+bool sameSystem(const std::string& first, const std::string& second) {
+    if (first.empty() || second.empty() || first == second) {
+        return first == second;
+    }
+    QuietGdalErrors quiet;
+    OGRSpatialReferenceH one = OSRNewSpatialReference(first.c_str());
+    OGRSpatialReferenceH other = OSRNewSpatialReference(second.c_str());
+    const bool same = one != nullptr && other != nullptr && OSRIsSame(one, other) != 0;
+    OSRDestroySpatialReference(one);
+    OSRDestroySpatialReference(other);
+    return same;
+}
+
+GDALDatasetH handleOf(GdalDataset* dataset) {
+    return reinterpret_cast<GDALDatasetH>(dataset);
+}
+
+void closeRaster(GdalDataset* dataset) {
+    if (dataset != nullptr) {
+        GDALClose(handleOf(dataset));
+    }
+}
+
+Status openRaster(const std::string& path, GdalDataset*& opened, RasterDescription& description) {
+    registerDriversOnce();
+    QuietGdalErrors quiet;
+    GDALDatasetH dataset =
+        GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+    if (dataset == nullptr) {
+        return Failure{QuietGdalErrors::reason("it is no raster GDAL can read")};
+    }
+    RasterDescription read;
+    read.width = GDALGetRasterXSize(dataset);
+    read.height = GDALGetRasterYSize(dataset);
+    const int bandCount = GDALGetRasterCount(dataset);
+    Status described;
+    if (bandCount < 1) {
+        described = Failure{"it holds no raster band"};
+    }
+    for (int number = 1; described && number <= bandCount; ++number) {
+        auto band = describeBand(GDALGetRasterBand(dataset, number), number);
+        if (!band) {
+            described = Failure{band.reason()};
+        } else {
+            read.bands.push_back(std::move(*band));
+        }
+    }
+    if (!described) {
+        GDALClose(dataset);
+        return described;
+    }
+    read.georeference = georeferenceOf(dataset);
+    description = std::move(read);
+    opened = reinterpret_cast<GdalDataset*>(dataset);
+    return {};
+}
+
+std::int32_t blockHeight(GdalDataset* dataset, std::int32_t band) {
+    int blockWidth = 0;
+    int blockRows = 0;
+    GDALGetBlockSize(GDALGetRasterBand(handleOf(dataset), band + 1), &blockWidth, &blockRows);
+    return blockRows > 0 ? blockRows : 1;
+}
+
+Status readValues(GdalDataset* dataset, std::int32_t band, std::int32_t firstRow,
+                  std::int32_t rowCount, std::int32_t width, bool asUnsigned,
+                  std::int32_t* values) {
+    QuietGdalErrors quiet;
+    const CPLErr read =
+        GDALRasterIO(GDALGetRasterBand(handleOf(dataset), band + 1), GF_Read, 0, firstRow, width,
+                     rowCount, values, width, rowCount, asUnsigned ? GDT_UInt32 : GDT_Int32, 0, 0);
+    if (read != CE_None) {
+        return Failure{QuietGdalErrors::reason("its pixels cannot be read")};
+    }
+    return {};
+}
+
+Status readBlueGreenRed(GdalDataset* dataset, std::int32_t firstRow, std::int32_t rowCount,
+                        std::int32_t width, std::uint8_t* bgr) {
+    int blueGreenRed[] = {3, 2, 1};
+    QuietGdalErrors quiet;
+    const CPLErr read =
+        GDALDatasetRasterIO(handleOf(dataset), GF_Read, 0, firstRow, width, rowCount, bgr, width,
+                            rowCount, GDT_Byte, 3, blueGreenRed, 3, 3 * width, 1);
+    if (read != CE_None) {
+        return Failure{QuietGdalErrors::reason("its pixels cannot be read")};
+    }
+    return {};
+}
+
+constexpr GdalModule kModule = {openRaster,       closeRaster, readValues,
+                                readBlueGreenRed, blockHeight, sameSystem};
+
+}  // namespace
+}  // namespace platform
+
+extern "C" __attribute__((visibility("default"))) const platform::GdalModule*
+maploom_gdal_module_v1() {
+    return &platform::kModule;
+}

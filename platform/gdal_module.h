@@ -1,0 +1,56 @@
+// What the GDAL module (libmaploom_gdal.so, loaded at run time) hands the programs: the calls
+// of GdalRaster, in plain C++ types. The programs never link GDAL themselves, so a series of BMP
+// maps starts without loading it; the module is loaded the first time a raster is opened.
+//
+// The module is built from the same tree with the same compiler, so both sides agree on the
+// layout of these types; kGdalModuleEntry names the version of this table, and a module built
+// for another one is refused when it loads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gdal_raster.h"
+#include "platform/result.h"
+
+namespace platform {
+
+// A raster as opened: its size, bands and place on the earth.
+struct RasterDescription {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<RasterBandInfo> bands;
+    Georeference georeference;
+};
+
+// An open raster of the module; only the module looks inside.
+struct GdalDataset;
+
+struct GdalModule {
+    // Opens `path` read-only and describes it; on success `dataset` is open until close().
+    Status (*open)(const std::string& path, GdalDataset*& dataset, RasterDescription& description);
+    void (*close)(GdalDataset* dataset);
+    // Rows [firstRow, firstRow + rowCount) of band `band` (counted from 0), width values a row,
+    // widened to 32 bits; `asUnsigned` reads them as unsigned (UInt32 bands). The caller checks
+    // the bounds.
+    Status (*readValues)(GdalDataset* dataset, std::int32_t band, std::int32_t firstRow,
+                         std::int32_t rowCount, std::int32_t width, bool asUnsigned,
+                         std::int32_t* values);
+    // Rows of bands 1 to 3 as blue, green, red bytes.
+    Status (*readBlueGreenRed)(GdalDataset* dataset, std::int32_t firstRow, std::int32_t rowCount,
+                               std::int32_t width, std::uint8_t* bgr);
+    std::int32_t (*blockHeight)(GdalDataset* dataset, std::int32_t band);
+    bool (*sameCoordinateSystem)(const std::string& first, const std::string& second);
+};
+
+// The name of the function the module exports: `const GdalModule* maploom_gdal_module_v1()`.
+inline constexpr const char* kGdalModuleEntry = "maploom_gdal_module_v1";
+// The module's file name.
+inline constexpr const char* kGdalModuleFile = "libmaploom_gdal.so";
+
+// Loads the module once (later calls give the same answer) and hands out its table; fails with
+// a reason naming the file and where it was looked for.
+Result<const GdalModule*> loadGdalModule();
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include "platform/gdal_raster.h"
+
+#include "platform/gdal_module.h"
+
+namespace platform {
+
+struct GdalRaster::Handle {
+    const GdalModule* module = nullptr;
+    GdalDataset* dataset = nullptr;
+
+    Handle(const GdalModule* loaded, GdalDataset* opened) : module(loaded), dataset(opened) {}
+    ~Handle() { module->close(dataset); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+};
+
+bool sameCoordinateSystem(const std::string& first, const std::string& second) {
+    if (first.empty() || second.empty() || first == second) {
+        return first == second;
+    }
+    // Two written forms of coordinate systems come only from rasters GDAL opened, so the module
+    // is loaded already.
+    auto module = loadGdalModule();
+    return module && (*module)->sameCoordinateSystem(first, second);
+}
+
+GdalRaster::GdalRaster(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+GdalRaster::GdalRaster(GdalRaster&&) noexcept = default;
+GdalRaster& GdalRaster::operator=(GdalRaster&&) noexcept = default;
+GdalRaster::~GdalRaster() = default;
+
+Result<GdalRaster> GdalRaster::open(const std::string& path) {
+    auto module = loadGdalModule();
+    if (!module) {
+        return Failure{module.reason()};
+    }
+    GdalDataset* dataset = nullptr;
+    RasterDescription description;
+    if (Status opened = (*module)->open(path, dataset, description); !opened) {
+        return Failure{opened.reason()};
+    }
+    GdalRaster raster(std::make_unique<Handle>(*module, dataset));
+    raster.width_ = description.width;
+    raster.height_ = description.height;
+    raster.bands_ = std::move(description.bands);
+    raster.georeference_ = std::move(description.georeference);
+    return raster;
+}
+
+bool GdalRaster::isColorPicture() const {
+    if (bands_.size() != 3 && bands_.size() != 4) {
+        return false;
+    }
+    const BandColorRole roles[] = {BandColorRole::kRed, BandColorRole::kGreen, BandColorRole::kBlue,
+                                   BandColorRole::kAlpha};
+    for (std::size_t i = 0; i < bands_.size(); ++i) {
+        if (bands_[i].type != RasterValueType::kByte || bands_[i].role != roles[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::int32_t GdalRaster::blockHeight(std::int32_t band) const {
+    return handle_->module->blockHeight(handle_->dataset, band);
+}
+
+Status GdalRaster::readValues(std::int32_t band, std::int32_t firstRow, std::int32_t rowCount,
+                              std::span<std::int32_t> values) const {
+    if (band < 0 || band >= bandCount() || firstRow < 0 || rowCount < 0 ||
+        firstRow > height_ - rowCount ||
+        values.size() < static_cast<std::size_t>(width_) * static_cast<std::size_t>(rowCount)) {
+        return Failure{"the rows asked for lie outside the raster"};
+    }
+    const bool asUnsigned = bands_[static_cast<std::size_t>(band)].type == RasterValueType::kUInt32;
+    return handle_->module->readValues(handle_->dataset, band, firstRow, rowCount, width_,
+                                       asUnsigned, values.data());
+}
+
+Status GdalRaster::readBlueGreenRed(std::int32_t firstRow, std::int32_t rowCount,
+                                    std::span<std::uint8_t> bgr) const {
+    if (!isColorPicture() || firstRow < 0 || rowCount < 0 || firstRow > height_ - rowCount ||
+        bgr.size() < std::size_t{3} * static_cast<std::size_t>(width_) *
+                         static_cast<std::size_t>(rowCount)) {
+        return Failure{"the rows asked for lie outside the picture"};
+    }
+    return handle_->module->readBlueGreenRed(handle_->dataset, firstRow, rowCount, width_,
+                                             bgr.data());
+}
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+// GeoTIFF files for the tests, written with GDAL: maps of class values in any integer type (and
+// float, to see it refused), any layout and compression GDAL writes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct GeoTiffOptions {
+    std::string type = "Byte";  // GDAL's name of the band type: "UInt16", "Int16", "Float32"...
+    // GDAL's creation options, e.g. "TILED=YES", "COMPRESS=LZW", "BIGTIFF=YES"; the bands are
+    // grey values unless "PHOTOMETRIC=RGB" is given.
+    std::vector<std::string> creationOptions;
+    std::optional<double> noData;
+    std::vector<std::string> descriptions;  // band i's description, when given
+    std::array<double, 6> transform = {500000, 30, 0, 8000000, 0, -30};
+    int epsg = 32722;  // the coordinate system; 0 for none
+    // Colours of values 0, 1, ... and category names of the first band, when given.
+    std::vector<std::array<std::uint8_t, 3>> colorTable;
+    std::vector<std::string> categoryNames;
+};
+
+// Writes `bands`, each width x height values with the top row first, as the GeoTIFF `path`.
+void writeGeoTiff(const std::string& path, std::int32_t width, std::int32_t height,
+                  const std::vector<std::vector<double>>& bands,
+                  const GeoTiffOptions& options = {});
+
+// Writes bands `firstBand` to `lastBand` (counted from 1) of rows and columns inside the window
+// of `source` as the GeoTIFF `path`, keeping band descriptions, NoData and georeference.
+void cropGeoTiff(const std::string& source, const std::string& path, int firstBand, int lastBand,
+                 std::int32_t column, std::int32_t row, std::int32_t width, std::int32_t height);
+
+// The values of band `band` (counted from 1) of the raster `path`, top row first, as GDAL reads
+// them: the tests' own reading, apart from the programs'.
+std::vector<double> readGeoTiffBand(const std::string& path, int band, std::int32_t& width,
+                                    std::int32_t& height);
+
+}  // namespace testing_support
