@@ -131,6 +131,37 @@ TEST(GeoTiffSeries, GrowsAsTheSameSeriesInBmp) {
     }
 }
 
+// Two series stored as files side by side keep their parts apart: each file's parts are named
+// after its data file, and joining one leaves the other's untouched.
+TEST(GeoTiffSeries, ASeriesInOneFileIsOrderedInPartsNamedAfterIt) {
+    const std::vector<ValueMap> maps = drawnSeries({3, 15, 33, 27});
+    std::vector<std::vector<double>> bands;
+    for (const ValueMap& map : maps) {
+        bands.push_back(map.values);
+    }
+    TemporaryDirectory folder;
+    for (const char* name : {"a.tif", "b.tif"}) {
+        testing_support::writeGeoTiff(folder.file(name), maps[0].width, maps[0].height, bands,
+                                      GeoTiffOptions{});
+    }
+    for (const char* range : {"1-1", "2-2"}) {
+        for (const char* file : {"a.tif", "b.tif"}) {
+            const testing_support::ProgramRun run = testing_support::runProgram(
+                WEAVER_EXECUTABLE, folder.path(), {"--pairs", range, file});
+            EXPECT_EQ(run.exitStatus, common::kExitComplete) << run.output;
+        }
+    }
+    EXPECT_TRUE(fs::exists(folder.path() / "a.SequenceMap.dat.part-0001-0001"));
+    const testing_support::ProgramRun join =
+        testing_support::runProgram(WEAVER_EXECUTABLE, folder.path(), {"--join", "a.tif"});
+    EXPECT_EQ(join.exitStatus, common::kExitComplete) << join.output;
+
+    EXPECT_EQ(testing_support::readBytes(folder.file("a.SequenceMap.dat")), weaveAsBmp(maps));
+    EXPECT_FALSE(fs::exists(folder.path() / "a.SequenceMap.dat.part-0001-0001"));
+    EXPECT_TRUE(fs::exists(folder.path() / "b.SequenceMap.dat.part-0001-0001"));
+    EXPECT_TRUE(fs::exists(folder.path() / "b.SequenceMap.dat.part-0002-0002"));
+}
+
 TEST(GeoTiffSeries, ARedGreenBlueSeriesGrowsAsItsColours) {
     const std::vector<ValueMap> maps = drawnSeries({0x102030, 0x0000FF, 0xFF0000, 0x00FF00});
     TemporaryDirectory folder;
