@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/real_series.h"
+#include "common/map_series.h"
 #include "platform/regular_file.h"
 #include "testing/test_support.h"
 
@@ -51,23 +52,23 @@ Cost runWeaver(const fs::path& folder, std::vector<std::string> arguments) {
     return {run.cpuSeconds, wall};
 }
 
-std::size_t countMaps(const fs::path& folder) {
-    std::size_t maps = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        maps += name.starts_with("[map]") && name.ends_with(".bmp");
+// The series as weaver lists it, so that the maps and the parts counted are the ones it sees.
+common::MapSeries seriesIn(const fs::path& folder) {
+    auto series = common::MapSeries::inFolder(folder.string() + "/");
+    if (!series) {
+        std::cerr << "split_bench: " << series.reason() << "\n";
+        std::exit(1);
     }
-    return maps;
+    return std::move(*series);
 }
 
 std::vector<fs::path> partFiles(const fs::path& folder) {
-    std::vector<fs::path> parts;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename().string().starts_with("SequenceMap.dat.part-")) {
-            parts.push_back(entry.path());
-        }
+    auto paths = seriesIn(folder).partPaths();
+    if (!paths) {
+        std::cerr << "split_bench: " << paths.reason() << "\n";
+        std::exit(1);
     }
-    return parts;
+    return {paths->begin(), paths->end()};
 }
 
 // Seconds to copy the parts' bytes into one file beside them as weaver writes its files: under
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    const std::size_t pairs = countMaps(folder) - 1;
+    const auto pairs = static_cast<std::size_t>(seriesIn(folder).pairCount());
     std::printf("split_bench: %zu pairs, weaver on one thread, best of %d\n", pairs, repeat);
 
     // The single run: the reference bytes and the cost every split is measured against.

@@ -28,11 +28,6 @@ constexpr std::array<std::uint32_t, 19> kContrastColours = {
 // A legend file larger than this is no legend; reading stops before it fills the memory.
 constexpr std::uint64_t kLargestLegendFile = std::uint64_t{16} << 20;
 
-ColorPixel colourOfRgb(std::uint32_t rgb) {
-    return {static_cast<std::uint8_t>(rgb), static_cast<std::uint8_t>(rgb >> 8),
-            static_cast<std::uint8_t>(rgb >> 16)};
-}
-
 // A hue on the colour circle at the golden angle from the one before, in one of three strengths,
 // so that neighbouring indices differ.
 ColorPixel spreadHue(std::size_t index) {
@@ -134,7 +129,7 @@ bool hasEnding(const std::string& name, std::string_view ending) {
 // The legend files of the series' folder in the order they are tried.
 platform::Result<std::vector<std::string>> legendCandidates(const MapSeries& series,
                                                             const std::string& prefix) {
-    auto entries = platform::listDirectory(prefix.empty() ? "" : prefix);
+    auto entries = platform::listDirectory(prefix);
     if (!entries) {
         return Failure{entries.reason()};
     }
@@ -251,7 +246,7 @@ ClassDrawing drawClasses(const std::vector<std::uint32_t>& used,
 }  // namespace
 
 ColorPixel fixedPaletteColour(std::size_t index) {
-    return index < kContrastColours.size() ? colourOfRgb(kContrastColours[index])
+    return index < kContrastColours.size() ? classColor(kContrastColours[index])
                                            : spreadHue(index - kContrastColours.size());
 }
 

@@ -201,11 +201,11 @@ bool isLegendTable(std::string_view text) {
 
 platform::Result<Legend> parseLegendTable(std::string_view text, std::string source) {
     const std::vector<std::string_view> lines = linesOf(text);
-    if (lines.empty() || !columnsOf(lines.front()).complete()) {
+    const Columns columns = lines.empty() ? Columns{} : columnsOf(lines.front());
+    if (!columns.complete()) {
         return platform::Failure{
             "line 1: the header names no value column and colour column (or r, g, b columns)"};
     }
-    const Columns columns = columnsOf(lines.front());
     Legend legend(std::move(source));
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (trimmed(lines[i]).empty()) {

@@ -354,12 +354,18 @@ std::vector<ReadoutLine> ViewerLoop::readout() {
     if (!pixel) {
         return {};
     }
+    const std::int32_t pair = viewer_.currentPair();
+    if (readoutOf_ == std::pair{pair, *pixel}) {
+        return readoutLines_;
+    }
     const auto facts = viewer_.pixelFacts(pixel->column, pixel->row);
     if (!facts) {
         return {};
     }
-    const std::int32_t pair = viewer_.currentPair();
-    return readoutLines(*pixel, *facts, viewer_.mapLabel(pair), viewer_.mapLabel(pair + 1));
+    readoutOf_ = std::pair{pair, *pixel};
+    readoutLines_ =
+        readoutLines(*pixel, *facts, viewer_.mapLabel(pair), viewer_.mapLabel(pair + 1));
+    return readoutLines_;
 }
 
 void ViewerLoop::drawMarked() {

@@ -24,6 +24,7 @@
 #include "lens/key_map.h"
 #include "lens/picture_overlays.h"
 #include "lens/picture_view.h"
+#include "lens/pixel_readout.h"
 #include "lens/sequence_viewer.h"
 #include "lens/viewer_render.h"
 #include "platform/tick_counter.h"
@@ -103,6 +104,10 @@ class ViewerLoop {
     std::optional<OverlayFont> overlayFont_;
     PictureOverlays overlays_;
     OverlayContent overlaysDrawn_;
+    // The readout's lines and the pair and map pixel they tell about: a pixel's facts hold for the
+    // whole pair, so they are looked up again only when the pointer or the pair moves.
+    std::optional<std::pair<std::int32_t, MapPixel>> readoutOf_;
+    std::vector<ReadoutLine> readoutLines_;
     std::string saveDirectory_;
     bool windowActive_ = true;  // false while minimised
     bool escapeHeld_ = false;
