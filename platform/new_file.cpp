@@ -19,16 +19,9 @@ NewFileFault systemFault() {
     return {errno == EEXIST, std::strerror(errno)};
 }
 
-Status writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return Failure{std::strerror(written < 0 ? errno : ENOSPC)};
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
+Status writeToDisk(int descriptor, std::span<const std::uint8_t> bytes) {
+    if (Status written = writeAll(descriptor, bytes); !written) {
+        return written;
     }
     if (fsync(descriptor) != 0) {
         return Failure{std::strerror(errno)};
@@ -70,7 +63,7 @@ Result<void, NewFileFault> writeNewFile(const std::string& path,
     const mode_t mask = umask(0);
     umask(mask);
     fchmod(descriptor.get(), 0666 & ~mask);
-    if (Status written = writeAll(descriptor.get(), bytes); !written) {
+    if (Status written = writeToDisk(descriptor.get(), bytes); !written) {
         unlink(temporary.c_str());
         return NewFileFault{false, written.reason()};
     }

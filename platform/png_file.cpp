@@ -182,15 +182,8 @@ Status writeWholeFile(const std::string& path, std::span<const std::uint8_t> byt
     if (file.get() < 0) {
         return writeFailure(path, std::strerror(errno));
     }
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t wrote = ::write(file.get(), bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote < 0) {
-            return writeFailure(path, std::strerror(errno));
-        }
-        done += static_cast<std::size_t>(wrote);
+    if (Status written = writeAll(file.get(), bytes); !written) {
+        return writeFailure(path, written.reason());
     }
     // A file system may report a lack of space only when the file is closed.
     if (::close(file.release()) != 0) {

@@ -69,6 +69,20 @@ Status removeStale(const std::string& temporary) {
 
 }  // namespace
 
+Status writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(descriptor, bytes.data(), bytes.size());
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            return Failure{std::strerror(wrote < 0 ? errno : ENOSPC)};
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(wrote));
+    }
+    return {};
+}
+
 Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
     if (this != &other) {
         if (descriptor_ >= 0) {
@@ -199,18 +213,7 @@ Status FileReplacement::write(std::span<const std::uint8_t> bytes) {
     if (descriptor_.get() < 0) {
         return Failure{"the file is not open for writing"};
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(descriptor_.get(), bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote <= 0) {
-            return Failure{systemReason()};
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    return {};
+    return writeAll(descriptor_.get(), bytes);
 }
 
 // The rename happens while the lock is held, so no other writer takes the file for a stale

@@ -30,6 +30,10 @@ class Descriptor {
     int descriptor_ = -1;
 };
 
+// Writes all of `bytes` to `descriptor`, going on after an interrupted write. Fails with the
+// system's reason; a write that takes nothing is a full disk.
+Status writeAll(int descriptor, std::span<const std::uint8_t> bytes);
+
 // A regular file open for reading, and its size when it was opened.
 class ReadableFile {
   public:
