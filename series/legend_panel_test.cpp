@@ -106,7 +106,8 @@ TEST(LegendPanelTest, FillsColumnsInTheBottomRightCornerAndCountsWhatDoesNotFit)
             EXPECT_EQ(layout.lines[i].line.text, c.lines[i].text) << c.what;
             EXPECT_EQ(layout.lines[i].x, c.lines[i].x) << c.what << ": " << c.lines[i].text;
             EXPECT_EQ(layout.lines[i].y, c.lines[i].y) << c.what << ": " << c.lines[i].text;
-            EXPECT_EQ(layout.lines[i].line.swatch.has_value(), c.hidden == 0 || i + 1 < c.lines.size())
+            EXPECT_EQ(layout.lines[i].line.swatch.has_value(),
+                      c.hidden == 0 || i + 1 < c.lines.size())
                 << c.what << ": only \"+N more\" has no swatch";
         }
     }
@@ -114,7 +115,8 @@ TEST(LegendPanelTest, FillsColumnsInTheBottomRightCornerAndCountsWhatDoesNotFit)
 
 // A red-and-blue class shows which byte is which: a swap would paint the swatch the other way.
 TEST(LegendPanelTest, DrawsAWhiteBoxDarkEdgedSwatchesAndTheTexts) {
-    const std::vector<LegendLine> lines = {{"Mine", Colour{200, 0, 40}}, {"Lake", Colour{255, 255, 255}}};
+    const std::vector<LegendLine> lines = {{"Mine", Colour{200, 0, 40}},
+                                           {"Lake", Colour{255, 255, 255}}};
     const LegendLayout layout = layOutLegend(lines, {0, 0, 60, 40}, kLineHeight, sixEach);
     ASSERT_EQ(layout.box, (Rect{14, 12, 46, 28}));
     std::vector<std::pair<std::int32_t, std::string>> written;
