@@ -94,11 +94,14 @@ void expectInTheBottomRightCorner(const KeyInFrame& key, std::int32_t width, std
     EXPECT_GT(key.box.y + key.box.height, height * 3 / 4);
 }
 
-// Stripes of three classes on the left, NoData on the right; the later map widens a stripe.
-TEST(LegendFilm, ShowsASwatchOfEveryClassInItsLegendColour) {
-    TemporaryDirectory folder;
-    constexpr std::int32_t kWidth = 240;
-    constexpr std::int32_t kHeight = 160;
+constexpr std::int32_t kStripedWidth = 240;
+constexpr std::int32_t kStripedHeight = 160;
+
+// Stripes of three classes on the left, NoData on the right, with a MapBiomas-like legend table
+// beside them; the later map widens a stripe. Ordered by weaver.
+void writeStripedSeries(const TemporaryDirectory& folder) {
+    constexpr std::int32_t kWidth = kStripedWidth;
+    constexpr std::int32_t kHeight = kStripedHeight;
     std::vector<std::vector<double>> bands(2, std::vector<double>(kWidth * kHeight, 27));
     for (std::size_t band = 0; band < bands.size(); ++band) {
         for (std::int32_t y = 0; y < kHeight; ++y) {
@@ -121,15 +124,37 @@ TEST(LegendFilm, ShowsASwatchOfEveryClassInItsLegendColour) {
     const auto weaver =
         testing_support::runProgram(WEAVER_EXECUTABLE, folder.path(), {"series.tif"});
     ASSERT_EQ(weaver.exitStatus, common::kExitComplete) << weaver.output;
+}
 
+TEST(LegendFilm, ShowsASwatchOfEveryClassInItsLegendColour) {
+    TemporaryDirectory folder;
+    ASSERT_NO_FATAL_FAILURE(writeStripedSeries(folder));
     std::string output;
     const KeyInFrame key = filmedKey(folder, "series.tif", output);
-    expectInTheBottomRightCorner(key, kWidth, kHeight);
+    expectInTheBottomRightCorner(key, kStripedWidth, kStripedHeight);
     for (const Colour colour : {Colour{0x1f, 0x8d, 0x49}, Colour{0xed, 0xde, 0x8e},
                                 Colour{0x9c, 0x00, 0x27}, platform::kBlack}) {
         EXPECT_EQ(key.colours.count(packed(colour)), 1u)
             << "#" << std::hex << packed(colour) << " is not in the key";
     }
+}
+
+// The page's legend of the maps' colours, the commonest first, names the classes drawn in them;
+// the background (NoData) keeps its colour code.
+TEST(LegendFilm, ThePageNamesTheClassesOfItsColours) {
+    TemporaryDirectory folder;
+    ASSERT_NO_FATAL_FAILURE(writeStripedSeries(folder));
+    const auto run =
+        testing_support::runProgram(REEL_EXECUTABLE, folder.path(), {"story.html", "series.tif"});
+    ASSERT_EQ(run.exitStatus, common::kExitComplete) << run.output;
+    const std::vector<std::uint8_t> bytes = testing_support::readBytes(folder.file("story.html"));
+    const std::string page(bytes.begin(), bytes.end());
+    const std::size_t start = page.find("legend:[");
+    const std::size_t end = page.find(",moreColours:", start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(page.substr(start, end - start),
+              "legend:[\"#ffffff\",\"#1f8d49\",\"#9c0027\",\"#edde8e\"],"
+              "legendNames:[null,\"Forest Formation\",\"Mining\",\"Pasture\"]");
 }
 
 // A BMP series' colours are its classes: --legend says there is no key and makes the film.
