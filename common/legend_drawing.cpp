@@ -55,10 +55,6 @@ std::int64_t valueOfColour(std::uint32_t colour, platform::RasterValueType type)
     return isSigned ? static_cast<std::int64_t>(colour ^ 0x800000u) - 0x800000 : colour;
 }
 
-ColorPixel colourOfValue(std::int64_t value) {
-    return classColor(static_cast<std::uint32_t>(value));
-}
-
 // Every class colour the maps of `series` use, ascending.
 platform::Result<std::vector<std::uint32_t>> classColoursUsed(const MapSeries& series) {
     std::vector<std::uint64_t> seen(std::size_t{1} << 18, 0);
@@ -216,7 +212,7 @@ ClassDrawing drawClasses(const std::vector<std::uint32_t>& used,
     std::sort(values.begin(), values.end());
     for (const std::int64_t value : values) {
         if (band.noData && *band.noData == value) {
-            drawing.colours.set(colourOfValue(value), kBackgroundColour);
+            drawing.colours.set(classColourOfValue(value), kBackgroundColour);
             continue;
         }
         const LegendEntry* entry = legend ? legend->find(value) : nullptr;
@@ -225,7 +221,7 @@ ClassDrawing drawClasses(const std::vector<std::uint32_t>& used,
         }
         LegendEntry shown =
             entry != nullptr ? *entry : LegendEntry{value, fixedPaletteColour(paletteUsed++), ""};
-        drawing.colours.set(colourOfValue(value), shown.colour);
+        drawing.colours.set(classColourOfValue(value), shown.colour);
         drawing.classes.push_back(std::move(shown));
     }
     drawing.report.push_back(legend ? "Classes drawn in the colours of " + legend->source() + "."
@@ -244,6 +240,10 @@ ClassDrawing drawClasses(const std::vector<std::uint32_t>& used,
 }
 
 }  // namespace
+
+ColorPixel classColourOfValue(std::int64_t value) {
+    return classColor(static_cast<std::uint32_t>(value));
+}
 
 ColorPixel fixedPaletteColour(std::size_t index) {
     return index < kContrastColours.size() ? classColor(kContrastColours[index])

@@ -32,6 +32,9 @@ namespace common {
 // What a pixel that shows no class (NoData) is drawn in: the ground of the picture.
 inline constexpr ColorPixel kBackgroundColour{255, 255, 255};
 
+// The colour class value `value` has in the maps as read (common/gdal_map.h): its low 24 bits.
+ColorPixel classColourOfValue(std::int64_t value);
+
 // Colour `index` of the fixed palette: colours of strong contrast to one another and to the
 // grey levels and the white background, then further hues spread around the colour circle.
 ColorPixel fixedPaletteColour(std::size_t index);

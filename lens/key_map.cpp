@@ -21,8 +21,10 @@ constexpr std::array kGuide = {
     GuideLine{"[+]/[-]", "to play faster/slower (on the keypad too)"},
     GuideLine{"[G]", "to go back to the grey picture of the order"},
     GuideLine{"[L]", "to show/hide the years, the progress bar and the readout under the pointer"},
+    GuideLine{"[K]",
+              "to show/hide the key to the classes, a swatch and a name each (maps from a GIS)"},
     GuideLine{"the pointer",
-              "over the map: its column and row (row 0 at the top), its colour in both maps and "
+              "over the map: its column and row (row 0 at the top), its class in both maps and "
               "its order value"},
     GuideLine{"the mouse wheel", "to zoom in/out about the pointer, dragging to move the map"},
     GuideLine{"[F]", "to show the whole map again"},
@@ -68,6 +70,8 @@ std::optional<Command> commandOfCharacter(char character) {
             return Command::kFitView;
         case 'l':
             return Command::kToggleOverlays;
+        case 'k':
+            return Command::kToggleLegend;
         case 'p':
             return Command::kSaveView;
         case 'q':

@@ -29,6 +29,7 @@ enum class Command {
     kGreyPicture,
     kFitView,
     kToggleOverlays,
+    kToggleLegend,
     kSaveView,
     kFullScreen,
     kQuit,

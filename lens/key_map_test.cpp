@@ -31,6 +31,8 @@ TEST(KeyMapTest, CharactersAndKeysGiveTheirCommands) {
         {'f', Command::kFitView},
         {'l', Command::kToggleOverlays},
         {'L', Command::kToggleOverlays},
+        {'k', Command::kToggleLegend},
+        {'K', Command::kToggleLegend},
         {'p', Command::kSaveView},
         {'q', Command::kQuit},
         {'Q', Command::kQuit},
@@ -76,7 +78,7 @@ TEST(KeyMapTest, HelpAndUsageListEveryKey) {
     EXPECT_NE(help.find("   [T] to show/hide the commentary\n\n\n"), std::string::npos);
     const std::string usage = keyGuideText();
     for (const char* key :
-         {"[Page Up]/[Page Down]", "[Right]/[Left]", "[Home]/[End]", "[+]/[-]", "[L]", "[P]",
+         {"[Page Up]/[Page Down]", "[Right]/[Left]", "[Home]/[End]", "[+]/[-]", "[L]", "[K]", "[P]",
           "[F11]", "[Q]", "the pointer", "the mouse wheel", "row 0 at the top"}) {
         EXPECT_NE(help.find(key), std::string::npos) << key;
         EXPECT_NE(usage.find(key), std::string::npos) << key;

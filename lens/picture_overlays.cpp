@@ -9,9 +9,8 @@ namespace {
 
 constexpr std::int32_t kPadding = series::kLabelPadding;
 
-// A swatch is as wide as the line is high, with the padding after it.
 std::int32_t swatchWidth(const ReadoutLine& line, std::int32_t lineHeight) {
-    return line.swatch ? lineHeight + kPadding : 0;
+    return line.swatch ? series::swatchAdvance(lineHeight) : 0;
 }
 
 }  // namespace
@@ -42,6 +41,12 @@ void PictureOverlays::draw(platform::Canvas& canvas, platform::Rect shown,
         cover(canvas, places.barFilled, series::kProgressColour);
         cover(canvas, places.barTrack, series::kProgressTrackColour);
     }
+    if (!content.legend.empty()) {
+        const series::LegendLayout legend = series::layOutLegend(
+            content.legend, series::legendRoom(shown, places), font.lineHeight, font.pen.measure);
+        keep(canvas, legend.box);
+        series::drawLegend(canvas, legend, font.pen);
+    }
     drawReadout(canvas, shown, content, font);
 }
 
@@ -61,9 +66,7 @@ void PictureOverlays::drawReadout(platform::Canvas& canvas, platform::Rect shown
     for (const ReadoutLine& line : lines) {
         const std::int32_t x = box.x + kPadding;
         if (line.swatch) {
-            // A dark edge shows a white or a very light class on the white box.
-            canvas.fill({x, y + 1, font.lineHeight, font.lineHeight - 2}, platform::kBlack);
-            canvas.fill({x + 1, y + 2, font.lineHeight - 2, font.lineHeight - 4}, *line.swatch);
+            series::drawSwatch(canvas, x, y, font.lineHeight, *line.swatch);
         }
         font.pen.draw(canvas, x + swatchWidth(line, font.lineHeight), y, line.text,
                       platform::kBlack);
@@ -73,6 +76,11 @@ void PictureOverlays::drawReadout(platform::Canvas& canvas, platform::Rect shown
 
 void PictureOverlays::cover(platform::Canvas& canvas, platform::Rect area,
                             platform::Colour colour) {
+    keep(canvas, area);
+    canvas.fill(area, colour);
+}
+
+void PictureOverlays::keep(platform::Canvas& canvas, platform::Rect area) {
     const platform::Rect inside =
         platform::intersection(area, {0, 0, canvas.width(), canvas.height()});
     Covered covered{inside, {}};
@@ -83,7 +91,6 @@ void PictureOverlays::cover(platform::Canvas& canvas, platform::Rect area,
         }
     }
     saved_.push_back(std::move(covered));
-    canvas.fill(area, colour);
 }
 
 void PictureOverlays::erase(platform::Canvas& canvas) {

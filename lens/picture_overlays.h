@@ -1,7 +1,8 @@
 // What lens draws over the picture: the label with the years of the pair (and the step while
 // the growth is on show) in the bottom-left corner, the growth's progress bar along the bottom
-// edge (placed as reel places them, series/growth_decor.h), and the readout of the map pixel
-// under the pointer in the top-left corner.
+// edge (placed as reel places them, series/growth_decor.h), the legend of the classes in the
+// bottom-right corner (series/legend_panel.h), and the readout of the map pixel under the
+// pointer in a top corner, over the legend where they meet.
 //
 // The picture is drawn in parts (only the pixels a step changed), so the overlays keep a copy
 // of the window pixels they cover and put it back before they are drawn again: a shorter label
@@ -15,21 +16,19 @@
 
 #include "lens/viewer_render.h"
 #include "platform/canvas.h"
+#include "series/legend_panel.h"
 
 namespace lens {
 
 // One line of the readout: a box of the class colour `swatch`, when given, before the text.
-struct ReadoutLine {
-    std::string text;
-    std::optional<platform::Colour> swatch;
-    friend bool operator==(const ReadoutLine&, const ReadoutLine&) = default;
-};
+using ReadoutLine = series::LegendLine;
 
 struct OverlayContent {
-    std::string label;                 // empty: no label
-    std::optional<double> progress;    // 0 to 1; none: no bar
-    std::vector<ReadoutLine> readout;  // empty: no readout
-    bool readoutAtLeft = true;         // in the top-left corner, else the top-right
+    std::string label;                       // empty: no label
+    std::optional<double> progress;          // 0 to 1; none: no bar
+    std::vector<ReadoutLine> readout;        // empty: no readout
+    bool readoutAtLeft = true;               // in the top-left corner, else the top-right
+    std::vector<series::LegendLine> legend;  // empty: no legend
     friend bool operator==(const OverlayContent&, const OverlayContent&) = default;
 };
 
@@ -52,6 +51,8 @@ class PictureOverlays {
 
   private:
     void cover(platform::Canvas& canvas, platform::Rect area, platform::Colour colour);
+    // Keeps a copy of what `area` of the canvas holds, to be put back by erase.
+    void keep(platform::Canvas& canvas, platform::Rect area);
     void drawReadout(platform::Canvas& canvas, platform::Rect shown, const OverlayContent& content,
                      const OverlayFont& font);
 

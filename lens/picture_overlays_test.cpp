@@ -87,5 +87,28 @@ TEST(PictureOverlaysTest, DrawsInItsPlacesAndErasingPutsBackWhatWasThere) {
     EXPECT_EQ(canvas.at(box.x - 1, box.y), before.at(box.x - 1, box.y));
 }
 
+// The legend lies in the bottom-right corner, right of the label and above the bar, and
+// erasing puts back what it covered too.
+TEST(PictureOverlaysTest, DrawsTheLegendBesideTheLabelAndErasesIt) {
+    const Canvas before = patterned(320, 200);
+    OverlayContent content{"1990 - 2000", 0.5, {}, true};
+    const Colour forest{10, 120, 40};
+    const Colour mine{200, 0, 40};
+    content.legend = {{"Forest", forest}, {"Mine", mine}};
+    Canvas canvas = before;
+    PictureOverlays overlays;
+    overlays.draw(canvas, {0, 0, 320, 200}, content, blockFont());
+    // Lines of 16 + 4 + 60 and 16 + 4 + 40 pixels, 4 around them; the bar's 2 rows and 4 more
+    // below.
+    const Rect box{320 - 4 - 88, 200 - 2 - 4 - 40, 88, 40};
+    EXPECT_EQ(canvas.at(box.x, box.y), platform::kWhite);
+    EXPECT_EQ(canvas.at(box.x - 1, box.y), before.at(box.x - 1, box.y));
+    EXPECT_EQ(canvas.at(box.x + 8, box.y + 10), forest);
+    EXPECT_EQ(canvas.at(box.x + 8, box.y + 26), mine);
+    EXPECT_EQ(canvas.at(box.x + 4 + 20, box.y + 4 + 2), kInk);  // "Forest"
+    overlays.erase(canvas);
+    EXPECT_TRUE(sameCanvas(canvas, before));
+}
+
 }  // namespace
 }  // namespace lens

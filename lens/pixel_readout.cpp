@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 namespace lens {
 namespace {
@@ -13,13 +14,21 @@ std::string hexColour(platform::Colour colour) {
 }
 
 ReadoutLine classLine(std::string_view map, platform::Colour colour, const ClassNames& names) {
-    std::string text = std::string(map) + ": ";
+    const std::string text = std::string(map) + ": ";
     if (names) {
-        if (const std::optional<std::string> name = names(colour)) {
-            text += *name + " ";
+        if (std::optional<ShownClass> shown = names(colour)) {
+            return {text + shown->words, shown->drawn};
         }
     }
     return {text + hexColour(colour), colour};
+}
+
+platform::Colour canvasColour(common::ColorPixel colour) {
+    return {colour.red, colour.green, colour.blue};
+}
+
+std::uint32_t keyOf(platform::Colour colour) {
+    return std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue;
 }
 
 bool contains(platform::Rect area, std::int32_t x, std::int32_t y) {
@@ -27,6 +36,28 @@ bool contains(platform::Rect area, std::int32_t x, std::int32_t y) {
 }
 
 }  // namespace
+
+ClassNames classNamesOf(const common::ClassDrawing& drawing) {
+    if (drawing.colours.empty()) {
+        return {};
+    }
+    std::unordered_map<std::uint32_t, ShownClass> shown;
+    for (const common::LegendEntry& entry : drawing.classes) {
+        const std::string value = std::to_string(entry.value);
+        shown[keyOf(canvasColour(common::classColourOfValue(entry.value)))] = {
+            canvasColour(entry.colour),
+            entry.name.empty() ? "class " + value : entry.name + " (" + value + ")"};
+    }
+    const common::ClassColours& colours = drawing.colours;
+    return [shown = std::move(shown), colours](platform::Colour colour) {
+        const auto found = shown.find(keyOf(colour));
+        if (found != shown.end()) {
+            return found->second;
+        }
+        const common::ColorPixel drawn = colours.drawn({colour.blue, colour.green, colour.red});
+        return ShownClass{canvasColour(drawn), "no data"};
+    };
+}
 
 std::optional<MapPixel> mapPixelAt(platform::Rect target, platform::Rect shown, PictureSize picture,
                                    std::int32_t x, std::int32_t y) {

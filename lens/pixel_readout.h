@@ -2,8 +2,9 @@
 // pair on show, and its order value. Columns count from the left and rows from the top, both
 // from 0, as GIS software counts a raster's pixels.
 //
-// A class is shown by its colour; a class name appears when a `ClassNames` lookup knows the
-// colour (a legend that comes with the maps), and is left out otherwise.
+// A class of a BMP series is shown by its colour, which is the class. A class of maps from a GIS
+// (class values, drawn in a legend's colours) is shown by the colour it is drawn in and its
+// name and value, as `ClassNames` tells them.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/legend_drawing.h"
 #include "lens/picture_overlays.h"
 #include "lens/picture_view.h"
 #include "lens/sequence_viewer.h"
@@ -26,8 +28,19 @@ struct MapPixel {
     friend bool operator==(const MapPixel&, const MapPixel&) = default;
 };
 
-// The name of the class of a colour, when one is known.
-using ClassNames = std::function<std::optional<std::string>(platform::Colour)>;
+// How a class of the maps as read (its colour: common/gdal_map.h) is shown: the colour it is
+// drawn in and the words for it, "Forest Formation (3)", "class 33" or "no data".
+struct ShownClass {
+    platform::Colour drawn;
+    std::string words;
+};
+// The way a colour of the maps is shown; none when the maps' colours are their own classes.
+using ClassNames = std::function<std::optional<ShownClass>(platform::Colour)>;
+
+// The ClassNames of the classes of `drawing`; empty when it draws every class in its own colour.
+// The words of a class the legend names are its name and value; of one it does not, the value;
+// of NoData, which it leaves out, "no data".
+ClassNames classNamesOf(const common::ClassDrawing& drawing);
 
 // The map pixel under the window point (x, y) when the whole picture is drawn into `target`
 // and the window shows it within `shown`; none outside either.
@@ -35,8 +48,8 @@ std::optional<MapPixel> mapPixelAt(platform::Rect target, platform::Rect shown, 
                                    std::int32_t x, std::int32_t y);
 
 // The readout's lines: "column 12, row 3"; "1990: #1F8D49" and "2000: #D5D5E5" with swatches of
-// those colours (a known class name before the colour: "1990: Forest #1F8D49"); then
-// "order value 4: changes at step 5", or "unchanged".
+// those colours (with `names`, the classes' words and swatches of their drawn colours:
+// "1990: Forest Formation (3)"); then "order value 4: changes at step 5", or "unchanged".
 std::vector<ReadoutLine> readoutLines(MapPixel pixel, const SequenceViewer::PixelFacts& facts,
                                       std::string_view earlierMap, std::string_view laterMap,
                                       const ClassNames& names = {});

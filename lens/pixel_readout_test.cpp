@@ -52,20 +52,46 @@ TEST(PixelReadoutTest, SaysWhereTheClassesInBothMapsAndTheOrderValue) {
     };
     EXPECT_EQ(lines, expected);
 
-    // A legend names the classes it knows.
+    // A legend names the classes it knows, and shows them in the colours it draws them in.
     const SequenceViewer::PixelFacts constant{{31, 138, 73}, {31, 138, 73}, std::nullopt};
-    const ClassNames names = [](platform::Colour colour) -> std::optional<std::string> {
+    const ClassNames names = [](platform::Colour colour) -> std::optional<ShownClass> {
         if (colour == platform::Colour{31, 138, 73}) {
-            return "Forest";
+            return ShownClass{{10, 20, 30}, "Forest"};
         }
         return std::nullopt;
     };
     const std::vector<ReadoutLine> named = readoutLines({0, 0}, constant, "1990", "2000", names);
     ASSERT_EQ(named.size(), 4u);
-    EXPECT_EQ(named[1].text, "1990: Forest #1F8A49");
-    EXPECT_EQ(named[2].text, "2000: Forest #1F8A49");
+    EXPECT_EQ(named[1], (ReadoutLine{"1990: Forest", platform::Colour{10, 20, 30}}));
+    EXPECT_EQ(named[2], (ReadoutLine{"2000: Forest", platform::Colour{10, 20, 30}}));
     EXPECT_EQ(named[3].text, "unchanged");
     EXPECT_EQ(readoutLines({0, 0}, changing, "1990", "2000", names)[2].text, "2000: #D5D5E5");
+}
+
+// Maps from a GIS hold class values (value 3 reads as the colour #000003); the readout shows
+// each in its legend colour with its name and value, NoData as the background.
+TEST(PixelReadoutTest, NamesTheClassesOfALegendByTheirValues) {
+    common::ClassDrawing drawing;
+    const common::ColorPixel forest{73, 141, 31};
+    const common::ColorPixel pasture{142, 222, 237};
+    drawing.classes = {{3, forest, "Forest Formation"}, {15, pasture, ""}};
+    drawing.colours.set(common::classColourOfValue(3), forest);
+    drawing.colours.set(common::classColourOfValue(15), pasture);
+    drawing.colours.set(common::classColourOfValue(27), common::kBackgroundColour);
+    const ClassNames names = classNamesOf(drawing);
+    ASSERT_TRUE(names);
+    const SequenceViewer::PixelFacts facts{{0, 0, 3}, {0, 0, 15}, 0};
+    const std::vector<ReadoutLine> lines = readoutLines({5, 6}, facts, "1985", "1986", names);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], (ReadoutLine{"1985: Forest Formation (3)", platform::Colour{31, 141, 73}}));
+    EXPECT_EQ(lines[2], (ReadoutLine{"1986: class 15", platform::Colour{237, 222, 142}}));
+    const std::optional<ShownClass> noData = names({0, 0, 27});
+    ASSERT_TRUE(noData);
+    EXPECT_EQ(noData->words, "no data");
+    EXPECT_EQ(noData->drawn, platform::kWhite);
+
+    // A BMP series' colours are its classes: no lookup, the readout gives the colour.
+    EXPECT_FALSE(classNamesOf(common::ClassDrawing{}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "lens/view_saving.h"
 #include "lens/viewer_commands.h"
 #include "series/growth_decor.h"
+#include "series/legend_panel.h"
 
 namespace lens {
 namespace {
@@ -39,7 +40,9 @@ ViewerLoop::ViewerLoop(SequenceViewer& viewer, ViewerDisplay display, Commentary
       font_(std::move(font)),
       window_(std::move(window)),
       openWindow_(std::move(openWindow)),
-      clock_(std::move(clock)) {}
+      clock_(std::move(clock)),
+      legend_(series::legendLines(viewer.data().classDrawing())),
+      classNames_(classNamesOf(viewer.data().classDrawing())) {}
 
 // An event is handled at once and the queue looked at again without waiting; only when none
 // is waiting does an idle turn run, and its wait is the pause before the next look.
@@ -187,6 +190,9 @@ bool ViewerLoop::runWindowCommand(Command command) {
         case Command::kToggleOverlays:
             display_.overlaysShown = !display_.overlaysShown;
             return true;
+        case Command::kToggleLegend:
+            display_.legendShown = !display_.legendShown && !legend_.empty();
+            return true;
         case Command::kSaveView:
             saveView();
             return true;
@@ -322,6 +328,9 @@ void ViewerLoop::updateTitle() {
 // how far the growth has got.
 OverlayContent ViewerLoop::overlayContent() {
     OverlayContent content;
+    if (display_.legendShown) {
+        content.legend = legend_;
+    }
     if (!display_.overlaysShown) {
         return content;
     }
@@ -363,8 +372,8 @@ std::vector<ReadoutLine> ViewerLoop::readout() {
         return {};
     }
     readoutOf_ = std::pair{pair, *pixel};
-    readoutLines_ =
-        readoutLines(*pixel, *facts, viewer_.mapLabel(pair), viewer_.mapLabel(pair + 1));
+    readoutLines_ = readoutLines(*pixel, *facts, viewer_.mapLabel(pair), viewer_.mapLabel(pair + 1),
+                                 classNames_);
     return readoutLines_;
 }
 

@@ -49,8 +49,8 @@ class ViewerLoop {
                std::unique_ptr<platform::Window> window, WindowOpener openWindow,
                Clock clock = platform::readTickCounter);
 
-    // Draws the years, the progress bar and the readout under the pointer over the picture in
-    // `font`; without it they are not drawn.
+    // Draws the years, the progress bar, the legend and the readout under the pointer over the
+    // picture in `font`; without it they are not drawn.
     void showOverlaysWith(OverlayFont font) { overlayFont_ = std::move(font); }
     // Where the view is saved as a picture: a folder prefix, empty for the current folder.
     void saveViewsIn(std::string directory) { saveDirectory_ = std::move(directory); }
@@ -103,6 +103,8 @@ class ViewerLoop {
     std::optional<std::pair<std::int32_t, std::int32_t>> pointer_;  // within the window
     std::optional<OverlayFont> overlayFont_;
     PictureOverlays overlays_;
+    std::vector<series::LegendLine> legend_;  // the key to the classes; empty for a BMP series
+    ClassNames classNames_;
     OverlayContent overlaysDrawn_;
     // The readout's lines and the pair and map pixel they tell about: a pixel's facts hold for the
     // whole pair, so they are looked up again only when the pointer or the pair moves.

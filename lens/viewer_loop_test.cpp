@@ -559,6 +559,49 @@ TEST_F(ViewerLoopTest, LHidesTheOverlays) {
                      expectedCanvas(frame->pixels(), {16, 12, 608, 456}, false));
 }
 
+// k shows and hides the key to the classes of maps drawn in a legend's colours, and the readout
+// names the class under the pointer; a BMP series, drawn in its own colours, has no key.
+TEST_F(ViewerLoopTest, KTogglesTheLegendAndTheReadoutNamesTheClasses) {
+    prepareTestSeries();
+    const auto configure = [](ViewerLoop& loop) { loop.showOverlaysWith(blockOverlayFont()); };
+    ASSERT_TRUE(run({typed('k'), [] {}, pressed(Key::kEscape)}, nullptr, configure));
+    EXPECT_FALSE(display_.legendShown);
+
+    // The classes a and b as values of a GIS raster would read, drawn in a legend's colours.
+    const auto valueOf = [](char map) {
+        const common::ColorPixel pixel = testing_support::classColour(map);
+        return std::int64_t{pixel.red} << 16 | std::int64_t{pixel.green} << 8 | pixel.blue;
+    };
+    common::ClassDrawing drawing;
+    drawing.classes = {{valueOf('a'), {40, 120, 10}, "Forest"}, {valueOf('b'), {200, 0, 90}, ""}};
+    for (const common::LegendEntry& entry : drawing.classes) {
+        drawing.colours.set(testing_support::classColour(entry.value == valueOf('a') ? 'a' : 'b'),
+                            entry.colour);
+    }
+    data_->setClassDrawing(drawing);
+    ASSERT_TRUE(viewer_->showPair(0));
+    const std::string years = series::pairLabel("1990", "2000");
+    const platform::WindowEvent overChange{Kind::kPointerMoved, 0, Key::kOther, 170, 20};
+    record_ = {};
+    ASSERT_TRUE(
+        run({typed('k'), [] {}, overChange, [] {}, pressed(Key::kEscape)}, nullptr, configure));
+    EXPECT_TRUE(display_.legendShown);
+    const auto facts = viewer_->pixelFacts(1, 0);
+    ASSERT_TRUE(facts);
+    OverlayContent content{years, std::nullopt,
+                           readoutLines({1, 0}, *facts, "1990", "2000", classNamesOf(drawing)),
+                           false, series::legendLines(drawing)};
+    EXPECT_EQ(content.readout[1].text, "1990: Forest (" + std::to_string(valueOf('a')) + ")");
+    expectSameCanvas(*record_.lastCanvas, freshCanvas(viewer_->composedImage(), content));
+
+    record_ = {};
+    ASSERT_TRUE(
+        run({typed('k'), [] {}, typed('K'), [] {}, pressed(Key::kEscape)}, nullptr, configure));
+    EXPECT_FALSE(display_.legendShown);
+    expectSameCanvas(*record_.lastCanvas,
+                     freshCanvas(viewer_->composedImage(), {years, std::nullopt, {}, true}));
+}
+
 // p saves the window as it is, named after the pair and the step, never over an earlier file.
 TEST_F(ViewerLoopTest, PSavesTheWindowNamedAfterThePairAndTheStep) {
     prepareTestSeries();

@@ -3,15 +3,14 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
-#include <string_view>
 
 #include "lens/picture_view.h"
 #include "lens/sequence_viewer.h"
 #include "platform/canvas.h"
 #include "platform/window.h"
 #include "series/commentary_lines.h"
+#include "series/text_pen.h"
 
 namespace lens {
 
@@ -23,20 +22,15 @@ struct ViewerDisplay {
     bool commentaryDirty = true;
     bool overlaysDirty = false;  // what is drawn over the picture changed
     bool overlaysShown = true;   // the years, the progress bar and the readout
+    bool legendShown = false;    // the key to the classes of maps from a GIS
     bool commentaryShown = false;
     bool commentaryReversed = false;  // white text on a black band
 
     void markAll() { imageDirty = commentaryDirty = true; }
 };
 
-// The commentary font: the width of a text, and drawing a text with the top of its line at
-// (x, y) in a colour, leaving the pixels between the glyphs as they are.
-struct CommentaryFont {
-    series::TextMeasure measure;
-    std::function<void(platform::Canvas&, std::int32_t x, std::int32_t y, std::string_view text,
-                       platform::Colour colour)>
-        draw;
-};
+// The commentary font.
+using CommentaryFont = series::TextPen;
 
 // The picture the window shows (the viewer's still image or a frame of the growth, of the
 // viewer's size), how much of it, and which of its pixels changed since it was last drawn.

@@ -6,6 +6,7 @@
 #include "lens/window_opening.h"
 #include "platform/font.h"
 #include "series/growth_decor.h"
+#include "series/text_pen.h"
 #include "series/viewer_front_end.h"
 
 namespace lens {
@@ -15,12 +16,6 @@ platform::Result<std::unique_ptr<platform::Window>> openViewerWindow(const std::
     return openTryingTwice(
         [](const std::string& text) { return platform::openWindow(text, kWindowClientArea); },
         title);
-}
-
-CommentaryFont commentaryFont(const platform::Font& font) {
-    return {[&font](std::string_view text) { return font.measure(text); },
-            [&font](platform::Canvas& canvas, std::int32_t x, std::int32_t y, std::string_view text,
-                    platform::Colour colour) { font.draw(canvas, x, y, text, colour); }};
 }
 
 }  // namespace
@@ -38,15 +33,18 @@ platform::Status showInWindow(series::SeriesData& data) {
     if (!font) {
         return platform::Failure{font.reason()};
     }
-    const CommentaryFont hooks = commentaryFont(**font);
+    const CommentaryFont hooks = series::penOf(**font);
     data.readCommentary(hooks.measure);
     ViewerDisplay display;
     display.commentaryShown = data.hasCommentary();
+    // A series drawn in a legend's colours (maps from a GIS) is hard to read without its key;
+    // a BMP series is drawn in its own colours and has none.
+    display.legendShown = !data.classDrawing().classes.empty();
     ViewerLoop loop(viewer, display, hooks, std::move(*window), openViewerWindow);
     // The viewer works without the years and the readout rather than not at all.
     auto overlayFont = platform::Font::open(series::kLabelFace, kOverlayLineHeight);
     if (overlayFont) {
-        loop.showOverlaysWith({commentaryFont(**overlayFont), kOverlayLineHeight});
+        loop.showOverlaysWith({series::penOf(**overlayFont), kOverlayLineHeight});
     } else {
         common::printLine("The years and the readout are left out: " + overlayFont.reason());
     }

@@ -36,30 +36,57 @@ std::int32_t lineHeightFor(FilmSize size) {
     return std::clamp(size.height / 20, 10, 40);
 }
 
+// The legend's lines are smaller, so that a key of a dozen classes leaves most of the map in
+// view: about a thirty-second of the height.
+std::int32_t legendLineHeightFor(FilmSize size) {
+    return std::clamp(size.height / 32, 10, 24);
+}
+
+platform::Result<std::unique_ptr<platform::Font>> openFont(std::int32_t lineHeight,
+                                                           const std::string& purpose) {
+    auto opened = platform::Font::open(series::kLabelFace, lineHeight);
+    if (!opened) {
+        return platform::Failure{"cannot open the font for " + purpose + ": " + opened.reason()};
+    }
+    return std::move(*opened);
+}
+
 }  // namespace
 
-platform::Result<FilmDecor> FilmDecor::create(FilmSize size, const FilmOptions& options) {
+platform::Result<FilmDecor> FilmDecor::create(FilmSize size, const FilmOptions& options,
+                                              std::vector<series::LegendLine> legend) {
     std::unique_ptr<platform::Font> font;
     if (options.label || options.caption) {
-        auto opened = platform::Font::open(series::kLabelFace, lineHeightFor(size));
+        auto opened = openFont(lineHeightFor(size), "the label and the caption");
         if (!opened) {
-            return platform::Failure{
-                "cannot open the font for the label and the caption: " + opened.reason() +
-                " (--no-label --no-caption make a film without text)"};
+            return platform::Failure{opened.reason() +
+                                     " (--no-label --no-caption make a film without text)"};
         }
         font = std::move(*opened);
     }
-    return FilmDecor(size, options, std::move(font));
+    std::unique_ptr<platform::Font> legendFont;
+    if (!legend.empty()) {
+        auto opened = openFont(legendLineHeightFor(size), "the legend");
+        if (!opened) {
+            return platform::Failure{opened.reason()};
+        }
+        legendFont = std::move(*opened);
+    }
+    return FilmDecor(size, options, std::move(font), std::move(legendFont), std::move(legend));
 }
 
 FilmDecor::FilmDecor(FilmSize size, const FilmOptions& options,
-                     std::unique_ptr<platform::Font> font)
+                     std::unique_ptr<platform::Font> font,
+                     std::unique_ptr<platform::Font> legendFont,
+                     std::vector<series::LegendLine> legend)
     : size_(size),
       label_(options.label),
       caption_(options.caption),
       progressBar_(options.progressBar),
       barSteps_(options.format == FilmFormat::kGif ? kGifBarSteps : 0),
-      font_(std::move(font)) {}
+      font_(std::move(font)),
+      legendFont_(std::move(legendFont)),
+      legend_(std::move(legend)) {}
 
 std::int32_t FilmDecor::measure(std::string_view text) const {
     return font_ ? font_->measure(text) : 0;
@@ -77,6 +104,37 @@ void FilmDecor::setTexts(const std::string& label, const series::CommentaryLine*
     if (caption_ && caption != nullptr && !caption->empty()) {
         drawCaption(*caption);
     }
+    drawLegend();
+}
+
+// The legend's room depends on the label's width and the caption's height, so it is laid out
+// again with the texts; it is drawn into a picture of its own, as they are.
+void FilmDecor::drawLegend() {
+    legendPicture_.reset();
+    if (legend_.empty()) {
+        return;
+    }
+    const std::int32_t textWidth = labelPicture_ ? labelPicture_->width() - 2 * kPadding : 0;
+    const std::int32_t textHeight = labelPicture_ ? labelPicture_->height() - 2 * kPadding : 0;
+    const series::DecorPlaces places =
+        series::placeDecor({0, 0, size_.width, size_.height}, textWidth, textHeight,
+                           progressBar_ ? std::optional<double>(0.0) : std::nullopt, barSteps_);
+    const std::int32_t captionHeight = captionPicture_ ? captionPicture_->height() : 0;
+    const series::TextPen pen = series::penOf(*legendFont_);
+    series::LegendLayout layout = series::layOutLegend(
+        legend_, series::legendRoom({0, 0, size_.width, size_.height}, places, captionHeight),
+        legendFont_->lineHeight(), pen.measure);
+    if (layout.box.width == 0) {
+        return;
+    }
+    legendPlace_ = layout.box;
+    for (series::PlacedLegendLine& line : layout.lines) {
+        line.x -= legendPlace_.x;
+        line.y -= legendPlace_.y;
+    }
+    layout.box.x = layout.box.y = 0;
+    legendPicture_.emplace(legendPlace_.width, legendPlace_.height);
+    series::drawLegend(*legendPicture_, layout, pen);
 }
 
 // The segments on a white band, wrapped to fit it (see layOutCaption), a box of its colour
@@ -116,6 +174,9 @@ void FilmDecor::drawOver(platform::PixelBuffer& frame, double progress) const {
         progressBar_ ? std::optional<double>(progress) : std::nullopt, barSteps_);
     if (labelPicture_) {
         blit(*labelPicture_, places.label.x, places.label.y, frame);
+    }
+    if (legendPicture_) {
+        blit(*legendPicture_, legendPlace_.x, legendPlace_.y, frame);
     }
     fill(frame, places.barFilled, series::kProgressColour);
     fill(frame, places.barTrack, series::kProgressTrackColour);

@@ -20,6 +20,7 @@
 #include "reel/gif_film.h"
 #include "reel/story_page.h"
 #include "series/growth_decor.h"
+#include "series/legend_panel.h"
 
 namespace reel {
 namespace {
@@ -234,7 +235,7 @@ platform::Result<std::vector<platform::Colour>> FilmRun::gifPalette() {
                                    series::kProgressTrackColour}) {
         colours.add(plain);
     }
-    if (options_.label || options_.caption) {
+    if (options_.label || options_.caption || options_.legend) {
         for (int grey = 0; grey <= 255; grey += kTextGreyStep) {
             const auto level = static_cast<std::uint8_t>(grey);
             colours.addSpare({level, level, level});
@@ -323,7 +324,18 @@ Status makeFilm(series::SeriesData& series, const FilmOptions& options) {
         return makeStoryPage(series, options);
     }
     const std::uint32_t start = platform::readTickCounter();
-    auto decor = FilmDecor::create(filmSize({series.width(), series.height()}, options), options);
+    std::vector<series::LegendLine> legend;
+    if (options.legend) {
+        legend = series::legendLines(series.classDrawing());
+        if (legend.empty()) {
+            printLine(
+                "   NOTE: the maps are drawn in their own colours, which are their classes, and no "
+                "legend names them: the film has no legend. A line of \"Commentary.txt\" can "
+                "name the colours.");
+        }
+    }
+    auto decor = FilmDecor::create(filmSize({series.width(), series.height()}, options), options,
+                                   std::move(legend));
     if (!decor) {
         return Failure{decor.reason()};
     }

@@ -11,7 +11,7 @@
 
 namespace reel {
 
-const std::array<common::CommandLineOption, 10> kFilmOptionList = {{
+const std::array<common::CommandLineOption, 11> kFilmOptionList = {{
     {"--seconds-per-pair", "how long each pair grows (default 2)", "S"},
     {"--hold", "how long each map stands still, and the last at the end (default 1)", "S"},
     {"--fps", "frames per second (default 15)", "N"},
@@ -22,6 +22,7 @@ const std::array<common::CommandLineOption, 10> kFilmOptionList = {{
     {"--no-caption", "no commentary band"},
     {"--no-progress", "no progress bar along the bottom"},
     {"--frames-only", "no label, caption or progress bar"},
+    {"--legend", "a key to the classes of maps from a GIS: a swatch and a name each"},
 }};
 
 namespace {
@@ -152,6 +153,7 @@ platform::Result<FilmOptions> readFilmOptions(const common::CommandLine& line) {
     options.label = !plain && !line.has("--no-label");
     options.caption = !plain && !line.has("--no-caption");
     options.progressBar = !plain && !line.has("--no-progress");
+    options.legend = line.has("--legend");
     return options;
 }
 

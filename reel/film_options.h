@@ -27,6 +27,7 @@ struct FilmOptions {
     bool label = true;
     bool caption = true;
     bool progressBar = true;
+    bool legend = false;  // the key to the classes of maps from a GIS
     // What reading the options changed or set aside, one line each, for the console.
     std::vector<std::string> notices;
 };
@@ -35,7 +36,7 @@ struct FilmOptions {
 // 10: a GIF is made at no more than 50 frames per second.
 inline constexpr std::int32_t kGifFastestFramesPerSecond = 50;
 
-extern const std::array<common::CommandLineOption, 10> kFilmOptionList;
+extern const std::array<common::CommandLineOption, 11> kFilmOptionList;
 
 // The format an output name asks for: ".gif", ".mp4" and ".html" in any case, or a folder (a
 // name ending in "/", or an existing folder) for PNG frames.

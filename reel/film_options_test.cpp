@@ -54,11 +54,16 @@ TEST(FilmOptions, ReadsValuesAndSwitches) {
     EXPECT_TRUE(options->label);
     EXPECT_FALSE(options->caption);
     EXPECT_TRUE(options->progressBar);
+    EXPECT_FALSE(options->legend);
 
     auto plain = readFilmOptions(lineOf({"film.gif", "--frames-only"}));
     ASSERT_TRUE(plain.ok());
-    EXPECT_FALSE(plain->label || plain->caption || plain->progressBar);
+    EXPECT_FALSE(plain->label || plain->caption || plain->progressBar || plain->legend);
     EXPECT_EQ(plain->framesPerSecond, 15);
+    // The legend is asked for by name, so it comes even on plain frames.
+    auto keyed = readFilmOptions(lineOf({"film.gif", "--frames-only", "--legend"}));
+    ASSERT_TRUE(keyed.ok());
+    EXPECT_TRUE(keyed->legend);
 }
 
 TEST(FilmOptions, RefusesValuesOutOfRange) {

@@ -13,6 +13,7 @@
 #include "reel/base64.h"
 #include "reel/story_page_changes.h"
 #include "reel/story_page_template.h"
+#include "series/legend_panel.h"
 
 namespace reel {
 namespace {
@@ -185,23 +186,36 @@ Status StoryBuilder::gather() {
     return {};
 }
 
+// A colour the maps' legend gives a class (maps from a GIS) is named after it, two classes of
+// one colour both; the other colours are named by their code.
 std::string StoryBuilder::legendText() const {
+    std::map<std::uint32_t, std::string> classNames;
+    for (const series::LegendLine& line : series::legendLines(series_.classDrawing())) {
+        const platform::Colour colour = *line.swatch;
+        std::string& name = classNames[std::uint32_t{colour.red} << 16 |
+                                       std::uint32_t{colour.green} << 8 | colour.blue];
+        name += (name.empty() ? "" : " / ") + line.text;
+    }
     std::vector<std::pair<std::uint64_t, std::uint32_t>> byCount;
     for (const auto& [colour, count] : colourCounts_) {
         byCount.emplace_back(count, colour);
     }
     std::sort(byCount.begin(), byCount.end(), std::greater<>());
     std::string text = "[";
+    std::string names = "[";
     for (std::size_t i = 0; i < std::min(byCount.size(), kLegendColours); ++i) {
         const std::uint32_t colour = byCount[i].second;
         if (i > 0) {
             text += ',';
+            names += ',';
         }
         text += scriptString(colourText(static_cast<std::uint8_t>(colour >> 16),
                                         static_cast<std::uint8_t>(colour >> 8),
                                         static_cast<std::uint8_t>(colour)));
+        const auto named = classNames.find(colour);
+        names += named == classNames.end() ? "null" : scriptString(named->second);
     }
-    return text + "],moreColours:" +
+    return text + "],legendNames:" + names + "],moreColours:" +
            std::to_string(byCount.size() - std::min(byCount.size(), kLegendColours));
 }
 

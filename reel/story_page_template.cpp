@@ -573,14 +573,14 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   }
   const legend = $("legend");
   legend.appendChild(document.createTextNode("Colours of the maps: "));
-  for (const colour of STORY.legend) {
+  STORY.legend.forEach((colour, i) => {
     const item = document.createElement("span");
     const swatch = document.createElement("i");
     swatch.style.background = colour;
     item.appendChild(swatch);
-    item.appendChild(document.createTextNode(colour));
+    item.appendChild(document.createTextNode(STORY.legendNames[i] || colour));
     legend.appendChild(item);
-  }
+  });
   if (STORY.moreColours > 0) legend.appendChild(document.createTextNode("and " + STORY.moreColours + " more"));
 
   new ResizeObserver(resize).observe(view);
