@@ -185,5 +185,53 @@ TEST(GrowthOverview, ShowsTheWholeGrowthShrunkAtEveryStep) {
     }
 }
 
+// A record that lists a pixel whose colour does not change (data left from other maps) stops the
+// shrunk growth with the report the whole growth gives.
+TEST(GrowthOverview, RefusesARecordListingAPixelThatDoesNotChange) {
+    testing_support::TemporaryDirectory folder;
+    common::SequenceRecord record = testing_support::writeMidSizeSeries(folder, 203, 131, 3);
+    // Pixel 0 (bottom-left) does not change: listing it, in the last order, makes the fault.
+    std::vector<std::int32_t> ints = {1, 3};
+    record.orderSizes.back() += 1;
+    ints.insert(ints.end(), record.orderSizes.begin(), record.orderSizes.end());
+    ints.insert(ints.end(), record.pixelIndices.begin(), record.pixelIndices.end());
+    ints.push_back(0);
+    testing_support::writeBytes(folder.file(common::kSequenceFileName),
+                                testing_support::intBytes(ints));
+    SeriesData whole = openMidSize(folder, SeriesData::kLargestWholeMap);
+    SeriesData large = openMidSize(folder, 1000);
+    auto wholeFrame = whole.growthFrame(0);
+    auto shrunkFrame = large.growthFrame(0);
+    ASSERT_FALSE(wholeFrame);
+    ASSERT_FALSE(shrunkFrame);
+    EXPECT_EQ(shrunkFrame.reason(), wholeFrame.reason());
+    EXPECT_NE(shrunkFrame.reason().find("Sequence Data Error4!"), std::string::npos)
+        << shrunkFrame.reason();
+}
+
+// Laying an annotation or the static element over needs the whole picture: over maps too large
+// to hold they are left out, each with a line that says why.
+TEST(GrowthOverview, LeavesOverlaysOutOfMapsTooLargeToHold) {
+    testing_support::TemporaryDirectory folder;
+    testing_support::writeMidSizeSeries(folder, 203, 131);
+    testing_support::TestMap white{203, 131, {}};
+    white.pixels.assign(203 * 131, common::ColorPixel{255, 255, 255});
+    white.at(3, 4) = {0, 0, 0};
+    testing_support::writeBmp(folder.file("[annotation]2011.bmp"), white);
+    testing_support::writeBmp(folder.file("StaticElement.bmp"), white);
+    auto listed = common::MapSeries::inFolder(folder.prefix());
+    ASSERT_TRUE(listed) << listed.reason();
+    auto large = SeriesData::open(std::move(*listed), true, 1000);
+    ASSERT_TRUE(large) << large.reason();
+    EXPECT_FALSE(large->hasAnnotation(1));
+    EXPECT_EQ(large->staticElement(), nullptr);
+    const std::vector<std::string> expected = {
+        "The annotation \"" + folder.file("[annotation]2011.bmp") +
+            "\" is left out: the maps are 203 x 131 pixels, too large to lay it over.",
+        "The static element \"" + folder.file("StaticElement.bmp") +
+            "\" is left out: the maps are 203 x 131 pixels, too large to lay it over."};
+    EXPECT_EQ(large->leftOutOverlays(), expected);
+}
+
 }  // namespace
 }  // namespace series
