@@ -90,5 +90,19 @@ TEST(LargeMapFilm, TakesAWidthItCanFilm) {
     EXPECT_EQ(frames.front().height, 26);
 }
 
+// Shrunk frames hold averaged colours, more than a GIF's 255: the commonest are kept rather than
+// the film refused.
+TEST(LargeMapFilm, AGifKeepsItsCommonestColours) {
+    testing_support::TemporaryDirectory folder;
+    testing_support::writeMidSizeSeries(folder, 203, 131);
+    series::SeriesData large = openSeries(folder, 1000);
+    FilmOptions options = pngFilm(folder.file("film.gif"), 57);
+    options.format = FilmFormat::kGif;
+    ASSERT_TRUE(makeFilm(large, options));
+    auto film = testing_support::readGif(folder.file("film.gif"));
+    ASSERT_TRUE(film) << film.reason();
+    EXPECT_EQ(film->width, 57);
+}
+
 }  // namespace
 }  // namespace reel
