@@ -72,21 +72,9 @@ void ShrunkPicture::fill(BlueGreenRed colour) {
 void ShrunkPicture::change(std::size_t pixel, BlueGreenRed from, BlueGreenRed to) {
     const std::int64_t delta[3] = {std::int64_t{to[0]} - from[0], std::int64_t{to[1]} - from[1],
                                    std::int64_t{to[2]} - from[2]};
-    const auto width = static_cast<std::size_t>(columns_.mapLength());
-    const std::size_t column = pixel % width;
-    const std::size_t row = pixel / width;
-    const auto shrunkWidth = static_cast<std::size_t>(columns_.shrunkLength());
-    const auto x = static_cast<std::size_t>(columns_.first(column));
-    const auto y = static_cast<std::size_t>(rows_.first(row));
-    const std::int64_t across[2] = {columns_.firstWeight(column), columns_.restWeight(column)};
-    const std::int64_t down[2] = {rows_.firstWeight(row), rows_.restWeight(row)};
-    for (std::size_t dy = 0; dy < 2; ++dy) {
-        for (std::size_t dx = 0; dx < 2; ++dx) {
-            if (across[dx] > 0 && down[dy] > 0) {
-                addWeighted((y + dy) * shrunkWidth + x + dx, across[dx] * down[dy], delta);
-            }
-        }
-    }
+    forEachWeight(pixel, [&](std::size_t shrunkPixel, std::int64_t weight) {
+        addWeighted(shrunkPixel, weight, delta);
+    });
 }
 
 BlueGreenRed ShrunkPicture::colourOf(std::size_t shrunkPixel) const {

@@ -68,6 +68,9 @@ class ShrunkPicture {
     };
 
     void addWeighted(std::size_t shrunkPixel, std::int64_t weight, const std::int64_t* sums);
+    // Calls visit(shrunkPixel, weight) for each shrunk pixel map pixel `pixel` covers.
+    template <typename Visit>
+    void forEachWeight(std::size_t pixel, Visit visit) const;
 
     Axis columns_;
     Axis rows_;
@@ -78,22 +81,26 @@ class ShrunkPicture {
 
 template <typename Visit>
 void ShrunkPicture::forEachCovering(std::size_t pixel, Visit visit) const {
+    forEachWeight(pixel, [&](std::size_t shrunkPixel, std::int64_t) { visit(shrunkPixel); });
+}
+
+// The shrunk pixels a map pixel meets lie in a square of two by two from the first one; the
+// weight each takes is the product of its parts on the two axes.
+template <typename Visit>
+void ShrunkPicture::forEachWeight(std::size_t pixel, Visit visit) const {
     const auto width = static_cast<std::size_t>(columns_.mapLength());
     const std::size_t column = pixel % width;
     const std::size_t row = pixel / width;
     const auto shrunkWidth = static_cast<std::size_t>(columns_.shrunkLength());
-    const auto x = static_cast<std::size_t>(columns_.first(column));
-    const auto y = static_cast<std::size_t>(rows_.first(row));
-    const bool right = columns_.restWeight(column) > 0;
-    const bool below = rows_.restWeight(row) > 0;
-    visit(y * shrunkWidth + x);
-    if (right) {
-        visit(y * shrunkWidth + x + 1);
-    }
-    if (below) {
-        visit((y + 1) * shrunkWidth + x);
-        if (right) {
-            visit((y + 1) * shrunkWidth + x + 1);
+    const std::size_t first = static_cast<std::size_t>(rows_.first(row)) * shrunkWidth +
+                              static_cast<std::size_t>(columns_.first(column));
+    const std::int64_t across[2] = {columns_.firstWeight(column), columns_.restWeight(column)};
+    const std::int64_t down[2] = {rows_.firstWeight(row), rows_.restWeight(row)};
+    for (std::size_t dy = 0; dy < 2; ++dy) {
+        for (std::size_t dx = 0; dx < 2; ++dx) {
+            if (across[dx] > 0 && down[dy] > 0) {
+                visit(first + dy * shrunkWidth + dx, across[dx] * down[dy]);
+            }
         }
     }
 }
