@@ -14,7 +14,8 @@
 //
 // A map too large to hold grows shrunk instead (GrowthFrame::shrunk): the frame is the map
 // area-averaged to a picture of screen or film size, and a step costs the shrunk pixels over the
-// map pixels that switch. Memory: 33 bytes a shrunk pixel and 18 to 42 bytes a changing pixel.
+// map pixels that switch. Memory: 38 bytes a shrunk pixel and 18 to 42 bytes a changing pixel
+// (about 20 when the map is shrunk many times: most of its pixels then lie in one shrunk pixel).
 #pragma once
 
 #include <array>
