@@ -10,6 +10,12 @@
 // would run it; its wall time covers the whole run, its peak memory is its ru_maxrss. The
 // benchmark holds no map when it starts them. The series is deleted after each tiling.
 //
+// Then the showing programs on the series weaver made: lens in an X server without a screen
+// (xvfb-run), timed from its start until its window is on the screen (xdotool waits for it),
+// with its processor time and peak memory up to then, after which it is ended; and reel making
+// an MP4 film 1920 pixels wide ("--width"), timed whole. lens is skipped when xvfb-run or
+// xdotool is missing.
+//
 //     huge_bench [--tilings 2x2,4x4,huge] [--no-peer] [--keep] [--work FOLDER]
 //
 // --tilings picks the tilings (default 4x4,huge; 2x2 is 14,720 x 7,624); --keep with --work leaves
@@ -111,6 +117,79 @@ void printRow(const Tiling& tiling, const char* program, const platform::Process
     std::fflush(stdout);
 }
 
+// The width of reel's film: a screen's.
+constexpr const char* kFilmWidth = "1920";
+
+// A bash script that starts lens in the series folder and prints "window", "cpu" and "peak"
+// lines (seconds from its start until its window is visible, its processor seconds and its
+// peak resident bytes until then), then ends the lens it started.
+std::string lensWindowScript(const std::string& lensLog) {
+    return "start=$(date +%s.%N)\n"
+           "'" MAPLOOM_LENS_EXECUTABLE "' > '" +
+           lensLog +
+           "' 2>&1 < /dev/null &\n"
+           "pid=$!\n"
+           "while kill -0 $pid 2> /dev/null; do\n"
+           "  if xdotool search --onlyvisible --name 'mapID' > /dev/null 2>&1; then\n"
+           "    now=$(date +%s.%N)\n"
+           "    echo \"window $(echo \"$now - $start\" | bc)\"\n"
+           "    echo \"cpu $(awk -v t=$(getconf CLK_TCK) '{print ($14 + $15) / t}' "
+           "/proc/$pid/stat)\"\n"
+           "    echo \"peak $(awk '/VmHWM/ {print $2 * 1024}' /proc/$pid/status)\"\n"
+           "    kill $pid\n"
+           "    break\n"
+           "  fi\n"
+           "  sleep 0.1\n"
+           "done\n"
+           "wait $pid\n";
+}
+
+// lens's first window, as a run: the wall and processor seconds and the peak until the window
+// was visible.
+platform::ProcessRun timeLensWindow(const fs::path& folder, const fs::path& work,
+                                    const std::string& name) {
+    const std::string log = (work / (name + "-lens-window.log")).string();
+    platform::ProcessRun run =
+        platform::runProcess({"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", "bash", "-c",
+                              lensWindowScript((work / (name + "-lens.log")).string())},
+                             folder.string(), log);
+    run.wallSeconds = run.cpuSeconds = 0.0;
+    run.peakResidentBytes = 0;
+    std::ifstream lines(log);
+    std::string key;
+    double value = 0.0;
+    bool windowSeen = false;
+    while (lines >> key >> value) {
+        if (key == "window") {
+            run.wallSeconds = value;
+            windowSeen = true;
+        } else if (key == "cpu") {
+            run.cpuSeconds = value;
+        } else if (key == "peak") {
+            run.peakResidentBytes = static_cast<std::int64_t>(value);
+        }
+    }
+    run.exitStatus = run.started && windowSeen ? 0 : 1;
+    return run;
+}
+
+bool onPath(const std::string& program) {
+    return platform::runProcess({"sh", "-c", "command -v " + program}, ".", "/dev/null")
+               .exitStatus == 0;
+}
+
+void runShowingPrograms(const Tiling& tiling, const fs::path& folder, const fs::path& work) {
+    if (onPath("xvfb-run") && onPath("xdotool")) {
+        printRow(tiling, "lens", timeLensWindow(folder, work, tiling.name));
+    } else {
+        std::printf("%-5s lens skipped: xvfb-run or xdotool is not installed\n",
+                    tiling.name.c_str());
+    }
+    printRow(tiling, "reel",
+             platform::runProcess({MAPLOOM_REEL_EXECUTABLE, "film.mp4", "--width", kFilmWidth},
+                                  folder.string(), (work / (tiling.name + "-reel.log")).string()));
+}
+
 // Writes the tiling of every map of `motif` into `folder`, one map in memory at a time.
 bool writeSeries(const common::MapSeries& motif, const Tiling& tiling, const fs::path& folder) {
     for (std::int32_t map = 0; map < motif.mapCount(); ++map) {
@@ -156,6 +235,7 @@ void runTiling(const common::MapSeries& motif, const Tiling& tiling,
                      platform::runProcess(command, folder.string(),
                                           (work / (tiling.name + "-peer.log")).string()));
         }
+        runShowingPrograms(tiling, folder, work);
     }
     if (!keep) {
         fs::remove_all(folder);
@@ -199,7 +279,10 @@ int main(int argc, char** argv) {
     std::printf(
         "Mpx: map pixels; seconds: wall time of the whole run; cpu s: its user and system time\n"
         "(on a busy machine it grows far less than the wall time); Mpx/s: map pixels per wall\n"
-        "second; peak MB and B/px: peak resident memory, and per map pixel.\n\n");
+        "second; peak MB and B/px: peak resident memory, and per map pixel.\n"
+        "lens: until its first window is visible (xvfb-run, 1920 x 1080 screen); reel: an MP4\n"
+        "film %s pixels wide, made whole.\n\n",
+        kFilmWidth);
     std::printf("%-5s %-15s %6s  %-7s %8s %8s %8s %9s %6s\n", "tile", "size", "Mpx", "program",
                 "seconds", "cpu s", "Mpx/s", "peak MB", "B/px");
     for (const Tiling& tiling : kTilings) {

@@ -22,14 +22,17 @@ platform::Status SequenceViewer::showPair(std::int32_t pair) {
     updateStatusLine();
     auto record = data_.readRecord(pair);
     if (!record) {
-        composedImage_ = series::whiteImage(width(), height());
+        composedImage_ = blankImage();
         changes_.clear();
         return platform::Failure{record.reason()};
     }
     record_ = std::move(*record);
     greyLevels_ = series::partitionLevels(record_.orderSizes, series::kMaxLevels);
+    if (data_.shrinksMaps()) {
+        return composeImage();
+    }
     if (platform::Status checked = checkListedPixels(); !checked) {
-        composedImage_ = series::whiteImage(width(), height());
+        composedImage_ = blankImage();
         changes_.clear();
         return checked;
     }
@@ -94,6 +97,9 @@ platform::Status SequenceViewer::setConstantPixels(bool on) {
 // annotation of the later map and the static element. The image is built in the memory of the
 // one before.
 platform::Status SequenceViewer::composeImage() {
+    if (data_.shrinksMaps()) {
+        return composeShrunkImage();
+    }
     if (platform::Status loaded = loadLayers(); !loaded) {
         composedImage_ = series::whiteImage(width(), height());
         changes_.clear();
@@ -111,6 +117,27 @@ platform::Status SequenceViewer::composeImage() {
             unmarkUnder(*staticElement);
         }
     }
+    return {};
+}
+
+platform::PixelBuffer SequenceViewer::blankImage() const {
+    if (data_.shrinksMaps()) {
+        return series::whiteImage(data_.shrunkSize().width, data_.shrunkSize().height);
+    }
+    return series::whiteImage(width(), height());
+}
+
+// Maps too large to hold: the grey picture shrunk as the earlier map is read, without overlays.
+platform::Status SequenceViewer::composeShrunkImage() {
+    auto grey = data_.greyOverview(currentPair_, record_, greyLevels_, constantPixelsOn_);
+    if (!grey) {
+        composedImage_ = blankImage();
+        changes_.clear();
+        return platform::Failure{grey.reason()};
+    }
+    grey->stepTo(grey->stepCount());
+    composedImage_ = grey->pixels();
+    changes_ = grey->changes();
     return {};
 }
 

@@ -8,6 +8,10 @@
 // them, to compose the image from the earlier one and to tell the colours under the pointer)
 // and its annotation; the constant-pixels switch reads the annotation again. Memory: one record
 // (4 bytes a changing pixel), the image, both maps and an annotation (4 bytes a pixel each).
+// Maps too large to hold (series::SeriesData::shrinksMaps) are shown shrunk: showing a pair reads
+// only its earlier map, a band of rows at a time; the image is of the shrunk size, the record is
+// not checked against the maps until its growth is played, and the pixels under the pointer are
+// not told. Memory: the record and the shrunk image.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +47,7 @@ class SequenceViewer {
     bool constantPixelsOn() const { return constantPixelsOn_; }
     std::int32_t width() const { return data_.width(); }
     std::int32_t height() const { return data_.height(); }
+    // Of the maps' size, or of the shrunk size for maps too large to hold.
     const platform::PixelBuffer& composedImage() const { return composedImage_; }
     // Marks the pixels of composedImage() that show a change: the grey ones.
     const series::ChangeMask& changes() const { return changes_; }
@@ -66,6 +71,9 @@ class SequenceViewer {
     // not list exactly the pixels that change between them.
     platform::Status checkListedPixels();
     platform::Status composeImage();
+    platform::Status composeShrunkImage();
+    // The white picture shown after a failure, of the size pictures are shown at.
+    platform::PixelBuffer blankImage() const;
     void markChanges();
     void unmarkUnder(const platform::PixelBuffer& overlay);
     // The bitmaps an image starts from: map currentPair into composedImage_ and the later map's

@@ -5,7 +5,10 @@
 #include <functional>
 #include <optional>
 
+#include "platform/canvas.h"
+#include "series/change_emphasis.h"
 #include "series/image_composition.h"
+#include "testing/mid_size_series.h"
 #include "testing/test_series.h"
 
 namespace lens {
@@ -160,6 +163,49 @@ TEST_F(SequenceViewerTest, StopsOnARecordThatDoesNotListTheChangingPixels) {
               "(column 0, row 0 from the bottom) changes but is not listed.\n"
               "Sequence map data \"SequenceMap.dat\" Error!");
     EXPECT_EQ(viewer_->composedImage().bytes, series::whiteImage(4, 3).bytes);
+}
+
+// Maps above the size limit are shown shrunk as they are read: the picture must be what the
+// window shows of the whole grey picture shrunk to that size, changes kept visible, with the
+// constant pixels on and off.
+TEST(LargeMapViewer, ShowsTheGreyPictureAsTheWindowShowsTheWholeOneShrunk) {
+    testing_support::TemporaryDirectory folder;
+    testing_support::writeMidSizeSeries(folder, 203, 131);
+    const auto open = [&](std::int64_t largestWholeMap) {
+        auto listed = common::MapSeries::inFolder(folder.prefix());
+        EXPECT_TRUE(listed) << listed.reason();
+        auto data = series::SeriesData::open(std::move(*listed), false, largestWholeMap);
+        EXPECT_TRUE(data) << data.reason();
+        return std::move(*data);
+    };
+    series::SeriesData whole = open(series::SeriesData::kLargestWholeMap);
+    series::SeriesData large = open(1000);
+    const platform::Rect shrunk{0, 0, 47, 30};
+    large.setShrunkSize({shrunk.width, shrunk.height});
+    for (const bool constantPixels : {true, false}) {
+        SCOPED_TRACE(constantPixels ? "constant pixels on" : "constant pixels off");
+        SequenceViewer wholeViewer(whole);
+        SequenceViewer largeViewer(large);
+        ASSERT_TRUE(wholeViewer.showPair(0));
+        ASSERT_TRUE(largeViewer.showPair(0));
+        ASSERT_TRUE(wholeViewer.setConstantPixels(constantPixels));
+        ASSERT_TRUE(largeViewer.setConstantPixels(constantPixels));
+        platform::Canvas window(shrunk.width, shrunk.height);
+        window.drawStretched(wholeViewer.composedImage(), shrunk);
+        series::keepChangesVisible(window, shrunk, wholeViewer.composedImage(),
+                                   wholeViewer.changes(), shrunk);
+        const platform::PixelBuffer& image = largeViewer.composedImage();
+        ASSERT_EQ(image.width, shrunk.width);
+        ASSERT_EQ(image.height, shrunk.height);
+        for (std::int32_t y = 0; y < shrunk.height; ++y) {
+            for (std::int32_t x = 0; x < shrunk.width; ++x) {
+                const ColorPixel shown = pixelAt(image, x, y);
+                EXPECT_EQ(window.at(x, y), (platform::Colour{shown.red, shown.green, shown.blue}))
+                    << x << "," << y;
+            }
+        }
+        EXPECT_FALSE(largeViewer.pixelFacts(5, 5));
+    }
 }
 
 }  // namespace

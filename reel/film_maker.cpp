@@ -106,7 +106,7 @@ class FilmRun {
           mapSize_{series.width(), series.height()},
           size_(filmSize(mapSize_, options)),
           plan_(series.mapCount() - 1, options),
-          composer_(mapSize_, size_, std::move(decor)),
+          composer_(series.shrinksMaps() ? size_ : mapSize_, size_, std::move(decor)),
           progress_(plan_.frameCount(), platform::consoleIsTerminal()) {}
 
     Status run();
@@ -248,7 +248,9 @@ platform::Result<std::vector<platform::Colour>> FilmRun::gifPalette() {
             }
         }
     }
-    return colours.palette(options_.quantise);
+    // Maps too large to hold are filmed from pictures already shrunk, whose averaged colours
+    // are many: the commonest are kept.
+    return colours.palette(options_.quantise || series_.shrinksMaps());
 }
 
 // The earlier map held, then the pair's growth with its steps sampled evenly over its frames.
@@ -314,6 +316,21 @@ Status FilmRun::emit(const series::GrowthFrame& growth, bool whole) {
     return sink_->addFrame(frame);
 }
 
+// Maps too large to hold are filmed shrunk, never at their own size: without a width that
+// shrinks them, the film takes the width of the box shrunk maps fit in.
+FilmOptions withWidthForLargeMaps(const series::SeriesData& series, const FilmOptions& options) {
+    FilmOptions sized = options;
+    if (series.shrinksMaps() && (options.width == 0 || options.width >= series.width())) {
+        sized.width = series.shrunkSize().width;
+        sized.notices.push_back("   NOTE: the maps are " + std::to_string(series.width()) + " x " +
+                                std::to_string(series.height()) +
+                                " pixels, too large to film at their size: the film is " +
+                                std::to_string(sized.width) +
+                                " pixels wide (\"--width\" sets another).");
+    }
+    return sized;
+}
+
 }  // namespace
 
 Status makeFilm(series::SeriesData& series, const FilmOptions& options) {
@@ -334,15 +351,19 @@ Status makeFilm(series::SeriesData& series, const FilmOptions& options) {
                 "name the colours.");
         }
     }
-    auto decor = FilmDecor::create(filmSize({series.width(), series.height()}, options), options,
-                                   std::move(legend));
+    const FilmOptions sized = withWidthForLargeMaps(series, options);
+    const FilmSize size = filmSize({series.width(), series.height()}, sized);
+    if (series.shrinksMaps()) {
+        series.setShrunkSize({size.width, size.height});
+    }
+    auto decor = FilmDecor::create(size, sized, std::move(legend));
     if (!decor) {
         return Failure{decor.reason()};
     }
     if (options.caption) {
         series.readCommentary([&](std::string_view text) { return decor->measure(text); });
     }
-    FilmRun run(series, options, std::move(*decor));
+    FilmRun run(series, sized, std::move(*decor));
     if (Status made = run.run(); !made) {
         printLine("");  // ends the progress line
         return made;

@@ -11,6 +11,11 @@
 // Costs: building it copies the earlier map once, visits every pixel of the record once and
 // compares the two maps once; memory is the frame (4 bytes a pixel), its change mask (1 byte a
 // pixel) and 10 bytes a changing pixel that no overlay hides.
+//
+// A map too large to hold grows shrunk instead (GrowthFrame::shrunk): the frame is the map
+// area-averaged to a picture of screen or film size, and a step costs the shrunk pixels over the
+// map pixels that switch. Memory: 38 bytes a shrunk pixel and 18 to 42 bytes a changing pixel
+// (about 20 when the map is shrunk many times: most of its pixels then lie in one shrunk pixel).
 #pragma once
 
 #include <array>
@@ -25,8 +30,20 @@
 #include "platform/pixel_buffer.h"
 #include "series/change_mask.h"
 #include "series/listing_check.h"
+#include "series/shrunk_picture.h"
 
 namespace series {
+
+// The changing pixels of a pair in record order, for a shrunk growth: each one's map pixel
+// (column + width * rowFromTop) and the colours it shows before and after it switches.
+struct GrowthEntries {
+    std::vector<std::int32_t> mapPixels;
+    std::vector<BlueGreenRed> before;
+    std::vector<BlueGreenRed> after;
+    // entriesBefore[s]: how many entries have an order value below s; the order values run from 0
+    // to entriesBefore.size() - 2.
+    std::vector<std::size_t> entriesBefore{0};
+};
 
 // The overlays of a pair's picture; either may be absent (null). Both, when given, have the
 // size of the maps.
@@ -47,6 +64,14 @@ class GrowthFrame {
                 const common::SequenceRecord& record, GrowthOverlays overlays,
                 const common::ClassColours* colours = nullptr);
 
+    // The growth of a map too large to hold, shrunk: `base` is the earlier map as it shows (added
+    // row by row as it was read), `entries` every changing pixel, `fault` what a check of the
+    // listing found. pixels(), changes() and changedPixels() are then those of the shrunk
+    // picture, where a pixel over switched map pixels shows the darkest of them (by luminance,
+    // the first in record order among equals), so that no change fades away.
+    static GrowthFrame shrunk(ShrunkPicture base, GrowthEntries entries,
+                              std::optional<ListingFault> fault);
+
     // Moves to `step`, forward or back; a step below -1 is -1 and one beyond the last order value
     // is the last (the later map, overlays included).
     void stepTo(std::int32_t step);
@@ -65,17 +90,36 @@ class GrowthFrame {
     // The pixels the last stepTo changed, as indices column + width * rowFromTop into pixels();
     // empty before the first stepTo. Pixels an overlay hides never change and never appear.
     std::span<const std::int32_t> changedPixels() const {
+        if (shrunk_) {
+            return shrunk_->changed;
+        }
         return std::span<const std::int32_t>(framePixels_).subspan(changedFirst_, changedCount_);
     }
 
   private:
-    using Colour = std::array<std::uint8_t, 3>;  // blue, green, red
+    using Colour = BlueGreenRed;
+
+    // What a shrunk growth keeps besides the entries: for every shrunk pixel the entries of the
+    // map pixels it covers, ascending (links[linkStart[t]] to links[linkStart[t + 1]] - 1), and
+    // at each of those places the darkest entry among the ones up to it.
+    struct Shrunk {
+        ShrunkPicture sums;
+        std::vector<std::size_t> linkStart;
+        std::vector<std::uint32_t> links;
+        std::vector<std::uint32_t> darkest;
+        std::vector<std::int32_t> changed;  // the shrunk pixels the last stepTo changed
+        std::vector<std::uint8_t> touched;
+    };
 
     void collectVisibleEntries(const platform::PixelBuffer& target,
                                const common::SequenceRecord& record, GrowthOverlays overlays);
     void drawClassesIn(const common::ClassColours& colours);
     void paint(std::size_t first, std::size_t end, const std::vector<Colour>& colours,
                std::uint8_t switched);
+    void linkShrunkPixels();
+    void paintShrunk(std::size_t first, std::size_t end, const std::vector<Colour>& colours,
+                     const std::vector<Colour>& before, std::size_t shown);
+    void refreshShrunkPixel(std::size_t shrunkPixel, std::size_t shown);
 
     platform::PixelBuffer frame_;
     ChangeMask changes_;
@@ -90,6 +134,7 @@ class GrowthFrame {
     std::size_t changedFirst_ = 0;  // the entries the last stepTo painted
     std::size_t changedCount_ = 0;
     std::optional<ListingFault> listingFault_;
+    std::optional<Shrunk> shrunk_;
 };
 
 }  // namespace series

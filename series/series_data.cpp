@@ -1,5 +1,8 @@
 #include "series/series_data.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/bmp_file.h"
 #include "common/console_report.h"
 #include "common/sequence_fault.h"
@@ -35,15 +38,31 @@ platform::Failure unreadable(const std::string& path, const char* kind, const st
         common::withReason(std::string(kind) + " " + inQuotes(path) + " cannot be read!", reason)};
 }
 
+// The largest size of the maps' shape that fits `box`, at least a pixel each way.
+common::PictureSize fitInside(common::PictureSize map, common::PictureSize box) {
+    const double scale =
+        std::min(1.0, std::min(double(box.width) / map.width, double(box.height) / map.height));
+    return {std::clamp(static_cast<std::int32_t>(std::lround(map.width * scale)), 1, map.width),
+            std::clamp(static_cast<std::int32_t>(std::lround(map.height * scale)), 1, map.height)};
+}
+
+std::string leftOutOfLargeMaps(std::string_view kind, const std::string& path, std::int32_t width,
+                               std::int32_t height) {
+    return "The " + std::string(kind) + " " + inQuotes(path) + " is left out: the maps are " +
+           sizeText(width, height) + " pixels, too large to lay it over.";
+}
+
 }  // namespace
 
-platform::Result<SeriesData> SeriesData::open(common::MapSeries series, bool withStaticElement) {
+platform::Result<SeriesData> SeriesData::open(common::MapSeries series, bool withStaticElement,
+                                              std::int64_t largestWholeMap) {
     const std::string path = series.dataPath();
     auto file = common::SequenceFileReader::open(path);
     if (!file) {
         return platform::Failure{"The file " + inQuotes(path) + " is missing or cannot be read!"};
     }
     SeriesData data(std::move(series), std::move(*file));
+    data.largestWholeMap_ = largestWholeMap;
     platform::Status checked = data.indexSequenceFile();
     if (checked) {
         checked = data.checkBitmaps(withStaticElement);
@@ -94,12 +113,18 @@ platform::Status SeriesData::checkBitmaps(bool withStaticElement) {
         if (map == 0) {
             width_ = size->width;
             height_ = size->height;
+            shrinksMaps_ = std::int64_t{width_} * height_ > largestWholeMap_;
+            shrunkSize_ = fitInside(*size, kShrunkBox);
         } else if (platform::Status sized =
                        checkSizeMatches(series_.mapPath(map), "Map", *size, width_, height_);
                    !sized) {
             return sized;
         }
-        if (map > 0 && !series_.annotationName(map).empty()) {
+        if (map > 0 && !series_.annotationName(map).empty() && shrinksMaps_) {
+            leftOutOverlays_.push_back(
+                leftOutOfLargeMaps(kAnnotationKind, series_.annotationPath(map), width_, height_));
+            annotationLeftOut_[static_cast<std::size_t>(map)] = true;
+        } else if (map > 0 && !series_.annotationName(map).empty()) {
             auto annotation =
                 loadOverlay(kAnnotationKind, series_.annotationPath(map), width_, height_);
             if (!annotation) {
@@ -108,7 +133,10 @@ platform::Status SeriesData::checkBitmaps(bool withStaticElement) {
             }
         }
     }
-    if (withStaticElement) {
+    if (withStaticElement && shrinksMaps_) {
+        leftOutOverlays_.push_back(
+            leftOutOfLargeMaps(kStaticElementKind, series_.staticElementPath(), width_, height_));
+    } else if (withStaticElement) {
         auto staticElement =
             loadOverlay(kStaticElementKind, series_.staticElementPath(), width_, height_);
         if (staticElement) {
@@ -195,9 +223,39 @@ platform::Status SeriesData::checkListing(std::int32_t pair, const platform::Pix
     return {};
 }
 
+platform::Result<GrowthFrame> SeriesData::overview(std::int32_t pair,
+                                                   const common::SequenceRecord& record,
+                                                   const OverviewRequest& request) {
+    auto frame = readGrowthOverview(series_, pair, record, request);
+    if (!frame) {
+        return unreadable(series_.mapPath(frame.error().map), "Map", frame.error().reason);
+    }
+    if (const auto& fault = frame->listingFault()) {
+        return listingFailure(pair, *fault);
+    }
+    return std::move(*frame);
+}
+
+platform::Result<GrowthFrame> SeriesData::greyOverview(std::int32_t pair,
+                                                       const common::SequenceRecord& record,
+                                                       const GreyLevels& greys, bool onMap) {
+    return overview(pair, record,
+                    {.size = shrunkSize_,
+                     .colours = &classDrawing_.colours,
+                     .greys = &greys,
+                     .whiteBase = !onMap});
+}
+
 platform::Result<GrowthFrame> SeriesData::growthFrame(std::int32_t pair) {
     if (platform::Status exists = checkPairExists(pair); !exists) {
         return platform::Failure{exists.reason()};
+    }
+    if (shrinksMaps_) {
+        auto record = readRecord(pair);
+        if (!record) {
+            return platform::Failure{record.reason()};
+        }
+        return overview(pair, *record, {.size = shrunkSize_, .colours = &classDrawing_.colours});
     }
     platform::PixelBuffer source;
     platform::PixelBuffer target;

@@ -8,6 +8,10 @@
 // nothing is cached: a record or a bitmap is read from its file whenever it is asked for, so
 // what is shown is what the files hold now. Memory: the record offsets and the static element
 // (4 bytes a pixel).
+//
+// Maps of more than largestWholeMap pixels are never held whole: their pairs grow shrunk to
+// shrunkSize() (series/growth_overview.h), and their annotations and static element are left
+// out, since laying them over needs the whole picture.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +26,9 @@
 #include "platform/pixel_buffer.h"
 #include "platform/result.h"
 #include "series/commentary_lines.h"
+#include "series/grey_levels.h"
 #include "series/growth_frame.h"
+#include "series/growth_overview.h"
 #include "series/listing_check.h"
 #include "series/picture_reader.h"
 
@@ -36,7 +42,14 @@ class SeriesData {
     // the picture. An annotation, or the static element when `withStaticElement`, that does
     // not load or has another size is left out (leftOutOverlays() says which and why). Fails
     // with the message naming the first fault.
-    static platform::Result<SeriesData> open(common::MapSeries series, bool withStaticElement);
+    static platform::Result<SeriesData> open(common::MapSeries series, bool withStaticElement,
+                                             std::int64_t largestWholeMap = kLargestWholeMap);
+
+    // 2^26 pixels (8192 x 8192): what a showing program holds whole costs it about 20 bytes a
+    // pixel, 1.3 GB at this size.
+    static constexpr std::int64_t kLargestWholeMap = std::int64_t{1} << 26;
+    // The box a shrunk map fits in unless a program asks for another size.
+    static constexpr common::PictureSize kShrunkBox{1920, 1080};
 
     const common::MapSeries& series() const { return series_; }
     std::int32_t mapCount() const { return series_.mapCount(); }
@@ -61,6 +74,19 @@ class SeriesData {
     platform::Status checkListing(std::int32_t pair, const platform::PixelBuffer& source,
                                   const platform::PixelBuffer& target,
                                   const common::SequenceRecord& record) const;
+
+    // Whether the maps are too large to hold whole, so that growthFrame and greyOverview give
+    // pictures of shrunkSize() rather than of the maps' size.
+    bool shrinksMaps() const { return shrinksMaps_; }
+    common::PictureSize shrunkSize() const { return shrunkSize_; }
+    // The size shrunk pictures take from now on, no larger than the maps on either axis.
+    void setShrunkSize(common::PictureSize size) { shrunkSize_ = size; }
+    // The grey picture of `pair` shrunk (the viewer's picture of maps too large to hold): the
+    // earlier map (white when not `onMap`) with each changing pixel in the grey of its level of
+    // `greys`, `record` being the pair's record. Reads only the earlier map.
+    platform::Result<GrowthFrame> greyOverview(std::int32_t pair,
+                                               const common::SequenceRecord& record,
+                                               const GreyLevels& greys, bool onMap);
 
     // The growing picture of `pair` at step -1: its two maps, its record, the later map's
     // annotation and the static element, read from the files and checked as above.
@@ -87,6 +113,8 @@ class SeriesData {
         : series_(std::move(series)), sequenceData_(std::move(file)) {}
 
     platform::Status indexSequenceFile();
+    platform::Result<GrowthFrame> overview(std::int32_t pair, const common::SequenceRecord& record,
+                                           const OverviewRequest& request);
     platform::Status checkBitmaps(bool withStaticElement);
     platform::Status checkAllRecords();
     platform::Status loadSized(const std::string& path, const char* kind,
@@ -101,6 +129,9 @@ class SeriesData {
     std::vector<std::uint64_t> recordOffsets_;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
+    std::int64_t largestWholeMap_ = kLargestWholeMap;
+    bool shrinksMaps_ = false;
+    common::PictureSize shrunkSize_;
     std::vector<bool> annotationLeftOut_;
     PictureReader pictures_;
     std::optional<platform::PixelBuffer> staticElement_;

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/large_memory.h"
@@ -21,10 +22,12 @@
 
 namespace weaver {
 
-// A cell number of a ChangeNeighbourhood.
-using CellNumber = std::int32_t;
+// A cell number of a ChangeNeighbourhood. Unsigned, because a map of 2^31 pixels may have 2^31
+// cells: the cell count, the end of the last column and the cell after the last one must be
+// numbers too.
+using CellNumber = std::uint32_t;
 // No cell: outside the map, or a pixel that neither changes nor touches a change.
-inline constexpr CellNumber kNoCell = -1;
+inline constexpr CellNumber kNoCell = std::numeric_limits<CellNumber>::max();
 inline constexpr std::int32_t kUnchanged = -1;
 using CellNeighbours = std::array<CellNumber, 8>;
 
@@ -90,7 +93,7 @@ struct ChangeNeighbourhood {
     CellNumber cellAtOrAbove(std::int32_t column, std::int32_t row) const;
 };
 
-// The rasters must have the same size, at most 2^31 - 1 pixels.
+// The rasters must have the same size, at most 2^31 pixels.
 ChangeNeighbourhood buildChangeNeighbourhood(const ClassRaster& source, const ClassRaster& target);
 
 }  // namespace weaver

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <random>
 
 #include "common/map_series.h"
@@ -105,6 +107,21 @@ TEST(ChangeNeighbourhood, MatchesTheRastersOnRandomPairs) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         expectNeighbourhoodOf(pair);
     }
+}
+
+// A map of 2^31 pixels that all change or touch a change has 2^31 cells. Its cell count becomes
+// the end of its last column and the bound of the region scan, and the cell after the last one
+// is where a neighbour search stops: each must stay above the cells before it and apart from
+// kNoCell.
+TEST(ChangeNeighbourhood, NumbersTheCellsOfTheLargestMap) {
+    constexpr std::uint64_t kLargestMap = std::uint64_t{1} << 31;
+    const auto count = static_cast<CellNumber>(kLargestMap);
+    const auto lastCell = static_cast<CellNumber>(kLargestMap - 1);
+    EXPECT_EQ(static_cast<std::uint64_t>(count), kLargestMap);
+    EXPECT_LT(lastCell, count);
+    EXPECT_NE(count, kNoCell);
+    EXPECT_LT(static_cast<std::uint64_t>(count),
+              std::uint64_t{std::numeric_limits<CellNumber>::max()});
 }
 
 }  // namespace
