@@ -15,7 +15,8 @@ html, body { margin: 0; height: 100%; font: 14px/1.3 sans-serif; background: #f4
 body { display: flex; flex-direction: column; }
 #view { flex: 1; position: relative; min-height: 120px; overflow: hidden; cursor: grab; background: #d9d9d6; }
 #view.dragging { cursor: grabbing; }
-#map { position: absolute; left: 0; top: 0; width: 100%; height: 100%; touch-action: none; }
+#map, #preview { position: absolute; left: 0; top: 0; width: 100%; height: 100%; touch-action: none; }
+#preview { pointer-events: none; }
 #year { position: absolute; left: 10px; top: 8px; padding: 2px 8px; background: rgba(255,255,255,.85); font-size: 20px; font-weight: bold; }
 #note { position: absolute; right: 10px; top: 8px; max-width: 50%; padding: 2px 8px; background: rgba(255,255,200,.9); display: none; }
 #commentary { min-height: 1.4em; padding: 4px 10px; background: #fff; }
@@ -32,7 +33,7 @@ body { display: flex; flex-direction: column; }
 </style>
 </head>
 <body>
-<div id="view"><canvas id="map"></canvas><div id="year"></div><div id="note"></div></div>
+<div id="view"><canvas id="map"></canvas><canvas id="preview"></canvas><div id="year"></div><div id="note"></div></div>
 <div id="commentary"></div>
 <div id="controls">
   <button id="play" title="Play or pause (Space)">&#9654; Play</button>
@@ -46,6 +47,9 @@ body { display: flex; flex-direction: column; }
 <script>
 "use strict";
 const storyStarted = performance.now();
+// When the phases of opening ended, for the measuring hook.
+const storyMarks = {};
+const storyMark = (name) => { if (!(name in storyMarks)) storyMarks[name] = performance.now(); };
 const STORY = /*STORY-DATA*/;
 const storyErrors = [];
 window.addEventListener("error", (e) => storyErrors.push(String(e.message)));
@@ -171,8 +175,10 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   }
   const loading = (async () => {
     const [run, runColour, gap, colour, order] = streamReaders(await inflate(STORY.streams));
+    storyMark("inflated");
     before.places = readPicture(run, runColour);
     readLists(gap, colour, order, before.places);
+    storyMark("decoded");
   })();
   loading.catch((e) => showNote("The maps cannot be shown: " + e.message + "."));
 
@@ -324,6 +330,26 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     return {
       name: "webgl",
       tiles: tiles.length,
+      // Resolves once the card has done everything asked of it so far, looking between the
+      // page's tasks rather than blocking it; after a second it waits outright (reading a pixel
+      // back), so a fence that is never signalled cannot keep the page waiting.
+      finished() {
+        const sync = gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0);
+        gl.flush();
+        const since = performance.now();
+        return new Promise((resolve) => {
+          const poll = () => {
+            if (gl.getSyncParameter(sync, gl.SYNC_STATUS) !== gl.SIGNALED && performance.now() - since < 1000) {
+              setTimeout(poll, 5);
+              return;
+            }
+            gl.deleteSync(sync);
+            gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+            resolve();
+          };
+          poll();
+        });
+      },
       draw(frame, step, camera) {
         gl.viewport(0, 0, canvas.width, canvas.height);
         gl.disable(gl.SCISSOR_TEST);
@@ -376,6 +402,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     let shownKey = null, beforePair = null;
     return {
       name: "canvas",
+      finished: () => Promise.resolve(),
       draw(frame, step, camera) {
         const key = frame.pair + " " + step;
         if (key !== shownKey) {
@@ -405,15 +432,87 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     };
   }
 
+  // --- The first frames, composed at the screen's size on a 2D canvas laid over the map while
+  // the renderer that follows is set up (creating a WebGL context, compiling its shader and
+  // uploading the map take a second or more on a software renderer). Each screen pixel shows the
+  // map pixel under its centre, as the shader chooses it (with its 32-bit arithmetic).
+  function previewRenderer(target) {
+    // Kept in memory rather than on the card: it is written whole for every frame.
+    const context = target.getContext("2d", { alpha: false, willReadFrequently: true });
+    const background = 0xffd6d9d9;  // #d9d9d6 as the canvas holds it
+    let image = null, words = null, lines = null;
+    // For each screen column (or row) the map column it shows (-1 none), and for each map column
+    // the first screen column showing it and how many do.
+    function mapLines(screen, origin, scale, size) {
+      const shown = new Int32Array(screen).fill(-1), first = new Int32Array(size).fill(-1), count = new Int32Array(size);
+      const o = Math.fround(origin), s = Math.fround(scale);
+      for (let at = 0; at < screen; ++at) {
+        const m = Math.floor(Math.fround(Math.fround(at + 0.5 - o) / s));
+        if (m < 0 || m >= size) continue;
+        shown[at] = m;
+        if (first[m] < 0) first[m] = at;
+        ++count[m];
+      }
+      return { shown, first, count };
+    }
+    return {
+      name: "preview",
+      finished: () => Promise.resolve(),
+      draw(frame, step, camera) {
+        const w = target.width, h = target.height;
+        if (!image || image.width !== w || image.height !== h) {
+          image = context.createImageData(w, h);
+          words = new Uint32Array(image.data.buffer);
+        }
+        const key = w + " " + h + " " + camera.x + " " + camera.y + " " + camera.scale;
+        if (!lines || lines.key !== key) {
+          lines = { key, columns: mapLines(w, camera.x, camera.scale, W), rows: mapLines(h, camera.y, camera.scale, H) };
+        }
+        const { columns, rows } = lines, places = frame.places;
+        words.fill(background);
+        for (let y = 0; y < h; ++y) {
+          const row = rows.shown[y];
+          if (row < 0) continue;
+          for (let x = 0, at = y * w, base = row * W; x < w; ++x, ++at) {
+            const column = columns.shown[x];
+            if (column >= 0) words[at] = palette[places[base + column]];
+          }
+        }
+        const [from, to] = frame.growing, last = step + 1;
+        for (let e = from; e < to; ++e) {
+          if (lists.order[e] > last) continue;
+          const pixel = lists.pixel[e], column = pixel % W, row = (pixel - column) / W;
+          const left = columns.first[column], top = rows.first[row];
+          if (left < 0 || top < 0) continue;
+          const colour = palette[lists.colour[e]];
+          for (let y = top; y < top + rows.count[row]; ++y) words.fill(colour, y * w + left, y * w + left + columns.count[column]);
+        }
+        context.putImageData(image, 0, 0);
+      },
+      read(x, y, w, h) {
+        return new Uint8Array(context.getImageData(x, y, w, h).data.buffer);
+      },
+    };
+  }
+
   function showNote(text) { const n = $("note"); n.textContent = text; n.style.display = "block"; }
 
-  let renderer = null;
-  try {
-    renderer = webglRenderer();
-  } catch (e) {
-    showNote("WebGL failed (" + e.message + "): drawn without it.");
+  // The preview draws until the renderer that follows it has drawn its first frame.
+  const hashWords = location.hash.slice(1).split("&");
+  const preview = $("preview");
+  const firstRenderer = previewRenderer(preview);
+  let renderer = firstRenderer;
+  function setUpRenderer() {
+    let next = null;
+    try {
+      next = webglRenderer();
+    } catch (e) {
+      showNote("WebGL failed (" + e.message + "): drawn without it.");
+    }
+    if (!next) next = canvasRenderer();
+    storyMark("renderer");
+    return next;
   }
-  if (!renderer) renderer = canvasRenderer();
 
   // --- The view: device pixels per map pixel, and where the map's corner is.
   const camera = { scale: 1, x: 0, y: 0, fitted: true };
@@ -430,6 +529,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     const h = Math.max(1, Math.round(view.clientHeight * ratio));
     if (w !== canvas.width || h !== canvas.height) {
       canvas.width = w; canvas.height = h;
+      if (renderer.name === "preview") { preview.width = w; preview.height = h; }
       if (camera.fitted) fit();
       draw();
     }
@@ -589,21 +689,55 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   // "#position=N" opens the page at the slider's position N.
   const asked = /[#&]position=(\d+)/.exec(location.hash);
   const ready = show(asked ? Number(asked[1]) : 0);
+  // Once the first frame is on the screen, the renderer that follows is set up and draws the
+  // frame shown then; it takes over when the frame is complete, so no step waits for it.
+  const afterPaint = () => new Promise((resolve) => {
+    let done = false;
+    const once = () => { if (!done) { done = true; setTimeout(resolve, 0); } };
+    requestAnimationFrame(once);
+    setTimeout(once, 50);
+  });
+  const settled = ready.then(afterPaint).then(() => {
+    const next = setUpRenderer();
+    const position = positions[current];
+    next.draw(frameOf(position.pair), position.step, camera);
+    return next.finished().then(() => {
+      renderer = next;
+      preview.style.display = "none";
+      storyMark("settled");
+      return draw();
+    });
+  });
+  settled.catch((e) => storyErrors.push(String(e)));
 
   // The page's own test hook, for the browser test and for measuring: "#probe" runs it.
-  window.story = { positions, ticks, renderer: renderer.name, tiles: renderer.tiles || 1, camera, show, draw, zoomAbout,
-                   setPlaying, ready, errors: storyErrors,
+  window.story = { positions, ticks, renderer: () => renderer.name, tiles: () => renderer.tiles || 1, camera, show, draw,
+                   zoomAbout, setPlaying, ready, settled, errors: storyErrors,
                    current: () => current, openedMs: () => drawnOnce,
                    read: (x, y, w, h) => renderer.read(x, y, w, h) };
-  const hashWords = location.hash.slice(1).split("&");
-  if (hashWords.includes("probe")) ready.then(probe).catch((e) => storyErrors.push(String(e)));
+  if (hashWords.includes("probe")) settled.then(probe).catch((e) => storyErrors.push(String(e)));
   if (hashWords.includes("measure")) ready.then(measure).catch((e) => storyErrors.push(String(e)));
 
   // How long the page took to show its first picture, and the slowest and the median time to show
   // a step (decoding, uploading and drawing, until the pixels can be read), within and across pairs.
+  // The step right after opening is timed alone; the others once the renderer that follows the
+  // preview has taken over, as is playing.
   async function measure() {
-    const lines = ["renderer " + renderer.name, "opened-ms " + drawnOnce.toFixed(1),
-                   "script-to-frame-ms " + (drawnOnce - storyStarted).toFixed(1)];
+    const lines = ["opened-ms " + drawnOnce.toFixed(1), "script-to-frame-ms " + (drawnOnce - storyStarted).toFixed(1)];
+    {
+      const start = performance.now();
+      await show(Math.min(1, positions.length - 1));
+      renderer.read(0, 0, 1, 1);
+      lines.push("first-step-ms " + (performance.now() - start).toFixed(1) + " by " + renderer.name);
+    }
+    await settled;
+    // Reading a pixel back waits until the frame is really drawn, the graphics card's (or its
+    // software stand-in's) work included.
+    renderer.read(0, 0, 1, 1);
+    const phases = ["script " + storyStarted.toFixed(1)];
+    for (const [name, ms] of Object.entries(storyMarks)) phases.push(name + " " + ms.toFixed(1));
+    lines.unshift("renderer " + renderer.name);
+    lines.push("phases-ms " + phases.join(", "));
     const within = [], across = [];
     for (let i = 1; i < positions.length; i += Math.max(1, Math.floor(positions.length / 60))) {
       const start = performance.now();
@@ -636,14 +770,9 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     const lines = ["renderer " + renderer.name, "opened-ms " + drawnOnce.toFixed(1)];
     const w = Math.min(W, canvas.width), h = Math.min(H, canvas.height);
     camera.scale = 1; camera.x = 0; camera.y = 0; camera.fitted = false;
-    let slowest = 0;
-    for (let i = 0; i < positions.length; i += Math.max(1, Math.floor(positions.length / 40))) {
-      const start = performance.now();
-      await show(i);
-      const pixels = renderer.read(0, 0, w, h);
-      slowest = Math.max(slowest, performance.now() - start);
-      // Every pixel as six hex digits, or with "&hash" the FNV-1a hash of their red, green and
-      // blue bytes (for larger maps).
+    // Every pixel as six hex digits, or with "&hash" the FNV-1a hash of their red, green and blue
+    // bytes (for larger maps).
+    const pixelText = (pixels) => {
       let hex = "", hash = 0x811c9dc5;
       for (let k = 0; k < w * h; ++k) {
         if (hashWords.includes("hash")) {
@@ -652,12 +781,41 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
           hex += ((pixels[4 * k] << 16) | (pixels[4 * k + 1] << 8) | pixels[4 * k + 2]).toString(16).padStart(6, "0");
         }
       }
-      if (hashWords.includes("hash")) hex = (hash >>> 0).toString(16).padStart(8, "0");
-      const p = positions[i];
-      lines.push("frame " + p.pair + " " + p.step + " " + w + " " + h + " " + hex);
+      return hashWords.includes("hash") ? (hash >>> 0).toString(16).padStart(8, "0") : hex;
+    };
+    // The preview draws every frame sampled too, on its own canvas.
+    preview.width = canvas.width; preview.height = canvas.height;
+    const previewOf = (position, width, height) => {
+      firstRenderer.draw(frameOf(position.pair), position.step, camera);
+      return firstRenderer.read(0, 0, width, height);
+    };
+    let slowest = 0;
+    for (let i = 0; i < positions.length; i += Math.max(1, Math.floor(positions.length / 40))) {
+      const start = performance.now();
+      await show(i);
+      const pixels = renderer.read(0, 0, w, h);
+      slowest = Math.max(slowest, performance.now() - start);
+      const p = positions[i], place = p.pair + " " + p.step + " " + w + " " + h + " ";
+      lines.push("frame " + place + pixelText(pixels));
+      lines.push("preview-frame " + place + pixelText(previewOf(p, w, h)));
     }
     lines.push("slowest-step-ms " + slowest.toFixed(1));
     lines.push("tiles " + (renderer.tiles || 1));
+    // The preview and the renderer show the same map pixel on every screen pixel, halfway through
+    // the first growth, with the map fitted to the window and made smaller still.
+    await show(Math.min(positions.length - 1, 1 + (STORY.pairs.length ? STORY.pairs[0][2] >> 1 : 0)));
+    let differing = 0;
+    for (const shrink of [1, 0.37]) {
+      fit();
+      zoomAbout(canvas.width / 2, canvas.height / 2, shrink);
+      await drawing;
+      const shown = renderer.read(0, 0, canvas.width, canvas.height);
+      const previewed = previewOf(positions[current], canvas.width, canvas.height);
+      for (let k = 0; k < shown.length; k += 4) {
+        if (shown[k] !== previewed[k] || shown[k + 1] !== previewed[k + 1] || shown[k + 2] !== previewed[k + 2]) ++differing;
+      }
+    }
+    lines.push("preview-differences " + differing);
     // Zoom with the wheel about the centre of map pixel (1, 1), then look at the screen there.
     await show(0);
     fit();
