@@ -199,14 +199,22 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     const vertexSource = `#version 300 es
       in vec2 corner;
       void main() { gl_Position = vec4(corner, 0.0, 1.0); }`;
-    const fragmentSource = `#version 300 es
+    // The map's shader, in two forms: one draws the frame, the other writes into the view's
+    // texture, for every screen pixel, the colours it shows before and after growing and its
+    // order value plus one, so that the steps that follow at the same view cost one texel each.
+    const mapSource = (toView) => `#version 300 es
       precision highp float; precision highp int;
       uniform highp usampler2D places, blocks, atlas;
       uniform sampler2D palette;
       uniform int step, atlasSlots;
       uniform vec2 origin, tileCorner, tileSize;
       uniform float scale, viewHeight;
-      out vec4 colour;
+      out ${toView ? "uvec4" : "vec4"} colour;
+      vec4 paletteColour(uint place) { return texelFetch(palette, ivec2(int(place % 256u), int(place / 256u)), 0); }
+      uint rgbOf(uint place) {
+        uvec3 bytes = uvec3(round(paletteColour(place).rgb * 255.0));
+        return bytes.r | (bytes.g << 8) | (bytes.b << 16);
+      }
       void main() {
         vec2 screen = vec2(gl_FragCoord.x, viewHeight - gl_FragCoord.y);
         vec2 p = floor((screen - origin) / scale) - tileCorner;
@@ -215,12 +223,25 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
         uint place = texelFetch(places, at, 0).r;
         ivec2 m = at + ivec2(tileCorner);
         uint slot = texelFetch(blocks, m / 16, 0).r;
+        uvec2 change = uvec2(place, 0u);  // later colour, order + 1
         if (slot > 0u) {
           int s = int(slot) - 1;
-          uvec2 change = texelFetch(atlas, ivec2(s % atlasSlots, s / atlasSlots) * 16 + m % 16, 0).rg;
-          if (change.g > 0u && change.g <= uint(step + 1)) place = change.r;  // later colour, order + 1
+          change = texelFetch(atlas, ivec2(s % atlasSlots, s / atlasSlots) * 16 + m % 16, 0).rg;
         }
-        colour = vec4(texelFetch(palette, ivec2(int(place % 256u), int(place / 256u)), 0).rgb, 1.0);
+        ${toView ? `colour = uvec4(rgbOf(place), rgbOf(change.r), change.g, 1u);` :
+                   `if (change.g > 0u && change.g <= uint(step + 1)) place = change.r;
+        colour = vec4(paletteColour(place).rgb, 1.0);`}
+      }`;
+    const viewSource = `#version 300 es
+      precision highp float; precision highp int;
+      uniform highp usampler2D view;
+      uniform int step;
+      out vec4 colour;
+      void main() {
+        uvec4 shown = texelFetch(view, ivec2(gl_FragCoord.xy), 0);
+        if (shown.a == 0u) discard;
+        uint rgb = shown.b > 0u && shown.b <= uint(step + 1) ? shown.g : shown.r;
+        colour = vec4(vec3(uvec3(rgb, rgb >> 8, rgb >> 16) & 255u) / 255.0, 1.0);
       }`;
     function shader(type, source) {
       const s = gl.createShader(type);
@@ -229,26 +250,31 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       if (!gl.getShaderParameter(s, gl.COMPILE_STATUS)) throw new Error(gl.getShaderInfoLog(s));
       return s;
     }
-    const program = gl.createProgram();
-    gl.attachShader(program, shader(gl.VERTEX_SHADER, vertexSource));
-    gl.attachShader(program, shader(gl.FRAGMENT_SHADER, fragmentSource));
-    gl.linkProgram(program);
-    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) throw new Error(gl.getProgramInfoLog(program));
-    gl.useProgram(program);
+    const vertexShader = shader(gl.VERTEX_SHADER, vertexSource);
+    function programOf(fragmentSource, samplers) {
+      const program = gl.createProgram();
+      gl.attachShader(program, vertexShader);
+      gl.attachShader(program, shader(gl.FRAGMENT_SHADER, fragmentSource));
+      gl.bindAttribLocation(program, 0, "corner");
+      gl.linkProgram(program);
+      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) throw new Error(gl.getProgramInfoLog(program));
+      gl.useProgram(program);
+      const u = {};
+      for (const name of ["step", "origin", "tileCorner", "tileSize", "scale", "viewHeight", "atlasSlots"]) {
+        u[name] = gl.getUniformLocation(program, name);
+      }
+      for (const [name, unit] of Object.entries(samplers)) gl.uniform1i(gl.getUniformLocation(program, name), unit);
+      return { program, u };
+    }
+    const mapSamplers = { places: 0, blocks: 1, atlas: 2, palette: 3 };
+    const direct = programOf(mapSource(false), mapSamplers);
+    const toView = programOf(mapSource(true), mapSamplers);
+    const fromView = programOf(viewSource, { view: 4 });
     const buffer = gl.createBuffer();
     gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
     gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
-    const corner = gl.getAttribLocation(program, "corner");
-    gl.enableVertexAttribArray(corner);
-    gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
-    const at = (name) => gl.getUniformLocation(program, name);
-    const u = { step: at("step"), origin: at("origin"), tileCorner: at("tileCorner"),
-                tileSize: at("tileSize"), scale: at("scale"), viewHeight: at("viewHeight"),
-                atlasSlots: at("atlasSlots") };
-    gl.uniform1i(at("places"), 0);
-    gl.uniform1i(at("blocks"), 1);
-    gl.uniform1i(at("atlas"), 2);
-    gl.uniform1i(at("palette"), 3);
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
     gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
     const [placesFormat, placesType] = Places === Uint16Array ? [gl.R16UI, gl.UNSIGNED_SHORT] : [gl.R8UI, gl.UNSIGNED_BYTE];
     const texture = (unit) => {
@@ -273,7 +299,10 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     // changes few blocks, so this costs little to build and to upload.
     const blockColumns = Math.ceil(W / 16), blockRows = Math.ceil(H / 16);
     const atlasSlots = Math.max(1, Math.floor(Math.min(gl.getParameter(gl.MAX_TEXTURE_SIZE), 4096) / 16));
-    gl.uniform1i(u.atlasSlots, atlasSlots);
+    for (const { program, u } of [direct, toView]) {
+      gl.useProgram(program);
+      gl.uniform1i(u.atlasSlots, atlasSlots);
+    }
     const blocksTexture = texture(1), atlasTexture = texture(2);
     let atlasPair = null;
     function uploadGrowth(pair, [from, to]) {
@@ -327,6 +356,54 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       }
       tile.uploaded = true;
     }
+    // Draws the map's tiles with one of its shaders: on the screen, or into the view's texture.
+    function drawMap({ program, u }, frame, step, camera) {
+      gl.useProgram(program);
+      gl.enable(gl.SCISSOR_TEST);
+      gl.uniform1i(u.step, step);
+      gl.uniform2f(u.origin, camera.x, camera.y);
+      gl.uniform1f(u.scale, camera.scale);
+      gl.uniform1f(u.viewHeight, canvas.height);
+      for (const tile of tiles) {
+        // The tile's place on the screen; tiles off the screen are neither drawn nor refreshed
+        // until they come into view.
+        const left = Math.max(0, Math.floor(camera.x + tile.x * camera.scale));
+        const top = Math.max(0, Math.floor(camera.y + tile.y * camera.scale));
+        const right = Math.min(canvas.width, Math.ceil(camera.x + (tile.x + tile.w) * camera.scale));
+        const bottom = Math.min(canvas.height, Math.ceil(camera.y + (tile.y + tile.h) * camera.scale));
+        if (right <= left || bottom <= top) {
+          if (tile.uploaded && dirty.first <= tile.y + tile.h - 1 && dirty.last >= tile.y) tile.uploaded = false;
+          continue;
+        }
+        upload(tile, frame.places);
+        gl.scissor(left, canvas.height - bottom, right - left, bottom - top);
+        gl.uniform2f(u.tileCorner, tile.x, tile.y);
+        gl.uniform2f(u.tileSize, tile.w, tile.h);
+        gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+      }
+      gl.disable(gl.SCISSOR_TEST);
+      dirty.first = H; dirty.last = -1;
+    }
+    // The view's texture: for every screen pixel, what the map's shader found there.
+    let lastView = null;
+    const viewTexture = { view: null, texture: texture(4), width: 0, height: 0, framebuffer: gl.createFramebuffer() };
+    function writeView(frame, camera, view) {
+      gl.activeTexture(gl.TEXTURE4);
+      gl.bindTexture(gl.TEXTURE_2D, viewTexture.texture);
+      if (viewTexture.width !== canvas.width || viewTexture.height !== canvas.height) {
+        viewTexture.width = canvas.width; viewTexture.height = canvas.height;
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA32UI, canvas.width, canvas.height, 0, gl.RGBA_INTEGER, gl.UNSIGNED_INT, null);
+        gl.bindFramebuffer(gl.FRAMEBUFFER, viewTexture.framebuffer);
+        gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, viewTexture.texture, 0);
+      }
+      gl.bindFramebuffer(gl.FRAMEBUFFER, viewTexture.framebuffer);
+      gl.viewport(0, 0, canvas.width, canvas.height);
+      gl.disable(gl.SCISSOR_TEST);
+      gl.clearBufferuiv(gl.COLOR, 0, new Uint32Array(4));
+      drawMap(toView, frame, 0, camera);
+      gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+      viewTexture.view = view;
+    }
     return {
       name: "webgl",
       tiles: tiles.length,
@@ -350,35 +427,25 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
           poll();
         });
       },
+      // A view drawn once is drawn directly (panning and zooming draw each view once); drawn
+      // again at another step, its texture is written and the frames that follow read it.
       draw(frame, step, camera) {
+        const view = [canvas.width, canvas.height, camera.x, camera.y, camera.scale, frame.pair].join(" ");
+        const same = view === lastView && dirty.first > dirty.last;
+        lastView = view;
+        if (frame.pair !== atlasPair) uploadGrowth(frame.pair, frame.growing);
+        if (same && view !== viewTexture.view) writeView(frame, camera, view);
         gl.viewport(0, 0, canvas.width, canvas.height);
         gl.disable(gl.SCISSOR_TEST);
         gl.clearColor(0.851, 0.851, 0.839, 1.0);
         gl.clear(gl.COLOR_BUFFER_BIT);
-        gl.enable(gl.SCISSOR_TEST);
-        gl.uniform1i(u.step, step);
-        gl.uniform2f(u.origin, camera.x, camera.y);
-        gl.uniform1f(u.scale, camera.scale);
-        gl.uniform1f(u.viewHeight, canvas.height);
-        if (frame.pair !== atlasPair) uploadGrowth(frame.pair, frame.growing);
-        for (const tile of tiles) {
-          // The tile's place on the screen; tiles off the screen are neither drawn nor refreshed
-          // until they come into view.
-          const left = Math.max(0, Math.floor(camera.x + tile.x * camera.scale));
-          const top = Math.max(0, Math.floor(camera.y + tile.y * camera.scale));
-          const right = Math.min(canvas.width, Math.ceil(camera.x + (tile.x + tile.w) * camera.scale));
-          const bottom = Math.min(canvas.height, Math.ceil(camera.y + (tile.y + tile.h) * camera.scale));
-          if (right <= left || bottom <= top) {
-            if (tile.uploaded && dirty.first <= tile.y + tile.h - 1 && dirty.last >= tile.y) tile.uploaded = false;
-            continue;
-          }
-          upload(tile, frame.places);
-          gl.scissor(left, canvas.height - bottom, right - left, bottom - top);
-          gl.uniform2f(u.tileCorner, tile.x, tile.y);
-          gl.uniform2f(u.tileSize, tile.w, tile.h);
+        if (same) {
+          gl.useProgram(fromView.program);
+          gl.uniform1i(fromView.u.step, step);
           gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+        } else {
+          drawMap(direct, frame, step, camera);
         }
-        dirty.first = H; dirty.last = -1;
       },
       read(x, y, w, h) {
         const out = new Uint8Array(w * h * 4);
@@ -802,13 +869,15 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     lines.push("slowest-step-ms " + slowest.toFixed(1));
     lines.push("tiles " + (renderer.tiles || 1));
     // The preview and the renderer show the same map pixel on every screen pixel, halfway through
-    // the first growth, with the map fitted to the window and made smaller still.
-    await show(Math.min(positions.length - 1, 1 + (STORY.pairs.length ? STORY.pairs[0][2] >> 1 : 0)));
+    // the first growth, with the map fitted to the window and made smaller still; the renderer
+    // draws the view once before, so that it shows this step from the view's texture.
+    const halfway = Math.min(positions.length - 1, 1 + (STORY.pairs.length ? STORY.pairs[0][2] >> 1 : 0));
     let differing = 0;
     for (const shrink of [1, 0.37]) {
       fit();
       zoomAbout(canvas.width / 2, canvas.height / 2, shrink);
-      await drawing;
+      await show(halfway - 1);
+      await show(halfway);
       const shown = renderer.read(0, 0, canvas.width, canvas.height);
       const previewed = previewOf(positions[current], canvas.width, canvas.height);
       for (let k = 0; k < shown.length; k += 4) {
