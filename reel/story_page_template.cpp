@@ -305,6 +305,9 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     }
     const blocksTexture = texture(1), atlasTexture = texture(2);
     let atlasPair = null;
+    // Palette places and order values plus one fit 16 bits unless a pair has 65 535 steps or more.
+    const [atlasFormat, atlasType, AtlasTexels] = Orders === Uint16Array ? [gl.RG16UI, gl.UNSIGNED_SHORT, Uint16Array]
+                                                                         : [gl.RG32UI, gl.UNSIGNED_INT, Uint32Array];
     function uploadGrowth(pair, [from, to]) {
       const blocks = new Uint32Array(blockColumns * blockRows);
       let slots = 0;
@@ -313,7 +316,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
         if (blocks[block] === 0) blocks[block] = ++slots;
       }
       const atlasRows = Math.max(1, Math.ceil(slots / atlasSlots));
-      const atlas = new Uint32Array(atlasSlots * 16 * atlasRows * 16 * 2);
+      const atlas = new AtlasTexels(atlasSlots * 16 * atlasRows * 16 * 2);
       for (let e = from; e < to; ++e) {
         const pixel = lists.pixel[e], x = pixel % W, y = Math.floor(pixel / W);
         const slot = blocks[Math.floor(y / 16) * blockColumns + Math.floor(x / 16)] - 1;
@@ -329,7 +332,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       gl.texImage2D(gl.TEXTURE_2D, 0, gl.R32UI, blockColumns, blockRows, 0, gl.RED_INTEGER, gl.UNSIGNED_INT, blocks);
       gl.activeTexture(gl.TEXTURE2);
       gl.bindTexture(gl.TEXTURE_2D, atlasTexture);
-      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RG32UI, atlasSlots * 16, atlasRows * 16, 0, gl.RG_INTEGER, gl.UNSIGNED_INT, atlas);
+      gl.texImage2D(gl.TEXTURE_2D, 0, atlasFormat, atlasSlots * 16, atlasRows * 16, 0, gl.RG_INTEGER, atlasType, atlas);
       atlasPair = pair;
     }
     texture(3);
@@ -649,8 +652,14 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     });
     return drawing;
   }
+  // The texts change only between a map and its growth: left alone otherwise, playing does not
+  // lay the page out again for every frame.
+  let textsShown = null;
   function showTexts() {
     const position = positions[current];
+    const texts = position.map + " " + position.growing;
+    if (texts === textsShown) return;
+    textsShown = texts;
     const label = STORY.maps[position.map].label;
     $("year").textContent = position.growing ? label + " \u2192 " + STORY.maps[position.map + 1].label : label;
     $("year").style.display = STORY.label ? "" : "none";
