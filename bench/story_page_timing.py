@@ -5,9 +5,12 @@
 
 Opens the page with its "#measure" hook and prints, for every run, what the hook found: the
 renderer, how long after the navigation started the first frame was drawn ("opened-ms") and
-after the page's script started ("script-to-frame-ms"), the median and slowest time to show a
-step within a pair and across pairs (drawing and reading one pixel back), and the frames drawn
-per second while playing. WebGL runs on SwiftShader (software), or `--canvas` turns WebGL off.
+after the page's script started ("script-to-frame-ms"), how long the step right after opening
+took and who drew it ("first-step-ms": the preview while the renderer is being set up), when
+each phase of opening ended ("phases-ms": the script started, the maps were inflated and
+decoded, the renderer was created, and it took over from the preview, "settled"), then, once it
+has taken over, the median and slowest time to show a step within a pair and across pairs
+(drawing and reading one pixel back), and the frames drawn per second while playing. WebGL runs on SwiftShader (software), or `--canvas` turns WebGL off.
 Chromium is driven over its DevTools pipe, so nothing but the page runs in the browser; a page
 that draws with WebGL is opened once beforehand, so the GPU process is up before timing starts.
 """
@@ -29,7 +32,7 @@ class DevTools:
     def __init__(self, flags):
         self.to_browser_read, self.to_browser = os.pipe()
         self.from_browser, self.from_browser_write = os.pipe()
-        self.profile = tempfile.TemporaryDirectory()
+        self.profile = tempfile.TemporaryDirectory(ignore_cleanup_errors=True)
 
         def pipes():
             os.dup2(self.to_browser_read, 3)

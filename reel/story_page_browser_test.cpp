@@ -50,6 +50,10 @@ struct Probe {
     std::string renderer;
     int tiles = 0;                    // the textures the map was cut into
     std::vector<std::string> frames;  // "pair step width height hex"
+    // The same frames as the preview composes them while the page sets its renderer up, and the
+    // screen pixels where the two differ with the map fitted to the window and shrunk further.
+    std::vector<std::string> previewFrames;
+    int previewDifferences = -1;
     double zoomRatio = 0;  // the scale after zooming in, over the scale that fits the window
     int zoomColours = 0;   // colours in a block of 4 x 4 screen pixels under the pointer
     std::string zoomColour;
@@ -79,6 +83,10 @@ Probe readProbe(const std::string& dom) {
             words >> probe.tiles;
         } else if (key == "frame") {
             probe.frames.push_back(line.substr(6));
+        } else if (key == "preview-frame") {
+            probe.previewFrames.push_back(line.substr(14));
+        } else if (key == "preview-differences") {
+            words >> probe.previewDifferences;
         } else if (key == "zoom") {
             words >> probe.zoomRatio >> probe.zoomColours >> probe.zoomColour;
         } else if (key == "played") {
@@ -174,6 +182,7 @@ TEST_P(StoryPageInBrowser, ShowsEveryStepAsReelFilmsItAndZoomsAndPlays) {
         }
     }
     EXPECT_EQ(probe.frames, expected);
+    EXPECT_EQ(probe.previewFrames, expected);
     // Five wheel turns in about map pixel (1, 1): it stays under the pointer, sharp, larger.
     EXPECT_GT(probe.zoomRatio, 10.0);
     EXPECT_EQ(probe.zoomColours, 1);
@@ -216,6 +225,10 @@ TEST(StoryPageOfARealSeries, ShowsTheStepsAsReelFilmsThem) {
     EXPECT_EQ(probe.tiles, 9);
     EXPECT_EQ(probe.errors, " 0 ");
     ASSERT_GT(probe.frames.size(), 10u);
+    // Fitted, 256 map pixels fall on fewer screen pixels only once shrunk: both ways of drawing
+    // must pick the same one for each screen pixel.
+    EXPECT_EQ(probe.previewFrames, probe.frames);
+    EXPECT_EQ(probe.previewDifferences, 0);
 
     series::SeriesData data = testing_support::test_series::openSeriesData(folder);
     for (const std::string& frame : probe.frames) {

@@ -15,7 +15,8 @@ html, body { margin: 0; height: 100%; font: 14px/1.3 sans-serif; background: #f4
 body { display: flex; flex-direction: column; }
 #view { flex: 1; position: relative; min-height: 120px; overflow: hidden; cursor: grab; background: #d9d9d6; }
 #view.dragging { cursor: grabbing; }
-#map { position: absolute; left: 0; top: 0; width: 100%; height: 100%; touch-action: none; }
+#map, #preview { position: absolute; left: 0; top: 0; width: 100%; height: 100%; touch-action: none; }
+#preview { pointer-events: none; }
 #year { position: absolute; left: 10px; top: 8px; padding: 2px 8px; background: rgba(255,255,255,.85); font-size: 20px; font-weight: bold; }
 #note { position: absolute; right: 10px; top: 8px; max-width: 50%; padding: 2px 8px; background: rgba(255,255,200,.9); display: none; }
 #commentary { min-height: 1.4em; padding: 4px 10px; background: #fff; }
@@ -32,7 +33,7 @@ body { display: flex; flex-direction: column; }
 </style>
 </head>
 <body>
-<div id="view"><canvas id="map"></canvas><div id="year"></div><div id="note"></div></div>
+<div id="view"><canvas id="map"></canvas><canvas id="preview"></canvas><div id="year"></div><div id="note"></div></div>
 <div id="commentary"></div>
 <div id="controls">
   <button id="play" title="Play or pause (Space)">&#9654; Play</button>
@@ -46,6 +47,9 @@ body { display: flex; flex-direction: column; }
 <script>
 "use strict";
 const storyStarted = performance.now();
+// When the phases of opening ended, for the measuring hook.
+const storyMarks = {};
+const storyMark = (name) => { if (!(name in storyMarks)) storyMarks[name] = performance.now(); };
 const STORY = /*STORY-DATA*/;
 const storyErrors = [];
 window.addEventListener("error", (e) => storyErrors.push(String(e.message)));
@@ -171,8 +175,10 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   }
   const loading = (async () => {
     const [run, runColour, gap, colour, order] = streamReaders(await inflate(STORY.streams));
+    storyMark("inflated");
     before.places = readPicture(run, runColour);
     readLists(gap, colour, order, before.places);
+    storyMark("decoded");
   })();
   loading.catch((e) => showNote("The maps cannot be shown: " + e.message + "."));
 
@@ -193,14 +199,22 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     const vertexSource = `#version 300 es
       in vec2 corner;
       void main() { gl_Position = vec4(corner, 0.0, 1.0); }`;
-    const fragmentSource = `#version 300 es
+    // The map's shader, in two forms: one draws the frame, the other writes into the view's
+    // texture, for every screen pixel, the colours it shows before and after growing and its
+    // order value plus one, so that the steps that follow at the same view cost one texel each.
+    const mapSource = (toView) => `#version 300 es
       precision highp float; precision highp int;
       uniform highp usampler2D places, blocks, atlas;
       uniform sampler2D palette;
       uniform int step, atlasSlots;
       uniform vec2 origin, tileCorner, tileSize;
       uniform float scale, viewHeight;
-      out vec4 colour;
+      out ${toView ? "uvec4" : "vec4"} colour;
+      vec4 paletteColour(uint place) { return texelFetch(palette, ivec2(int(place % 256u), int(place / 256u)), 0); }
+      uint rgbOf(uint place) {
+        uvec3 bytes = uvec3(round(paletteColour(place).rgb * 255.0));
+        return bytes.r | (bytes.g << 8) | (bytes.b << 16);
+      }
       void main() {
         vec2 screen = vec2(gl_FragCoord.x, viewHeight - gl_FragCoord.y);
         vec2 p = floor((screen - origin) / scale) - tileCorner;
@@ -209,12 +223,25 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
         uint place = texelFetch(places, at, 0).r;
         ivec2 m = at + ivec2(tileCorner);
         uint slot = texelFetch(blocks, m / 16, 0).r;
+        uvec2 change = uvec2(place, 0u);  // later colour, order + 1
         if (slot > 0u) {
           int s = int(slot) - 1;
-          uvec2 change = texelFetch(atlas, ivec2(s % atlasSlots, s / atlasSlots) * 16 + m % 16, 0).rg;
-          if (change.g > 0u && change.g <= uint(step + 1)) place = change.r;  // later colour, order + 1
+          change = texelFetch(atlas, ivec2(s % atlasSlots, s / atlasSlots) * 16 + m % 16, 0).rg;
         }
-        colour = vec4(texelFetch(palette, ivec2(int(place % 256u), int(place / 256u)), 0).rgb, 1.0);
+        ${toView ? `colour = uvec4(rgbOf(place), rgbOf(change.r), change.g, 1u);` :
+                   `if (change.g > 0u && change.g <= uint(step + 1)) place = change.r;
+        colour = vec4(paletteColour(place).rgb, 1.0);`}
+      }`;
+    const viewSource = `#version 300 es
+      precision highp float; precision highp int;
+      uniform highp usampler2D view;
+      uniform int step;
+      out vec4 colour;
+      void main() {
+        uvec4 shown = texelFetch(view, ivec2(gl_FragCoord.xy), 0);
+        if (shown.a == 0u) discard;
+        uint rgb = shown.b > 0u && shown.b <= uint(step + 1) ? shown.g : shown.r;
+        colour = vec4(vec3(uvec3(rgb, rgb >> 8, rgb >> 16) & 255u) / 255.0, 1.0);
       }`;
     function shader(type, source) {
       const s = gl.createShader(type);
@@ -223,26 +250,31 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       if (!gl.getShaderParameter(s, gl.COMPILE_STATUS)) throw new Error(gl.getShaderInfoLog(s));
       return s;
     }
-    const program = gl.createProgram();
-    gl.attachShader(program, shader(gl.VERTEX_SHADER, vertexSource));
-    gl.attachShader(program, shader(gl.FRAGMENT_SHADER, fragmentSource));
-    gl.linkProgram(program);
-    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) throw new Error(gl.getProgramInfoLog(program));
-    gl.useProgram(program);
+    const vertexShader = shader(gl.VERTEX_SHADER, vertexSource);
+    function programOf(fragmentSource, samplers) {
+      const program = gl.createProgram();
+      gl.attachShader(program, vertexShader);
+      gl.attachShader(program, shader(gl.FRAGMENT_SHADER, fragmentSource));
+      gl.bindAttribLocation(program, 0, "corner");
+      gl.linkProgram(program);
+      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) throw new Error(gl.getProgramInfoLog(program));
+      gl.useProgram(program);
+      const u = {};
+      for (const name of ["step", "origin", "tileCorner", "tileSize", "scale", "viewHeight", "atlasSlots"]) {
+        u[name] = gl.getUniformLocation(program, name);
+      }
+      for (const [name, unit] of Object.entries(samplers)) gl.uniform1i(gl.getUniformLocation(program, name), unit);
+      return { program, u };
+    }
+    const mapSamplers = { places: 0, blocks: 1, atlas: 2, palette: 3 };
+    const direct = programOf(mapSource(false), mapSamplers);
+    const toView = programOf(mapSource(true), mapSamplers);
+    const fromView = programOf(viewSource, { view: 4 });
     const buffer = gl.createBuffer();
     gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
     gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
-    const corner = gl.getAttribLocation(program, "corner");
-    gl.enableVertexAttribArray(corner);
-    gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
-    const at = (name) => gl.getUniformLocation(program, name);
-    const u = { step: at("step"), origin: at("origin"), tileCorner: at("tileCorner"),
-                tileSize: at("tileSize"), scale: at("scale"), viewHeight: at("viewHeight"),
-                atlasSlots: at("atlasSlots") };
-    gl.uniform1i(at("places"), 0);
-    gl.uniform1i(at("blocks"), 1);
-    gl.uniform1i(at("atlas"), 2);
-    gl.uniform1i(at("palette"), 3);
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
     gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
     const [placesFormat, placesType] = Places === Uint16Array ? [gl.R16UI, gl.UNSIGNED_SHORT] : [gl.R8UI, gl.UNSIGNED_BYTE];
     const texture = (unit) => {
@@ -267,9 +299,15 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     // changes few blocks, so this costs little to build and to upload.
     const blockColumns = Math.ceil(W / 16), blockRows = Math.ceil(H / 16);
     const atlasSlots = Math.max(1, Math.floor(Math.min(gl.getParameter(gl.MAX_TEXTURE_SIZE), 4096) / 16));
-    gl.uniform1i(u.atlasSlots, atlasSlots);
+    for (const { program, u } of [direct, toView]) {
+      gl.useProgram(program);
+      gl.uniform1i(u.atlasSlots, atlasSlots);
+    }
     const blocksTexture = texture(1), atlasTexture = texture(2);
     let atlasPair = null;
+    // Palette places and order values plus one fit 16 bits unless a pair has 65 535 steps or more.
+    const [atlasFormat, atlasType, AtlasTexels] = Orders === Uint16Array ? [gl.RG16UI, gl.UNSIGNED_SHORT, Uint16Array]
+                                                                         : [gl.RG32UI, gl.UNSIGNED_INT, Uint32Array];
     function uploadGrowth(pair, [from, to]) {
       const blocks = new Uint32Array(blockColumns * blockRows);
       let slots = 0;
@@ -278,7 +316,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
         if (blocks[block] === 0) blocks[block] = ++slots;
       }
       const atlasRows = Math.max(1, Math.ceil(slots / atlasSlots));
-      const atlas = new Uint32Array(atlasSlots * 16 * atlasRows * 16 * 2);
+      const atlas = new AtlasTexels(atlasSlots * 16 * atlasRows * 16 * 2);
       for (let e = from; e < to; ++e) {
         const pixel = lists.pixel[e], x = pixel % W, y = Math.floor(pixel / W);
         const slot = blocks[Math.floor(y / 16) * blockColumns + Math.floor(x / 16)] - 1;
@@ -294,7 +332,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       gl.texImage2D(gl.TEXTURE_2D, 0, gl.R32UI, blockColumns, blockRows, 0, gl.RED_INTEGER, gl.UNSIGNED_INT, blocks);
       gl.activeTexture(gl.TEXTURE2);
       gl.bindTexture(gl.TEXTURE_2D, atlasTexture);
-      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RG32UI, atlasSlots * 16, atlasRows * 16, 0, gl.RG_INTEGER, gl.UNSIGNED_INT, atlas);
+      gl.texImage2D(gl.TEXTURE_2D, 0, atlasFormat, atlasSlots * 16, atlasRows * 16, 0, gl.RG_INTEGER, atlasType, atlas);
       atlasPair = pair;
     }
     texture(3);
@@ -321,38 +359,96 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       }
       tile.uploaded = true;
     }
+    // Draws the map's tiles with one of its shaders: on the screen, or into the view's texture.
+    function drawMap({ program, u }, frame, step, camera) {
+      gl.useProgram(program);
+      gl.enable(gl.SCISSOR_TEST);
+      gl.uniform1i(u.step, step);
+      gl.uniform2f(u.origin, camera.x, camera.y);
+      gl.uniform1f(u.scale, camera.scale);
+      gl.uniform1f(u.viewHeight, canvas.height);
+      for (const tile of tiles) {
+        // The tile's place on the screen; tiles off the screen are neither drawn nor refreshed
+        // until they come into view.
+        const left = Math.max(0, Math.floor(camera.x + tile.x * camera.scale));
+        const top = Math.max(0, Math.floor(camera.y + tile.y * camera.scale));
+        const right = Math.min(canvas.width, Math.ceil(camera.x + (tile.x + tile.w) * camera.scale));
+        const bottom = Math.min(canvas.height, Math.ceil(camera.y + (tile.y + tile.h) * camera.scale));
+        if (right <= left || bottom <= top) {
+          if (tile.uploaded && dirty.first <= tile.y + tile.h - 1 && dirty.last >= tile.y) tile.uploaded = false;
+          continue;
+        }
+        upload(tile, frame.places);
+        gl.scissor(left, canvas.height - bottom, right - left, bottom - top);
+        gl.uniform2f(u.tileCorner, tile.x, tile.y);
+        gl.uniform2f(u.tileSize, tile.w, tile.h);
+        gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+      }
+      gl.disable(gl.SCISSOR_TEST);
+      dirty.first = H; dirty.last = -1;
+    }
+    // The view's texture: for every screen pixel, what the map's shader found there.
+    let lastView = null;
+    const viewTexture = { view: null, texture: texture(4), width: 0, height: 0, framebuffer: gl.createFramebuffer() };
+    function writeView(frame, camera, view) {
+      gl.activeTexture(gl.TEXTURE4);
+      gl.bindTexture(gl.TEXTURE_2D, viewTexture.texture);
+      if (viewTexture.width !== canvas.width || viewTexture.height !== canvas.height) {
+        viewTexture.width = canvas.width; viewTexture.height = canvas.height;
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA32UI, canvas.width, canvas.height, 0, gl.RGBA_INTEGER, gl.UNSIGNED_INT, null);
+        gl.bindFramebuffer(gl.FRAMEBUFFER, viewTexture.framebuffer);
+        gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, viewTexture.texture, 0);
+      }
+      gl.bindFramebuffer(gl.FRAMEBUFFER, viewTexture.framebuffer);
+      gl.viewport(0, 0, canvas.width, canvas.height);
+      gl.disable(gl.SCISSOR_TEST);
+      gl.clearBufferuiv(gl.COLOR, 0, new Uint32Array(4));
+      drawMap(toView, frame, 0, camera);
+      gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+      viewTexture.view = view;
+    }
     return {
       name: "webgl",
       tiles: tiles.length,
+      // Resolves once the card has done everything asked of it so far, looking between the
+      // page's tasks rather than blocking it; after a second it waits outright (reading a pixel
+      // back), so a fence that is never signalled cannot keep the page waiting.
+      finished() {
+        const sync = gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0);
+        gl.flush();
+        const since = performance.now();
+        return new Promise((resolve) => {
+          const poll = () => {
+            if (gl.getSyncParameter(sync, gl.SYNC_STATUS) !== gl.SIGNALED && performance.now() - since < 1000) {
+              setTimeout(poll, 5);
+              return;
+            }
+            gl.deleteSync(sync);
+            gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+            resolve();
+          };
+          poll();
+        });
+      },
+      // A view drawn once is drawn directly (panning and zooming draw each view once); drawn
+      // again at another step, its texture is written and the frames that follow read it.
       draw(frame, step, camera) {
+        const view = [canvas.width, canvas.height, camera.x, camera.y, camera.scale, frame.pair].join(" ");
+        const same = view === lastView && dirty.first > dirty.last;
+        lastView = view;
+        if (frame.pair !== atlasPair) uploadGrowth(frame.pair, frame.growing);
+        if (same && view !== viewTexture.view) writeView(frame, camera, view);
         gl.viewport(0, 0, canvas.width, canvas.height);
         gl.disable(gl.SCISSOR_TEST);
         gl.clearColor(0.851, 0.851, 0.839, 1.0);
         gl.clear(gl.COLOR_BUFFER_BIT);
-        gl.enable(gl.SCISSOR_TEST);
-        gl.uniform1i(u.step, step);
-        gl.uniform2f(u.origin, camera.x, camera.y);
-        gl.uniform1f(u.scale, camera.scale);
-        gl.uniform1f(u.viewHeight, canvas.height);
-        if (frame.pair !== atlasPair) uploadGrowth(frame.pair, frame.growing);
-        for (const tile of tiles) {
-          // The tile's place on the screen; tiles off the screen are neither drawn nor refreshed
-          // until they come into view.
-          const left = Math.max(0, Math.floor(camera.x + tile.x * camera.scale));
-          const top = Math.max(0, Math.floor(camera.y + tile.y * camera.scale));
-          const right = Math.min(canvas.width, Math.ceil(camera.x + (tile.x + tile.w) * camera.scale));
-          const bottom = Math.min(canvas.height, Math.ceil(camera.y + (tile.y + tile.h) * camera.scale));
-          if (right <= left || bottom <= top) {
-            if (tile.uploaded && dirty.first <= tile.y + tile.h - 1 && dirty.last >= tile.y) tile.uploaded = false;
-            continue;
-          }
-          upload(tile, frame.places);
-          gl.scissor(left, canvas.height - bottom, right - left, bottom - top);
-          gl.uniform2f(u.tileCorner, tile.x, tile.y);
-          gl.uniform2f(u.tileSize, tile.w, tile.h);
+        if (same) {
+          gl.useProgram(fromView.program);
+          gl.uniform1i(fromView.u.step, step);
           gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+        } else {
+          drawMap(direct, frame, step, camera);
         }
-        dirty.first = H; dirty.last = -1;
       },
       read(x, y, w, h) {
         const out = new Uint8Array(w * h * 4);
@@ -376,6 +472,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     let shownKey = null, beforePair = null;
     return {
       name: "canvas",
+      finished: () => Promise.resolve(),
       draw(frame, step, camera) {
         const key = frame.pair + " " + step;
         if (key !== shownKey) {
@@ -405,15 +502,87 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     };
   }
 
+  // --- The first frames, composed at the screen's size on a 2D canvas laid over the map while
+  // the renderer that follows is set up (creating a WebGL context, compiling its shader and
+  // uploading the map take a second or more on a software renderer). Each screen pixel shows the
+  // map pixel under its centre, as the shader chooses it (with its 32-bit arithmetic).
+  function previewRenderer(target) {
+    // Kept in memory rather than on the card: it is written whole for every frame.
+    const context = target.getContext("2d", { alpha: false, willReadFrequently: true });
+    const background = 0xffd6d9d9;  // #d9d9d6 as the canvas holds it
+    let image = null, words = null, lines = null;
+    // For each screen column (or row) the map column it shows (-1 none), and for each map column
+    // the first screen column showing it and how many do.
+    function mapLines(screen, origin, scale, size) {
+      const shown = new Int32Array(screen).fill(-1), first = new Int32Array(size).fill(-1), count = new Int32Array(size);
+      const o = Math.fround(origin), s = Math.fround(scale);
+      for (let at = 0; at < screen; ++at) {
+        const m = Math.floor(Math.fround(Math.fround(at + 0.5 - o) / s));
+        if (m < 0 || m >= size) continue;
+        shown[at] = m;
+        if (first[m] < 0) first[m] = at;
+        ++count[m];
+      }
+      return { shown, first, count };
+    }
+    return {
+      name: "preview",
+      finished: () => Promise.resolve(),
+      draw(frame, step, camera) {
+        const w = target.width, h = target.height;
+        if (!image || image.width !== w || image.height !== h) {
+          image = context.createImageData(w, h);
+          words = new Uint32Array(image.data.buffer);
+        }
+        const key = w + " " + h + " " + camera.x + " " + camera.y + " " + camera.scale;
+        if (!lines || lines.key !== key) {
+          lines = { key, columns: mapLines(w, camera.x, camera.scale, W), rows: mapLines(h, camera.y, camera.scale, H) };
+        }
+        const { columns, rows } = lines, places = frame.places;
+        words.fill(background);
+        for (let y = 0; y < h; ++y) {
+          const row = rows.shown[y];
+          if (row < 0) continue;
+          for (let x = 0, at = y * w, base = row * W; x < w; ++x, ++at) {
+            const column = columns.shown[x];
+            if (column >= 0) words[at] = palette[places[base + column]];
+          }
+        }
+        const [from, to] = frame.growing, last = step + 1;
+        for (let e = from; e < to; ++e) {
+          if (lists.order[e] > last) continue;
+          const pixel = lists.pixel[e], column = pixel % W, row = (pixel - column) / W;
+          const left = columns.first[column], top = rows.first[row];
+          if (left < 0 || top < 0) continue;
+          const colour = palette[lists.colour[e]];
+          for (let y = top; y < top + rows.count[row]; ++y) words.fill(colour, y * w + left, y * w + left + columns.count[column]);
+        }
+        context.putImageData(image, 0, 0);
+      },
+      read(x, y, w, h) {
+        return new Uint8Array(context.getImageData(x, y, w, h).data.buffer);
+      },
+    };
+  }
+
   function showNote(text) { const n = $("note"); n.textContent = text; n.style.display = "block"; }
 
-  let renderer = null;
-  try {
-    renderer = webglRenderer();
-  } catch (e) {
-    showNote("WebGL failed (" + e.message + "): drawn without it.");
+  // The preview draws until the renderer that follows it has drawn its first frame.
+  const hashWords = location.hash.slice(1).split("&");
+  const preview = $("preview");
+  const firstRenderer = previewRenderer(preview);
+  let renderer = firstRenderer;
+  function setUpRenderer() {
+    let next = null;
+    try {
+      next = webglRenderer();
+    } catch (e) {
+      showNote("WebGL failed (" + e.message + "): drawn without it.");
+    }
+    if (!next) next = canvasRenderer();
+    storyMark("renderer");
+    return next;
   }
-  if (!renderer) renderer = canvasRenderer();
 
   // --- The view: device pixels per map pixel, and where the map's corner is.
   const camera = { scale: 1, x: 0, y: 0, fitted: true };
@@ -430,6 +599,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     const h = Math.max(1, Math.round(view.clientHeight * ratio));
     if (w !== canvas.width || h !== canvas.height) {
       canvas.width = w; canvas.height = h;
+      if (renderer.name === "preview") { preview.width = w; preview.height = h; }
       if (camera.fitted) fit();
       draw();
     }
@@ -482,8 +652,14 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     });
     return drawing;
   }
+  // The texts change only between a map and its growth: left alone otherwise, playing does not
+  // lay the page out again for every frame.
+  let textsShown = null;
   function showTexts() {
     const position = positions[current];
+    const texts = position.map + " " + position.growing;
+    if (texts === textsShown) return;
+    textsShown = texts;
     const label = STORY.maps[position.map].label;
     $("year").textContent = position.growing ? label + " \u2192 " + STORY.maps[position.map + 1].label : label;
     $("year").style.display = STORY.label ? "" : "none";
@@ -589,21 +765,55 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   // "#position=N" opens the page at the slider's position N.
   const asked = /[#&]position=(\d+)/.exec(location.hash);
   const ready = show(asked ? Number(asked[1]) : 0);
+  // Once the first frame is on the screen, the renderer that follows is set up and draws the
+  // frame shown then; it takes over when the frame is complete, so no step waits for it.
+  const afterPaint = () => new Promise((resolve) => {
+    let done = false;
+    const once = () => { if (!done) { done = true; setTimeout(resolve, 0); } };
+    requestAnimationFrame(once);
+    setTimeout(once, 50);
+  });
+  const settled = ready.then(afterPaint).then(() => {
+    const next = setUpRenderer();
+    const position = positions[current];
+    next.draw(frameOf(position.pair), position.step, camera);
+    return next.finished().then(() => {
+      renderer = next;
+      preview.style.display = "none";
+      storyMark("settled");
+      return draw();
+    });
+  });
+  settled.catch((e) => storyErrors.push(String(e)));
 
   // The page's own test hook, for the browser test and for measuring: "#probe" runs it.
-  window.story = { positions, ticks, renderer: renderer.name, tiles: renderer.tiles || 1, camera, show, draw, zoomAbout,
-                   setPlaying, ready, errors: storyErrors,
+  window.story = { positions, ticks, renderer: () => renderer.name, tiles: () => renderer.tiles || 1, camera, show, draw,
+                   zoomAbout, setPlaying, ready, settled, errors: storyErrors,
                    current: () => current, openedMs: () => drawnOnce,
                    read: (x, y, w, h) => renderer.read(x, y, w, h) };
-  const hashWords = location.hash.slice(1).split("&");
-  if (hashWords.includes("probe")) ready.then(probe).catch((e) => storyErrors.push(String(e)));
+  if (hashWords.includes("probe")) settled.then(probe).catch((e) => storyErrors.push(String(e)));
   if (hashWords.includes("measure")) ready.then(measure).catch((e) => storyErrors.push(String(e)));
 
   // How long the page took to show its first picture, and the slowest and the median time to show
   // a step (decoding, uploading and drawing, until the pixels can be read), within and across pairs.
+  // The step right after opening is timed alone; the others once the renderer that follows the
+  // preview has taken over, as is playing.
   async function measure() {
-    const lines = ["renderer " + renderer.name, "opened-ms " + drawnOnce.toFixed(1),
-                   "script-to-frame-ms " + (drawnOnce - storyStarted).toFixed(1)];
+    const lines = ["opened-ms " + drawnOnce.toFixed(1), "script-to-frame-ms " + (drawnOnce - storyStarted).toFixed(1)];
+    {
+      const start = performance.now();
+      await show(Math.min(1, positions.length - 1));
+      renderer.read(0, 0, 1, 1);
+      lines.push("first-step-ms " + (performance.now() - start).toFixed(1) + " by " + renderer.name);
+    }
+    await settled;
+    // Reading a pixel back waits until the frame is really drawn, the graphics card's (or its
+    // software stand-in's) work included.
+    renderer.read(0, 0, 1, 1);
+    const phases = ["script " + storyStarted.toFixed(1)];
+    for (const [name, ms] of Object.entries(storyMarks)) phases.push(name + " " + ms.toFixed(1));
+    lines.unshift("renderer " + renderer.name);
+    lines.push("phases-ms " + phases.join(", "));
     const within = [], across = [];
     for (let i = 1; i < positions.length; i += Math.max(1, Math.floor(positions.length / 60))) {
       const start = performance.now();
@@ -636,14 +846,9 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     const lines = ["renderer " + renderer.name, "opened-ms " + drawnOnce.toFixed(1)];
     const w = Math.min(W, canvas.width), h = Math.min(H, canvas.height);
     camera.scale = 1; camera.x = 0; camera.y = 0; camera.fitted = false;
-    let slowest = 0;
-    for (let i = 0; i < positions.length; i += Math.max(1, Math.floor(positions.length / 40))) {
-      const start = performance.now();
-      await show(i);
-      const pixels = renderer.read(0, 0, w, h);
-      slowest = Math.max(slowest, performance.now() - start);
-      // Every pixel as six hex digits, or with "&hash" the FNV-1a hash of their red, green and
-      // blue bytes (for larger maps).
+    // Every pixel as six hex digits, or with "&hash" the FNV-1a hash of their red, green and blue
+    // bytes (for larger maps).
+    const pixelText = (pixels) => {
       let hex = "", hash = 0x811c9dc5;
       for (let k = 0; k < w * h; ++k) {
         if (hashWords.includes("hash")) {
@@ -652,12 +857,43 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
           hex += ((pixels[4 * k] << 16) | (pixels[4 * k + 1] << 8) | pixels[4 * k + 2]).toString(16).padStart(6, "0");
         }
       }
-      if (hashWords.includes("hash")) hex = (hash >>> 0).toString(16).padStart(8, "0");
-      const p = positions[i];
-      lines.push("frame " + p.pair + " " + p.step + " " + w + " " + h + " " + hex);
+      return hashWords.includes("hash") ? (hash >>> 0).toString(16).padStart(8, "0") : hex;
+    };
+    // The preview draws every frame sampled too, on its own canvas.
+    preview.width = canvas.width; preview.height = canvas.height;
+    const previewOf = (position, width, height) => {
+      firstRenderer.draw(frameOf(position.pair), position.step, camera);
+      return firstRenderer.read(0, 0, width, height);
+    };
+    let slowest = 0;
+    for (let i = 0; i < positions.length; i += Math.max(1, Math.floor(positions.length / 40))) {
+      const start = performance.now();
+      await show(i);
+      const pixels = renderer.read(0, 0, w, h);
+      slowest = Math.max(slowest, performance.now() - start);
+      const p = positions[i], place = p.pair + " " + p.step + " " + w + " " + h + " ";
+      lines.push("frame " + place + pixelText(pixels));
+      lines.push("preview-frame " + place + pixelText(previewOf(p, w, h)));
     }
     lines.push("slowest-step-ms " + slowest.toFixed(1));
     lines.push("tiles " + (renderer.tiles || 1));
+    // The preview and the renderer show the same map pixel on every screen pixel, halfway through
+    // the first growth, with the map fitted to the window and made smaller still; the renderer
+    // draws the view once before, so that it shows this step from the view's texture.
+    const halfway = Math.min(positions.length - 1, 1 + (STORY.pairs.length ? STORY.pairs[0][2] >> 1 : 0));
+    let differing = 0;
+    for (const shrink of [1, 0.37]) {
+      fit();
+      zoomAbout(canvas.width / 2, canvas.height / 2, shrink);
+      await show(halfway - 1);
+      await show(halfway);
+      const shown = renderer.read(0, 0, canvas.width, canvas.height);
+      const previewed = previewOf(positions[current], canvas.width, canvas.height);
+      for (let k = 0; k < shown.length; k += 4) {
+        if (shown[k] !== previewed[k] || shown[k + 1] !== previewed[k + 1] || shown[k + 2] !== previewed[k + 2]) ++differing;
+      }
+    }
+    lines.push("preview-differences " + differing);
     // Zoom with the wheel about the centre of map pixel (1, 1), then look at the screen there.
     await show(0);
     fit();
