@@ -32,9 +32,8 @@ int main(int argc, char** argv) {
         return common::kExitStopped;
     }
     platform::catchInterruptions();
-    const int status = series::runViewerFrontEnd(start.directory, [&](series::SeriesData& series) {
-        return reel::makeFilm(series, *options);
-    });
+    const int status = series::runViewerFrontEnd(
+        start.series, [&](series::SeriesData& series) { return reel::makeFilm(series, *options); });
     platform::pauseForKey();
     return status;
 }
