@@ -10,33 +10,14 @@
 #include <limits>
 #include <mutex>
 
+#include "platform/gdal_module_support.h"
+
 namespace platform {
 namespace {
 
-// GDAL reports a fault through a handler that prints it by default; the guard silences it for
-// the calls in its scope and gives the message of the last fault as the reason. Handlers and
-// the last fault are kept per thread, so readers on several threads do not mix their reasons.
-class QuietGdalErrors {
-  public:
-    QuietGdalErrors() {
-        CPLPushErrorHandler(CPLQuietErrorHandler);
-        CPLErrorReset();
-    }
-    ~QuietGdalErrors() { CPLPopErrorHandler(); }
-    QuietGdalErrors(const QuietGdalErrors&) = delete;
-    QuietGdalErrors& operator=(const QuietGdalErrors&) = delete;
-
-    // GDAL's message, or `otherwise` when GDAL gave none.
-    static std::string reason(const std::string& otherwise) {
-        const char* message = CPLGetLastErrorMsg();
-        return message != nullptr && *message != '\0' ? std::string(message) : otherwise;
-    }
-};
-
-void registerDriversOnce() {
-    static std::once_flag registered;
-    std::call_once(registered, [] { GDALAllRegister(); });
-}
+using gdal_module::handleOf;
+using gdal_module::QuietGdalErrors;
+using gdal_module::registerDriversOnce;
 
 Result<RasterValueType> valueTypeOf(GDALDataType type) {
     switch (type) {
@@ -173,10 +154,6 @@ bool sameSystem(const std::string& first, const std::string& second) {
     return same;
 }
 
-GDALDatasetH handleOf(GdalDataset* dataset) {
-    return reinterpret_cast<GDALDatasetH>(dataset);
-}
-
 void closeRaster(GdalDataset* dataset) {
     if (dataset != nullptr) {
         GDALClose(handleOf(dataset));
@@ -250,13 +227,21 @@ Status readBlueGreenRed(GdalDataset* dataset, std::int32_t firstRow, std::int32_
     return {};
 }
 
-constexpr GdalModule kModule = {openRaster,       closeRaster, readValues,
-                                readBlueGreenRed, blockHeight, sameSystem};
+constexpr GdalModule kModule = {openRaster,
+                                closeRaster,
+                                readValues,
+                                readBlueGreenRed,
+                                blockHeight,
+                                sameSystem,
+                                gdal_module::createInt32,
+                                gdal_module::writeInt32Rows,
+                                gdal_module::finishWriting,
+                                gdal_module::metadataItem};
 
 }  // namespace
 }  // namespace platform
 
 extern "C" __attribute__((visibility("default"))) const platform::GdalModule*
-maploom_gdal_module_v1() {
+maploom_gdal_module_v2() {
     return &platform::kModule;
 }

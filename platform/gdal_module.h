@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gdal_raster.h"
+#include "platform/gdal_writing.h"
 #include "platform/result.h"
 
 namespace platform {
@@ -42,10 +43,23 @@ struct GdalModule {
                                std::int32_t width, std::uint8_t* bgr);
     std::int32_t (*blockHeight)(GdalDataset* dataset, std::int32_t band);
     bool (*sameCoordinateSystem)(const std::string& first, const std::string& second);
+
+    // Creates the raster of `layout` at `path` for writing; on success `dataset` is open until
+    // finishWriting() or close().
+    Status (*createInt32)(const std::string& path, const Int32RasterLayout& layout,
+                          GdalDataset*& dataset);
+    // Writes rows of band `band` (counted from 0), width values a row. The caller checks the
+    // bounds.
+    Status (*writeInt32Rows)(GdalDataset* dataset, std::int32_t band, std::int32_t firstRow,
+                             std::int32_t rowCount, std::int32_t width, const std::int32_t* values);
+    // Flushes and closes a raster created for writing; the dataset is closed even when it fails.
+    Status (*finishWriting)(GdalDataset* dataset);
+    // The metadata item `name` of the raster at `path`; empty when there is none.
+    std::string (*metadataItem)(const std::string& path, const std::string& name);
 };
 
-// The name of the function the module exports: `const GdalModule* maploom_gdal_module_v1()`.
-inline constexpr const char* kGdalModuleEntry = "maploom_gdal_module_v1";
+// The name of the function the module exports: `const GdalModule* maploom_gdal_module_v2()`.
+inline constexpr const char* kGdalModuleEntry = "maploom_gdal_module_v2";
 // The module's file name.
 inline constexpr const char* kGdalModuleFile = "libmaploom_gdal.so";
 
