@@ -23,6 +23,8 @@ struct RasterDescription {
     std::int32_t height = 0;
     std::vector<RasterBandInfo> bands;
     Georeference georeference;
+    // The bands are stored pixel by pixel (INTERLEAVE=PIXEL): reading one decodes them all.
+    bool bandsInterleaved = false;
 };
 
 // An open raster of the module; only the module looks inside.
@@ -41,6 +43,9 @@ struct GdalModule {
     // Rows of bands 1 to 3 as blue, green, red bytes.
     Status (*readBlueGreenRed)(GdalDataset* dataset, std::int32_t firstRow, std::int32_t rowCount,
                                std::int32_t width, std::uint8_t* bgr);
+    // Every band of a raster of Byte bands, one after another, width x height values each.
+    Status (*readAllBytes)(GdalDataset* dataset, std::int32_t width, std::int32_t height,
+                           std::int32_t bandCount, std::uint8_t* values);
     std::int32_t (*blockHeight)(GdalDataset* dataset, std::int32_t band);
     bool (*sameCoordinateSystem)(const std::string& first, const std::string& second);
 
@@ -58,8 +63,8 @@ struct GdalModule {
     std::string (*metadataItem)(const std::string& path, const std::string& name);
 };
 
-// The name of the function the module exports: `const GdalModule* maploom_gdal_module_v2()`.
-inline constexpr const char* kGdalModuleEntry = "maploom_gdal_module_v2";
+// The name of the function the module exports: `const GdalModule* maploom_gdal_module_v3()`.
+inline constexpr const char* kGdalModuleEntry = "maploom_gdal_module_v3";
 // The module's file name.
 inline constexpr const char* kGdalModuleFile = "libmaploom_gdal.so";
 
