@@ -56,12 +56,7 @@ void readWord(std::string_view word, bool takesRequiredWord, CommandLine& line) 
         line.requiredWord = std::string(word);
         return;
     }
-    if (!line.folder.empty()) {
-        refuse(line, "only one folder can be given, not both " + inQuotes(line.folder) + " and " +
-                         inQuotes(word));
-        return;
-    }
-    line.folder = std::string(word);
+    line.seriesWords.emplace_back(word);
 }
 
 std::string asDirectoryPrefix(const std::string& folder) {
@@ -133,10 +128,13 @@ std::string usageText(const ProgramDescription& program) {
         required += " ";
     }
     std::string text =
-        "Usage: " + std::string(program.name) + " [options] " + required + "[folder]\n" +
+        "Usage: " + std::string(program.name) + " [options] " + required + "[folder | maps...]\n" +
         std::string(program.purpose) +
         "\nThe folder is the one to work in; it defaults to the current one. It may also\n"
-        "be a raster file (a GeoTIFF) of several bands, one map per band.\n\n"
+        "be a raster file (a GeoTIFF) of several bands, one map per band. Or name two or\n"
+        "more maps (landcover2001.tif landcover2015.tif, or landcover*.tif): they are\n"
+        "taken in name order, and the files of the series lie beside the first, named\n"
+        "after the first and the last (landcover2001..landcover2015.SequenceMap.dat).\n\n"
         "Options:\n";
     auto addOption = [&](std::string_view name, std::string_view description) {
         std::string padded(name);
@@ -165,21 +163,27 @@ ProgramStart startProgram(int argc, const char* const* argv, const ProgramDescri
         start.answered = answer(start.line, program);
         return start;
     }
-    if (!start.line.folder.empty()) {
-        const platform::Status folder = platform::checkDirectory(start.line.folder);
-        if (!folder && isSeriesFile(start.line.folder)) {
-            start.directory = start.line.folder;
+    const std::vector<std::string>& words = start.line.seriesWords;
+    if (words.size() > 1) {
+        start.series = SeriesPlace::ofMapFiles(words);
+        return start;
+    }
+    const std::string given = words.empty() ? "" : words.front();
+    if (!given.empty()) {
+        const platform::Status folder = platform::checkDirectory(given);
+        if (!folder && isSeriesFile(given)) {
+            start.series = given;
             return start;
         }
         if (!folder) {
             // The line itself is sound, so the usage text would not help here.
-            printLine(std::string(program.name) + ": cannot work in " +
-                      inQuotes(start.line.folder) + ": " + folder.reason());
+            printLine(std::string(program.name) + ": cannot work in " + inQuotes(given) + ": " +
+                      folder.reason());
             start.answered = kExitStopped;
             return start;
         }
     }
-    start.directory = asDirectoryPrefix(start.line.folder);
+    start.series = asDirectoryPrefix(given);
     return start;
 }
 

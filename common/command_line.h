@@ -1,11 +1,12 @@
 // The few command-line words the programs understand: their options (switches and options that
-// take a value), one optional folder to work in, --help and --version.
+// take a value), the series to work on (one optional folder or file of bands, or two or more map
+// files), --help and --version.
 //
 // Every program's main follows one pattern:
 //
 //     const common::ProgramStart start = common::startProgram(argc, argv, kProgram);
 //     if (start.answered) return *start.answered;   // --help, --version or a refused line
-//     ... run on start.directory with start.line's options ...
+//     ... run on start.series with start.line's options ...
 #pragma once
 
 #include <map>
@@ -13,6 +14,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "common/map_series_place.h"
 
 namespace common {
 
@@ -41,8 +45,10 @@ struct CommandLine {
     // given wins) and an empty value for a switch.
     std::map<std::string, std::string, std::less<>> options;
     std::string requiredWord;  // the word before the folder, when the program needs one
-    std::string folder;        // the folder word as given; empty when none was given
-    std::string refusal;       // with kRefuse: what is wrong with the line, for the person
+    // The words that name the series, as given: none (the current folder), a folder or a file
+    // of bands, or the map files.
+    std::vector<std::string> seriesWords;
+    std::string refusal;  // with kRefuse: what is wrong with the line, for the person
 
     bool has(std::string_view option) const { return options.contains(option); }
     // The value given to `option`, or nothing when the option was not given.
@@ -50,10 +56,10 @@ struct CommandLine {
 };
 
 // Reads argv[1 ...]. --help or --version win over everything else; otherwise the first fault
-// refuses the whole line: a word that starts with "-" and is no known option, an option without
-// its value (the end of the line, or a word starting with "--", where the value should be) or a
-// second folder word. With `takesRequiredWord` the first word that is no option is the required
-// word, not the folder.
+// refuses the whole line: a word that starts with "-" and is no known option, or an option
+// without its value (the end of the line, or a word starting with "--", where the value should
+// be). With `takesRequiredWord` the first word that is no option is the required word, not a
+// word of the series.
 CommandLine parseCommandLine(int argc, const char* const* argv,
                              std::span<const CommandLineOption> known,
                              bool takesRequiredWord = false);
@@ -68,14 +74,16 @@ struct ProgramStart {
     // text): the exit status main returns at once, without running and without a pause.
     std::optional<int> answered;
     CommandLine line;
-    // The folder to work in as a directory prefix: empty for the current folder, otherwise the
-    // folder followed by a separator; or the path of a file that holds the series, as given.
-    std::string directory;
+    // The series to work on: a folder as a directory prefix (empty for the current folder,
+    // otherwise the folder followed by a separator), or the path of a file that holds the
+    // series, as given; or, for two or more words, the map files they name.
+    SeriesPlace series{""};
 };
 
 // Parses the line, answers --help, --version and refused lines on the console (a line without
-// the program's required word is refused), and checks that the folder exists and is a folder or
-// a file (a series in one raster file).
+// the program's required word is refused), and checks that one word given for the series is a
+// folder or a file (a series in one raster file). Map files named one by one are checked when
+// the series is read (common::MapSeries::at), so every program says alike what is wrong.
 ProgramStart startProgram(int argc, const char* const* argv, const ProgramDescription& program);
 
 }  // namespace common

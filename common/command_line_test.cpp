@@ -32,31 +32,36 @@ CommandLine parse(const std::vector<const char*>& words) {
 using Action = CommandLine::Action;
 using Options = std::map<std::string, std::string, std::less<>>;
 
-TEST(CommandLine, ReadsOptionsValuesAndTheFolder) {
+TEST(CommandLine, ReadsOptionsValuesAndTheWordsOfTheSeries) {
+    using Words = std::vector<std::string>;
     struct Case {
         std::vector<const char*> words;
         Options options;
-        std::string folder;
+        Words series;
     };
     const Case cases[] = {
-        {{}, {}, ""},
-        {{"--burn-skeleton"}, {{"--burn-skeleton", ""}}, ""},
+        {{}, {}, {}},
+        {{"--burn-skeleton"}, {{"--burn-skeleton", ""}}, {}},
         {{"--burn-skeleton", "--direct-ordering", "--burn-skeleton"},
          {{"--burn-skeleton", ""}, {"--direct-ordering", ""}},
-         ""},
-        {{"--threads", "4"}, {{"--threads", "4"}}, ""},
-        {{"--threads", "4", "--threads", "2"}, {{"--threads", "2"}}, ""},
+         {}},
+        {{"--threads", "4"}, {{"--threads", "4"}}, {}},
+        {{"--threads", "4", "--threads", "2"}, {{"--threads", "2"}}, {}},
         // A value is taken as written, even when it looks like a short option or a folder.
-        {{"--threads", "-1", "maps"}, {{"--threads", "-1"}}, "maps"},
-        {{"series/2020", "--threads", "8"}, {{"--threads", "8"}}, "series/2020"},
-        {{"--direct-ordering", "."}, {{"--direct-ordering", ""}}, "."},
+        {{"--threads", "-1", "maps"}, {{"--threads", "-1"}}, {"maps"}},
+        {{"series/2020", "--threads", "8"}, {{"--threads", "8"}}, {"series/2020"}},
+        {{"--direct-ordering", "."}, {{"--direct-ordering", ""}}, {"."}},
+        // Maps named one by one, kept as given: the series puts them in order.
+        {{"b2015.tif", "--threads", "2", "a2001.tif"},
+         {{"--threads", "2"}},
+         {"b2015.tif", "a2001.tif"}},
     };
     for (const auto& c : cases) {
         const CommandLine line = parse(c.words);
         SCOPED_TRACE(::testing::PrintToString(c.words));
         EXPECT_EQ(line.action, Action::kRun) << line.refusal;
         EXPECT_EQ(line.options, c.options);
-        EXPECT_EQ(line.folder, c.folder);
+        EXPECT_EQ(line.seriesWords, c.series);
     }
 }
 
@@ -79,9 +84,6 @@ TEST(CommandLine, HelpAndVersionWinAndTheFirstFaultRefusesTheLine) {
         {{"--threads", "--burn-skeleton"},
          Action::kRefuse,
          "the option \"--threads\" needs a value N"},
-        {{"one", "two"},
-         Action::kRefuse,
-         "only one folder can be given, not both \"one\" and \"two\""},
         {{"one", "--oops", "two"}, Action::kRefuse, "unknown argument \"--oops\""},
     };
     for (const auto& c : cases) {
@@ -103,8 +105,8 @@ TEST(CommandLine, ValueOfAnOptionNotGivenIsNothing) {
 
 TEST(CommandLine, UsageNamesTheFolderAndEveryOptionWithItsValue) {
     const std::string usage = usageText(kProgram);
-    EXPECT_TRUE(
-        usage.starts_with("Usage: weaver [options] [folder]\nOrders the changing pixels.\n"))
+    EXPECT_TRUE(usage.starts_with(
+        "Usage: weaver [options] [folder | maps...]\nOrders the changing pixels.\n"))
         << usage;
     EXPECT_NE(usage.find("defaults to the current one"), std::string::npos) << usage;
     for (const char* entry : {"  --direct-ordering", "  --threads N ", "  --burn-skeleton",
@@ -118,12 +120,14 @@ TEST(CommandLine, AProgramWithARequiredWordTakesItBeforeTheFolder) {
     const CommandLine line = parseCommandLine(5, argv.data(), kOptions, true);
     EXPECT_EQ(line.action, Action::kRun) << line.refusal;
     EXPECT_EQ(line.requiredWord, "film.gif");
-    EXPECT_EQ(line.folder, "maps");
-    const std::vector<const char*> three = {"reel", "film.gif", "maps", "more"};
-    EXPECT_EQ(parseCommandLine(4, three.data(), kOptions, true).action, Action::kRefuse);
+    EXPECT_EQ(line.seriesWords, std::vector<std::string>{"maps"});
+    const std::vector<const char*> three = {"reel", "film.gif", "a.tif", "b.tif"};
+    const CommandLine named = parseCommandLine(4, three.data(), kOptions, true);
+    EXPECT_EQ(named.requiredWord, "film.gif");
+    EXPECT_EQ(named.seriesWords, (std::vector<std::string>{"a.tif", "b.tif"}));
 
     constexpr ProgramDescription kReel = {"reel", "Films.", kOptions, "output"};
-    EXPECT_TRUE(usageText(kReel).starts_with("Usage: reel [options] output [folder]\n"));
+    EXPECT_TRUE(usageText(kReel).starts_with("Usage: reel [options] output [folder | maps...]\n"));
     const std::vector<const char*> none = {"reel", "--threads", "2"};
     ::testing::internal::CaptureStdout();
     const ProgramStart missing = startProgram(3, none.data(), kReel);
@@ -150,13 +154,14 @@ TEST(ProgramStart, RunsInTheGivenFolderAsADirectoryPrefix) {
     for (const std::string& given : {path, path + "/"}) {
         const Started run = start({given.c_str(), "--threads", "2"});
         EXPECT_FALSE(run.start.answered);
-        EXPECT_EQ(run.start.directory, path + "/");
+        EXPECT_EQ(run.start.series.folder(), path + "/");
+        EXPECT_TRUE(run.start.series.mapFiles().empty());
         EXPECT_EQ(run.start.line.value("--threads"), "2");
         EXPECT_EQ(run.output, "");
     }
     const Started here = start({});
     EXPECT_FALSE(here.start.answered);
-    EXPECT_EQ(here.start.directory, "");
+    EXPECT_EQ(here.start.series.folder(), "");
 }
 
 TEST(ProgramStart, RefusesAMissingFolderWithoutTheUsage) {
@@ -174,7 +179,17 @@ TEST(ProgramStart, TakesAFileAsItIsGiven) {
     testing_support::writeBytes(file, {1, 2});
     const Started run = start({file.c_str()});
     EXPECT_FALSE(run.start.answered);
-    EXPECT_EQ(run.start.directory, file);
+    EXPECT_EQ(run.start.series.folder(), file);
+    EXPECT_EQ(run.output, "");
+}
+
+// Two or more words name the maps; whether they are maps is for the series to say, so that
+// every program gives the same message.
+TEST(ProgramStart, TakesTwoOrMoreWordsAsTheMapsTheyName) {
+    const Started run = start({"landcover2015.tif", "absent.tif", "--threads", "2"});
+    EXPECT_FALSE(run.start.answered);
+    EXPECT_EQ(run.start.series.mapFiles(),
+              (std::vector<std::string>{"landcover2015.tif", "absent.tif"}));
     EXPECT_EQ(run.output, "");
 }
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "common/map_series.h"
+#include "common/sequence_file.h"
 #include "platform/console.h"
 
 namespace common {
@@ -48,6 +50,11 @@ void printMapReport(const MapSeries& series) {
               " in " + placeOfSeries(series) + ".");
     for (const auto& name : series.mapNames()) {
         printLine(name);
+    }
+    // A folder's data file is the "SequenceMap.dat" everyone expects; any other is named.
+    const std::string data = series.dataPath();
+    if (!data.ends_with("/" + std::string(kSequenceFileName)) && data != kSequenceFileName) {
+        printLine("   The data file of this series is " + inQuotes(data) + ".");
     }
     printLine("");
 }

@@ -11,6 +11,8 @@ using platform::RasterValueType;
 using platform::Status;
 
 constexpr std::int64_t kBandColorBytes = std::int64_t{256} << 10;
+// The largest file decoded whole; a larger one is read band by band through GDAL's cache.
+constexpr std::uint64_t kMostDecodedBytes = std::uint64_t{1} << 30;
 
 // A 32-bit value outside 24 bits would share its colour with another class.
 bool fitsColor(RasterValueType type, std::int32_t value) {
@@ -76,9 +78,50 @@ std::int32_t GdalMap::rowsPerBand() const {
         std::clamp<std::int64_t>(blocks * block, 1, std::max(raster().height(), 1)));
 }
 
+bool GdalMap::readsDecodedFile() const {
+    const platform::GdalRaster& file = raster();
+    const std::uint64_t bytes = static_cast<std::uint64_t>(file.width()) *
+                                static_cast<std::uint64_t>(file.height()) *
+                                static_cast<std::uint64_t>(file.bandCount());
+    return !isPicture() && file.bandCount() > 1 && file.bandsInterleaved() &&
+           file.allBandsAreBytes() && bytes <= kMostDecodedBytes;
+}
+
+// As readRows, from the file decoded whole (at the first call).
+Status GdalMap::copyDecodedRows(std::int32_t firstRow, std::int32_t rowCount,
+                                RasterImage& rows) const {
+    const auto width = static_cast<std::size_t>(raster().width());
+    const std::size_t bandBytes = width * static_cast<std::size_t>(raster().height());
+    std::unique_lock<std::mutex> hold(shared_->lock);
+    if (shared_->decoded.empty()) {
+        shared_->decoded.resize(bandBytes * static_cast<std::size_t>(raster().bandCount()));
+        if (Status read = raster().readAllBytes(shared_->decoded); !read) {
+            shared_->decoded = {};
+            return read;
+        }
+    }
+    hold.unlock();
+    rows.resize(raster().width(), rowCount);
+    const std::uint8_t* band =
+        shared_->decoded.data() + bandBytes * static_cast<std::size_t>(band_);
+    for (std::int32_t k = 0; k < rowCount; ++k) {
+        const std::uint8_t* source = band + width * static_cast<std::size_t>(firstRow + k);
+        ColorPixel* target = rows.row(rowCount - 1 - k);
+        for (std::size_t column = 0; column < width; ++column) {
+            target[column] = classColor(source[column]);
+        }
+    }
+    return {};
+}
+
 // Reads raster rows [firstRow, firstRow + rowCount), counted from the top, into `rows`, whose
-// row 0 is the bottom one.
-Status GdalMap::readRows(std::int32_t firstRow, std::int32_t rowCount, RasterImage& rows) const {
+// row 0 is the bottom one; `values` is room for the values read, kept by the caller from band
+// to band so that its pages are faulted in once, not for every band.
+Status GdalMap::readRows(std::int32_t firstRow, std::int32_t rowCount, RasterImage& rows,
+                         std::vector<std::int32_t>& values) const {
+    if (readsDecodedFile()) {
+        return copyDecodedRows(firstRow, rowCount, rows);
+    }
     const std::int32_t width = raster().width();
     const std::size_t perRow = static_cast<std::size_t>(width);
     rows.resize(width, rowCount);
@@ -95,7 +138,7 @@ Status GdalMap::readRows(std::int32_t firstRow, std::int32_t rowCount, RasterIma
         }
         return {};
     }
-    std::vector<std::int32_t> values(perRow * static_cast<std::size_t>(rowCount));
+    values.resize(perRow * static_cast<std::size_t>(rowCount));
     std::unique_lock<std::mutex> hold(shared_->lock);
     if (Status read = raster().readValues(band_, firstRow, rowCount, values); !read) {
         return read;
@@ -120,11 +163,12 @@ Status GdalMap::readBands(const BandReceiver& band) const {
     const std::int32_t height = raster().height();
     const std::int32_t perBand = rowsPerBand();
     RasterImage rows;
+    std::vector<std::int32_t> values;
     // From the bottom of the picture up, as a BMP file stores its rows.
     for (std::int32_t first = (height - 1) / perBand * perBand; height > 0 && first >= 0;
          first -= perBand) {
         const std::int32_t count = std::min(perBand, height - first);
-        if (Status read = readRows(first, count, rows); !read) {
+        if (Status read = readRows(first, count, rows, values); !read) {
             return read;
         }
         band(rows, height - first - count);
@@ -133,7 +177,8 @@ Status GdalMap::readBands(const BandReceiver& band) const {
 }
 
 Status GdalMap::load(RasterImage& image) const {
-    Status read = readRows(0, raster().height(), image);
+    std::vector<std::int32_t> values;
+    Status read = readRows(0, raster().height(), image, values);
     if (!read) {
         image.clear();
     }

@@ -12,10 +12,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "common/bmp_file.h"
 #include "common/raster_image.h"
 #include "platform/gdal_raster.h"
+#include "platform/large_memory.h"
 #include "platform/result.h"
 
 namespace common {
@@ -30,10 +32,15 @@ inline ColorPixel classColor(std::uint32_t value) {
 // blocks it decoded for one band while the others are read: a file that stores its bands pixel
 // by pixel is then decoded once, not once per map. GDAL's handle serves one thread at a time,
 // so every read holds the lock.
+//
+// A file of Byte bands stored pixel by pixel (the MapBiomas shape) is decoded whole at the first
+// read, all bands at once on all cores, into `decoded` (1 byte a value): cheaper than GDAL's
+// block cache, which takes an allocation for every band of every block.
 struct SharedRaster {
     explicit SharedRaster(platform::GdalRaster opened) : raster(std::move(opened)) {}
     platform::GdalRaster raster;
     std::mutex lock;
+    platform::LargeVector<std::uint8_t> decoded;  // every band, one after another; or empty
 };
 
 class GdalMap {
@@ -63,8 +70,11 @@ class GdalMap {
     const platform::GdalRaster& raster() const { return shared_->raster; }
     bool isPicture() const { return band_ < 0; }
     std::int32_t rowsPerBand() const;
-    platform::Status readRows(std::int32_t firstRow, std::int32_t rowCount,
-                              RasterImage& rows) const;
+    platform::Status readRows(std::int32_t firstRow, std::int32_t rowCount, RasterImage& rows,
+                              std::vector<std::int32_t>& values) const;
+    bool readsDecodedFile() const;
+    platform::Status copyDecodedRows(std::int32_t firstRow, std::int32_t rowCount,
+                                     RasterImage& rows) const;
 
     std::shared_ptr<SharedRaster> shared_;
     std::int32_t band_;  // the band read; -1 for a colour picture

@@ -131,6 +131,9 @@ std::string MapSeries::annotationPath(std::int32_t map) const {
 
 std::string MapSeries::mapLabel(std::int32_t map) const {
     const std::string& name = mapName(map);
+    if (!namedPaths_.empty()) {
+        return namedMapLabel(name);
+    }
     if (!bandFile_.empty()) {
         const std::size_t underscore = name.rfind('_');
         const std::string last = underscore == std::string::npos ? "" : name.substr(underscore + 1);

@@ -12,6 +12,11 @@
 // files lie beside it under its own name, so "lorenco_85a22.tif" has
 // "lorenco_85a22.SequenceMap.dat" (and "lorenco_85a22.StaticElement.bmp",
 // "lorenco_85a22.Commentary.txt"), and a second series in the same folder keeps its own.
+// A fourth way names the map files themselves, in any folders and under any names
+// ("landcover2001.tif", "landcover2015.tif"): they are put in the order a folder's listing
+// would give them, and the series' files lie beside the first map, named after the first and
+// the last: "landcover2001..landcover2015.SequenceMap.dat" (and ".StaticElement.bmp",
+// ".Commentary.txt"). Such a series has no annotations.
 //
 // Map i, pair i (map i with map i + 1) and record i of "SequenceMap.dat" mean the same thing in
 // every program, because every program takes the maps in the order this class lists them.
@@ -26,6 +31,7 @@
 
 #include "common/bmp_file.h"
 #include "common/gdal_map.h"
+#include "common/map_series_place.h"
 #include "common/raster_image.h"
 #include "platform/gdal_raster.h"
 #include "platform/result.h"
@@ -43,12 +49,17 @@ class MapSeries {
     // `folder` may also name a raster file of several bands, each a map. A folder's maps are
     // its BMP maps when it has any, otherwise its GeoTIFF maps.
     static platform::Result<MapSeries> inFolder(const std::string& folder);
+    // The series at `place`: the one in its folder, or the maps it names. Named maps are
+    // refused, with the reason, when one is missing or is a folder, when one is named twice,
+    // and when BMP pictures are mixed with rasters read through GDAL.
+    static platform::Result<MapSeries> at(const SeriesPlace& place);
 
     // The folder as it was given; empty for the current directory. For a series in one file,
-    // the folder that holds it.
+    // the folder that holds it; for maps named one by one, the folder of the first.
     const std::string& folder() const { return folder_; }
     // What the maps are, for the map report: "files with the prefix "[map]" and the suffix
-    // ".bmp"" (or ".tif" or ".tiff"), or "bands" for a series in one file.
+    // ".bmp"" (or ".tif" or ".tiff"), "bands" for a series in one file, or "maps named on the
+    // command line".
     const std::string& mapKind() const { return mapKind_; }
     // The raster file that holds every map as a band; empty for a series of map files.
     const std::string& bandFile() const { return bandFile_; }
@@ -60,11 +71,16 @@ class MapSeries {
     const std::string& mapName(std::int32_t map) const { return mapNames_[index(map)]; }
     // The file that holds the map.
     std::string mapPath(std::int32_t map) const {
+        if (!namedPaths_.empty()) {
+            return namedPaths_[index(map)];
+        }
         return bandFile_.empty() ? pathOf(mapName(map)) : bandFile_;
     }
     // What the showing programs call the map: its name without the prefix and the ending, so
     // "[map]1990.bmp" and "[map]1990.tif" are "1990"; for a band, the number after the last "_"
-    // of its description ("mapbiomas_cover_1985" is "1985"), else its name ("band 3").
+    // of its description ("mapbiomas_cover_1985" is "1985"), else its name ("band 3"); for a
+    // map named on the command line, the digits that end its name before the ending
+    // ("landcover2001.tif" is "2001"), else that name ("forest.tif" is "forest").
     std::string mapLabel(std::int32_t map) const;
 
     // Every annotation bitmap found, in listing order.
@@ -108,6 +124,8 @@ class MapSeries {
     static std::size_t index(std::int32_t map) { return static_cast<std::size_t>(map); }
     std::string pathOf(const std::string& name) const { return directoryPrefix_ + name; }
     static platform::Result<MapSeries> inBandFile(const std::string& path);
+    static platform::Result<MapSeries> ofMapFiles(const std::vector<std::string>& paths);
+    static std::string namedMapLabel(const std::string& name);
     void pairAnnotations();
     bool isGdalMap(std::int32_t map) const;
 
@@ -115,9 +133,12 @@ class MapSeries {
     std::string directoryPrefix_;               // empty, or the folder followed by a separator
     std::string bandFile_;                      // the file of a series in one file; empty otherwise
     std::shared_ptr<SharedRaster> bandRaster_;  // that file, open, for all its maps
-    std::string fileStem_;  // "name." for a series in "name.tif"; empty otherwise
+    // "name." for a series in "name.tif", "first..last." for maps named one by one; empty for
+    // a folder
+    std::string fileStem_;
     std::string mapKind_ = "files with the prefix \"[map]\" and the suffix \".bmp\"";
     std::vector<std::string> mapNames_;
+    std::vector<std::string> namedPaths_;  // each map's path, for maps named one by one
     std::vector<std::string> annotationNames_;
     std::vector<std::string> annotationOfMap_;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "testing/test_support.h"
 
 namespace common {
@@ -87,6 +89,42 @@ TEST(MapSeries, TheFirstAnnotationInListingOrderWins) {
     auto series = MapSeries::inFolder(folder.prefix());
     ASSERT_TRUE(series) << series.reason();
     EXPECT_EQ(annotationsOfMaps(*series), std::vector<std::string>{"[ANNOTATION]1.bmp"});
+}
+
+// Maps named one by one, in any order and any folders, are taken in the listing's order (by
+// name without regard to case, then by the whole path), labelled by the year that ends their
+// name, and their series' files lie beside the first, named after the first and the last.
+TEST(MapSeries, TakesNamedMapsInListingOrderAndNamesItsFilesAfterTheEnds) {
+    TemporaryDirectory folder;
+    std::filesystem::create_directories(folder.path() / "late");
+    for (const char* name : {"landcover2015.tif", "LANDCOVER2010.tif", "forest.tif",
+                             "late/forest.tif", "landcover2001.tif"}) {
+        touch(folder, name);
+    }
+    const std::string late = folder.file("late/forest.tif");
+    const std::string earlyForest = folder.file("forest.tif");
+    const std::vector<std::string> given = {late, folder.file("landcover2015.tif"),
+                                            folder.file("LANDCOVER2010.tif"), earlyForest,
+                                            folder.file("landcover2001.tif")};
+    auto series = MapSeries::at(SeriesPlace::ofMapFiles(given));
+    ASSERT_TRUE(series) << series.reason();
+    EXPECT_EQ(series->mapNames(),
+              (std::vector<std::string>{"forest.tif", "forest.tif", "landcover2001.tif",
+                                        "LANDCOVER2010.tif", "landcover2015.tif"}));
+    EXPECT_EQ(series->mapPath(0), earlyForest);
+    EXPECT_EQ(series->mapPath(1), late);
+    std::vector<std::string> labels;
+    for (std::int32_t map = 0; map < series->mapCount(); ++map) {
+        labels.push_back(series->mapLabel(map));
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"forest", "forest", "2001", "2010", "2015"}));
+    EXPECT_EQ(series->folder(), folder.prefix());
+    EXPECT_EQ(series->dataPath(), folder.file("forest..landcover2015.SequenceMap.dat"));
+    EXPECT_EQ(series->partPath(1, 2),
+              folder.file("forest..landcover2015.SequenceMap.dat.part-0001-0002"));
+    EXPECT_EQ(series->commentaryPath(), folder.file("forest..landcover2015.Commentary.txt"));
+    EXPECT_EQ(series->staticElementPath(), folder.file("forest..landcover2015.StaticElement.bmp"));
+    EXPECT_EQ(annotationsOfMaps(*series), std::vector<std::string>(5, ""));
 }
 
 TEST(MapSeries, ReadsTheMapsPicturesAndSaysWhyOneCannotBeRead) {

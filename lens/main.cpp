@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     if (start.answered) {
         return *start.answered;
     }
-    int status = series::runViewerFrontEnd(start.directory, lens::showInWindow);
+    int status = series::runViewerFrontEnd(start.series, lens::showInWindow);
     platform::pauseForKey();
     return status;
 }

@@ -2,6 +2,7 @@
 // programs when a series holds a raster that is not BMP (see gdal_module.h).
 #include "platform/gdal_module.h"
 
+#include <cpl_conv.h>
 #include <cpl_error.h>
 #include <gdal.h>
 #include <ogr_srs_api.h>
@@ -9,34 +10,16 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <string_view>
+
+#include "platform/gdal_module_support.h"
 
 namespace platform {
 namespace {
 
-// GDAL reports a fault through a handler that prints it by default; the guard silences it for
-// the calls in its scope and gives the message of the last fault as the reason. Handlers and
-// the last fault are kept per thread, so readers on several threads do not mix their reasons.
-class QuietGdalErrors {
-  public:
-    QuietGdalErrors() {
-        CPLPushErrorHandler(CPLQuietErrorHandler);
-        CPLErrorReset();
-    }
-    ~QuietGdalErrors() { CPLPopErrorHandler(); }
-    QuietGdalErrors(const QuietGdalErrors&) = delete;
-    QuietGdalErrors& operator=(const QuietGdalErrors&) = delete;
-
-    // GDAL's message, or `otherwise` when GDAL gave none.
-    static std::string reason(const std::string& otherwise) {
-        const char* message = CPLGetLastErrorMsg();
-        return message != nullptr && *message != '\0' ? std::string(message) : otherwise;
-    }
-};
-
-void registerDriversOnce() {
-    static std::once_flag registered;
-    std::call_once(registered, [] { GDALAllRegister(); });
-}
+using gdal_module::handleOf;
+using gdal_module::QuietGdalErrors;
+using gdal_module::registerDriversOnce;
 
 Result<RasterValueType> valueTypeOf(GDALDataType type) {
     switch (type) {
@@ -173,8 +156,15 @@ bool sameSystem(const std::string& first, const std::string& second) {
     return same;
 }
 
-GDALDatasetH handleOf(GdalDataset* dataset) {
-    return reinterpret_cast<GDALDatasetH>(dataset);
+// GDAL keeps every block it decoded in its cache. A file that stores its bands pixel by pixel
+// decodes all bands of a block to read one, and the cache spares decoding it again for the
+// next band; any other block is read once, so it is dropped at once: the memory its blocks took
+// then serves the next ones, which halves the reading of a single-band map (0.25 s to 0.13 s
+// of processor time for a 7360 x 3812 Byte map, mostly page faults and the allocator).
+bool keepsBlocksForOtherBands(GDALDatasetH dataset) {
+    const char* interleave = GDALGetMetadataItem(dataset, "INTERLEAVE", "IMAGE_STRUCTURE");
+    return GDALGetRasterCount(dataset) > 1 && interleave != nullptr &&
+           std::string_view(interleave) == "PIXEL";
 }
 
 void closeRaster(GdalDataset* dataset) {
@@ -212,6 +202,7 @@ Status openRaster(const std::string& path, GdalDataset*& opened, RasterDescripti
         return described;
     }
     read.georeference = georeferenceOf(dataset);
+    read.bandsInterleaved = keepsBlocksForOtherBands(dataset);
     description = std::move(read);
     opened = reinterpret_cast<GdalDataset*>(dataset);
     return {};
@@ -234,6 +225,28 @@ Status readValues(GdalDataset* dataset, std::int32_t band, std::int32_t firstRow
     if (read != CE_None) {
         return Failure{QuietGdalErrors::reason("its pixels cannot be read")};
     }
+    if (!keepsBlocksForOtherBands(handleOf(dataset))) {
+        GDALFlushRasterCache(GDALGetRasterBand(handleOf(dataset), band + 1));
+    }
+    return {};
+}
+
+// One read of every band lets GDAL decode the blocks on all cores straight into `values`,
+// without its block cache: for the 38 bands of a 1341 x 1341 MapBiomas file, 0.40 s of
+// processor time against 0.60 s band by band through the cache.
+Status readAllBytes(GdalDataset* dataset, std::int32_t width, std::int32_t height,
+                    std::int32_t bandCount, std::uint8_t* values) {
+    QuietGdalErrors quiet;
+    CPLSetThreadLocalConfigOption("GDAL_NUM_THREADS", "ALL_CPUS");
+    const auto bandBytes = static_cast<GSpacing>(width) * height;
+    const CPLErr read =
+        GDALDatasetRasterIO(handleOf(dataset), GF_Read, 0, 0, width, height, values, width, height,
+                            GDT_Byte, bandCount, nullptr, 1, width, bandBytes);
+    CPLSetThreadLocalConfigOption("GDAL_NUM_THREADS", nullptr);
+    if (read != CE_None) {
+        return Failure{QuietGdalErrors::reason("its pixels cannot be read")};
+    }
+    GDALFlushCache(handleOf(dataset));
     return {};
 }
 
@@ -247,16 +260,27 @@ Status readBlueGreenRed(GdalDataset* dataset, std::int32_t firstRow, std::int32_
     if (read != CE_None) {
         return Failure{QuietGdalErrors::reason("its pixels cannot be read")};
     }
+    // All three bands of the rows are read at once: no block of them is asked for again.
+    GDALFlushCache(handleOf(dataset));
     return {};
 }
 
-constexpr GdalModule kModule = {openRaster,       closeRaster, readValues,
-                                readBlueGreenRed, blockHeight, sameSystem};
+constexpr GdalModule kModule = {openRaster,
+                                closeRaster,
+                                readValues,
+                                readBlueGreenRed,
+                                readAllBytes,
+                                blockHeight,
+                                sameSystem,
+                                gdal_module::createInt32,
+                                gdal_module::writeInt32Rows,
+                                gdal_module::finishWriting,
+                                gdal_module::metadataItem};
 
 }  // namespace
 }  // namespace platform
 
 extern "C" __attribute__((visibility("default"))) const platform::GdalModule*
-maploom_gdal_module_v1() {
+maploom_gdal_module_v3() {
     return &platform::kModule;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gdal_raster.h"
+#include "platform/gdal_writing.h"
 #include "platform/result.h"
 
 namespace platform {
@@ -22,6 +23,8 @@ struct RasterDescription {
     std::int32_t height = 0;
     std::vector<RasterBandInfo> bands;
     Georeference georeference;
+    // The bands are stored pixel by pixel (INTERLEAVE=PIXEL): reading one decodes them all.
+    bool bandsInterleaved = false;
 };
 
 // An open raster of the module; only the module looks inside.
@@ -40,12 +43,28 @@ struct GdalModule {
     // Rows of bands 1 to 3 as blue, green, red bytes.
     Status (*readBlueGreenRed)(GdalDataset* dataset, std::int32_t firstRow, std::int32_t rowCount,
                                std::int32_t width, std::uint8_t* bgr);
+    // Every band of a raster of Byte bands, one after another, width x height values each.
+    Status (*readAllBytes)(GdalDataset* dataset, std::int32_t width, std::int32_t height,
+                           std::int32_t bandCount, std::uint8_t* values);
     std::int32_t (*blockHeight)(GdalDataset* dataset, std::int32_t band);
     bool (*sameCoordinateSystem)(const std::string& first, const std::string& second);
+
+    // Creates the raster of `layout` at `path` for writing; on success `dataset` is open until
+    // finishWriting() or close().
+    Status (*createInt32)(const std::string& path, const Int32RasterLayout& layout,
+                          GdalDataset*& dataset);
+    // Writes rows of band `band` (counted from 0), width values a row. The caller checks the
+    // bounds.
+    Status (*writeInt32Rows)(GdalDataset* dataset, std::int32_t band, std::int32_t firstRow,
+                             std::int32_t rowCount, std::int32_t width, const std::int32_t* values);
+    // Flushes and closes a raster created for writing; the dataset is closed even when it fails.
+    Status (*finishWriting)(GdalDataset* dataset);
+    // The metadata item `name` of the raster at `path`; empty when there is none.
+    std::string (*metadataItem)(const std::string& path, const std::string& name);
 };
 
-// The name of the function the module exports: `const GdalModule* maploom_gdal_module_v1()`.
-inline constexpr const char* kGdalModuleEntry = "maploom_gdal_module_v1";
+// The name of the function the module exports: `const GdalModule* maploom_gdal_module_v3()`.
+inline constexpr const char* kGdalModuleEntry = "maploom_gdal_module_v3";
 // The module's file name.
 inline constexpr const char* kGdalModuleFile = "libmaploom_gdal.so";
 

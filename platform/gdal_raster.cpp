@@ -1,5 +1,7 @@
 #include "platform/gdal_raster.h"
 
+#include <algorithm>
+
 #include "platform/gdal_module.h"
 
 namespace platform {
@@ -44,6 +46,7 @@ Result<GdalRaster> GdalRaster::open(const std::string& path) {
     raster.height_ = description.height;
     raster.bands_ = std::move(description.bands);
     raster.georeference_ = std::move(description.georeference);
+    raster.bandsInterleaved_ = description.bandsInterleaved;
     return raster;
 }
 
@@ -59,6 +62,22 @@ bool GdalRaster::isColorPicture() const {
         }
     }
     return true;
+}
+
+bool GdalRaster::allBandsAreBytes() const {
+    return std::all_of(bands_.begin(), bands_.end(), [](const RasterBandInfo& band) {
+        return band.type == RasterValueType::kByte;
+    });
+}
+
+Status GdalRaster::readAllBytes(std::span<std::uint8_t> values) const {
+    const std::size_t needed =
+        static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * bands_.size();
+    if (!allBandsAreBytes() || values.size() < needed) {
+        return Failure{"the bands are not all bytes, or the room for them is too small"};
+    }
+    return handle_->module->readAllBytes(handle_->dataset, width_, height_, bandCount(),
+                                         values.data());
 }
 
 std::int32_t GdalRaster::blockHeight(std::int32_t band) const {

@@ -86,6 +86,9 @@ class GdalRaster {
     const Georeference& georeference() const { return georeference_; }
     // True for three or four Byte bands that GDAL marks red, green, blue (and alpha).
     bool isColorPicture() const;
+    // True when the file stores its bands pixel by pixel, so that reading one band decodes all.
+    bool bandsInterleaved() const { return bandsInterleaved_; }
+    bool allBandsAreBytes() const;
 
     // Reads rows [firstRow, firstRow + rowCount) of band `band` (top row 0) into `values`,
     // width() values a row, each the band's value widened to 32 bits: signed types as signed,
@@ -96,6 +99,9 @@ class GdalRaster {
     // red; the alpha band is not read.
     Status readBlueGreenRed(std::int32_t firstRow, std::int32_t rowCount,
                             std::span<std::uint8_t> bgr) const;
+    // Reads every band of a raster of Byte bands into `values`, band after band, each width x
+    // height values with the top row first.
+    Status readAllBytes(std::span<std::uint8_t> values) const;
     // The height of the blocks the file stores band `band` in: reading whole blocks decodes
     // each once.
     std::int32_t blockHeight(std::int32_t band) const;
@@ -109,6 +115,7 @@ class GdalRaster {
     std::int32_t height_ = 0;
     std::vector<RasterBandInfo> bands_;
     Georeference georeference_;
+    bool bandsInterleaved_ = false;
 };
 
 }  // namespace platform

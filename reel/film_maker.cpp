@@ -18,6 +18,7 @@
 #include "reel/film_sink.h"
 #include "reel/frame_composer.h"
 #include "reel/gif_film.h"
+#include "reel/orders_raster.h"
 #include "reel/story_page.h"
 #include "series/growth_decor.h"
 #include "series/legend_panel.h"
@@ -39,6 +40,8 @@ const char* formatName(FilmFormat format) {
             return "PNG frames";
         case FilmFormat::kStoryPage:
             return "page";
+        case FilmFormat::kOrderRaster:
+            return "order raster";
     }
     return "";
 }
@@ -334,11 +337,12 @@ FilmOptions withWidthForLargeMaps(const series::SeriesData& series, const FilmOp
 }  // namespace
 
 Status makeFilm(series::SeriesData& series, const FilmOptions& options) {
-    if (options.format == FilmFormat::kStoryPage) {
+    if (options.format == FilmFormat::kStoryPage || options.format == FilmFormat::kOrderRaster) {
         if (Status spared = checkOutputSparesTheSeries(series.series(), options); !spared) {
             return spared;
         }
-        return makeStoryPage(series, options);
+        return options.format == FilmFormat::kStoryPage ? makeStoryPage(series, options)
+                                                        : writeOrderRaster(series, options.output);
     }
     const std::uint32_t start = platform::readTickCounter();
     std::vector<series::LegendLine> legend;

@@ -77,6 +77,16 @@ platform::Status checkFitsTheFilm(const common::CommandLine& line, FilmOptions& 
     if (line.value("--quality") && options.format != FilmFormat::kMp4) {
         return platform::Failure{"the option \"--quality\" applies to MP4 films only"};
     }
+    if (options.format == FilmFormat::kOrderRaster) {
+        for (const auto& option : kFilmOptionList) {
+            if (line.has(option.name)) {
+                return platform::Failure{"the option \"" + std::string(option.name) +
+                                         "\" applies to films only: the raster holds every "
+                                         "pair's order values, not pictures"};
+            }
+        }
+        return {};
+    }
     if (options.format == FilmFormat::kStoryPage) {
         for (const char* option : {"--fps", "--width", "--quantise", "--no-progress"}) {
             if (line.has(option)) {
@@ -126,12 +136,16 @@ platform::Result<FilmFormat> formatOfOutput(const std::string& output) {
     if (name.ends_with(".html") || name.ends_with(".htm")) {
         return FilmFormat::kStoryPage;
     }
+    if (name.ends_with(".tif") || name.ends_with(".tiff")) {
+        return FilmFormat::kOrderRaster;
+    }
     if (name.ends_with('/') || platform::isFolder(output)) {
         return FilmFormat::kPngFrames;
     }
     return platform::Failure{"cannot tell which film to make of \"" + output +
                              "\": name it film.gif, film.mp4, frames/ (a folder for PNG "
-                             "frames) or story.html (a page that plays in a browser)"};
+                             "frames), story.html (a page that plays in a browser) or "
+                             "orders.tif (the order values as a GeoTIFF)"};
 }
 
 platform::Result<FilmOptions> readFilmOptions(const common::CommandLine& line) {

@@ -12,10 +12,12 @@
 
 namespace reel {
 
-enum class FilmFormat { kGif, kMp4, kPngFrames, kStoryPage };
+// kOrderRaster is no film: the order values of every pair as a GeoTIFF (reel/orders_raster.h).
+enum class FilmFormat { kGif, kMp4, kPngFrames, kStoryPage, kOrderRaster };
 
 struct FilmOptions {
-    // as given: "film.gif", "film.mp4", a folder "frames/" or a page "story.html"
+    // as given: "film.gif", "film.mp4", a folder "frames/", a page "story.html" or a raster
+    // "orders.tif"
     std::string output;
     FilmFormat format = FilmFormat::kGif;
     double secondsPerPair = 2.0;  // the growth of one pair, whatever its number of steps
@@ -38,8 +40,8 @@ inline constexpr std::int32_t kGifFastestFramesPerSecond = 50;
 
 extern const std::array<common::CommandLineOption, 11> kFilmOptionList;
 
-// The format an output name asks for: ".gif", ".mp4" and ".html" in any case, or a folder (a
-// name ending in "/", or an existing folder) for PNG frames.
+// The format an output name asks for: ".gif", ".mp4", ".html" and ".tif" in any case, or a
+// folder (a name ending in "/", or an existing folder) for PNG frames.
 platform::Result<FilmFormat> formatOfOutput(const std::string& output);
 
 // A number as people write it: "0", "3600", "0.4".

@@ -16,7 +16,8 @@ constexpr common::ProgramDescription kProgram = {
     "\"SequenceMap.dat\" gives, with the annotations, \"StaticElement.bmp\" and the\n"
     "commentary laid over as the viewer shows them. The output's ending chooses the film:\n"
     "film.gif (animated GIF), film.mp4 (H.264 video), frames/ (a folder of PNG frames) or\n"
-    "story.html (one page that plays, steps and zooms the growth in a browser).",
+    "story.html (one page that plays, steps and zooms the growth in a browser); orders.tif\n"
+    "writes the order values of every pair as a GeoTIFF, one band a pair, for a GIS.",
     reel::kFilmOptionList, "output"};
 
 }  // namespace
@@ -32,9 +33,8 @@ int main(int argc, char** argv) {
         return common::kExitStopped;
     }
     platform::catchInterruptions();
-    const int status = series::runViewerFrontEnd(start.directory, [&](series::SeriesData& series) {
-        return reel::makeFilm(series, *options);
-    });
+    const int status = series::runViewerFrontEnd(
+        start.series, [&](series::SeriesData& series) { return reel::makeFilm(series, *options); });
     platform::pauseForKey();
     return status;
 }

@@ -92,8 +92,8 @@ bool runOnSeries(common::MapSeries series, const SeriesRunner& runSeries) {
 
 }  // namespace
 
-int runViewerFrontEnd(const std::string& directory, const SeriesRunner& runSeries) {
-    auto series = common::MapSeries::inFolder(directory);
+int runViewerFrontEnd(const common::SeriesPlace& place, const SeriesRunner& runSeries) {
+    auto series = common::MapSeries::at(place);
     if (!series) {
         printLine(series.reason());
         common::printBanner(1);

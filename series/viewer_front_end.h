@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "common/map_series_place.h"
 #include "platform/result.h"
 #include "series/series_data.h"
 
@@ -16,10 +17,10 @@ namespace series {
 // file spoiled since) is printed and makes the run end with the stop status.
 using SeriesRunner = std::function<platform::Status(SeriesData&)>;
 
-// Runs on the series in `directory` (the empty text is the current directory; otherwise it
-// ends with a separator) and returns the exit status. A fault of "SequenceMap.dat" or of a
+// Runs on the series at `place` (a folder: the empty text is the current directory; otherwise
+// it ends with a separator) and returns the exit status. A fault of "SequenceMap.dat" or of a
 // bitmap stops the run with a message before `runSeries` is called. Does not wait for a key.
-int runViewerFrontEnd(const std::string& directory, const SeriesRunner& runSeries);
+int runViewerFrontEnd(const common::SeriesPlace& place, const SeriesRunner& runSeries);
 
 // The line that sends the person to the checker after a fault of the data.
 inline constexpr const char* kRunTallyHint = "Run \"tally\" in this folder to see the details.";

@@ -91,8 +91,8 @@ void checkOverlays(const common::MapSeries& series, common::PictureSize size) {
 
 }  // namespace
 
-int runChecker(const std::string& directory) {
-    auto series = common::MapSeries::inFolder(directory);
+int runChecker(const common::SeriesPlace& place) {
+    auto series = common::MapSeries::at(place);
     if (!series) {
         return stop(series.reason());
     }

@@ -5,12 +5,14 @@
 
 #include <string>
 
+#include "common/map_series_place.h"
+
 namespace tally {
 
-// Runs on the files in `directory` (the empty text is the current directory; otherwise it
-// ends with a separator) and returns the exit status: complete after every check passed,
+// Runs on the series at `place` (a folder: the empty text is the current directory; otherwise
+// it ends with a separator) and returns the exit status: complete after every check passed,
 // stopped after the warning about fewer than two maps or the first failed check, which ends
 // the run. Does not wait for a key.
-int runChecker(const std::string& directory);
+int runChecker(const common::SeriesPlace& place);
 
 }  // namespace tally

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     if (start.answered) {
         return *start.answered;
     }
-    int status = tally::runChecker(start.directory);
+    int status = tally::runChecker(start.series);
     platform::pauseForKey();
     return status;
 }

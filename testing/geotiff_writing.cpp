@@ -5,6 +5,7 @@
 #include <gdal_utils.h>
 #include <ogr_srs_api.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace testing_support {
@@ -140,6 +141,37 @@ std::vector<double> readGeoTiffBand(const std::string& path, int band, std::int3
         throw std::runtime_error("cannot read " + path);
     }
     return values;
+}
+
+GeoTiffInfo readGeoTiffInfo(const std::string& path) {
+    GDALAllRegister();
+    GDALDatasetH dataset = GDALOpen(path.c_str(), GA_ReadOnly);
+    if (dataset == nullptr) {
+        throw std::runtime_error("cannot open " + path);
+    }
+    GeoTiffInfo info;
+    info.bandCount = GDALGetRasterCount(dataset);
+    for (int number = 1; number <= info.bandCount; ++number) {
+        GDALRasterBandH band = GDALGetRasterBand(dataset, number);
+        info.descriptions.emplace_back(GDALGetDescription(band));
+        int hasNoData = 0;
+        const double noData = GDALGetRasterNoDataValue(band, &hasNoData);
+        info.noData.push_back(hasNoData ? std::optional<double>(noData) : std::nullopt);
+    }
+    if (info.bandCount > 0) {
+        info.type = GDALGetDataTypeName(GDALGetRasterDataType(GDALGetRasterBand(dataset, 1)));
+    }
+    std::array<double, 6> transform{};
+    if (GDALGetGeoTransform(dataset, transform.data()) == CE_None) {
+        info.transform = transform;
+    }
+    OGRSpatialReferenceH system = GDALGetSpatialRef(dataset);
+    if (system != nullptr) {
+        const char* code = OSRGetAuthorityCode(system, nullptr);
+        info.epsg = code != nullptr ? std::atoi(code) : 0;
+    }
+    GDALClose(dataset);
+    return info;
 }
 
 }  // namespace testing_support

@@ -39,4 +39,16 @@ void cropGeoTiff(const std::string& source, const std::string& path, int firstBa
 std::vector<double> readGeoTiffBand(const std::string& path, int band, std::int32_t& width,
                                     std::int32_t& height);
 
+// What a GIS sees of a raster besides its values, as GDAL reads it.
+struct GeoTiffInfo {
+    int bandCount = 0;
+    std::string type;                       // GDAL's name of band 1's type
+    std::vector<std::string> descriptions;  // one per band
+    std::vector<std::optional<double>> noData;
+    std::optional<std::array<double, 6>> transform;
+    int epsg = 0;  // the coordinate system's EPSG code; 0 for none
+};
+
+GeoTiffInfo readGeoTiffInfo(const std::string& path);
+
 }  // namespace testing_support

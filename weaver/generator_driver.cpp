@@ -28,8 +28,8 @@ platform::Status appendRecord(const common::SequenceRecord& record,
 
 }  // namespace
 
-platform::Result<common::MapSeries> seriesToOrder(const std::string& directory) {
-    auto series = common::MapSeries::inFolder(directory);
+platform::Result<common::MapSeries> seriesToOrder(const common::SeriesPlace& place) {
+    auto series = common::MapSeries::at(place);
     if (!series) {
         return series;
     }
@@ -66,8 +66,8 @@ platform::Status orderPairs(
     return {};
 }
 
-int runGenerator(const std::string& directory, EngineOptions options) {
-    auto series = seriesToOrder(directory);
+int runGenerator(const common::SeriesPlace& place, EngineOptions options) {
+    auto series = seriesToOrder(place);
     if (!series) {
         return stopRun(series.reason());
     }

@@ -20,15 +20,15 @@ platform::Status orderPairs(
     const common::MapSeries& series, EngineOptions options, std::int32_t first, std::int32_t end,
     const std::function<platform::Status(const common::SequenceRecord&)>& store);
 
-// The series in `directory` when it has at least two maps; otherwise the message that stops
+// The series at `place` when it has at least two maps; otherwise the message that stops
 // the run.
-platform::Result<common::MapSeries> seriesToOrder(const std::string& directory);
+platform::Result<common::MapSeries> seriesToOrder(const common::SeriesPlace& place);
 
 // Prints the message that stops a run and the banner; returns the exit status of a stop.
 int stopRun(const std::string& message);
 
-// Runs on the maps in `directory` (the empty text is the current directory; otherwise it ends
-// with a separator) and returns the exit status. Does not wait for a key.
-int runGenerator(const std::string& directory, EngineOptions options);
+// Runs on the maps at `place` (a folder: the empty text is the current directory; otherwise
+// it ends with a separator) and returns the exit status. Does not wait for a key.
+int runGenerator(const common::SeriesPlace& place, EngineOptions options);
 
 }  // namespace weaver

@@ -89,11 +89,11 @@ int main(int argc, char** argv) {
     int status = common::kExitStopped;
     try {
         if (join) {
-            status = weaver::runJoin(start.directory, options, start.line.has("--keep-parts"));
+            status = weaver::runJoin(start.series, options, start.line.has("--keep-parts"));
         } else if (pairs) {
-            status = weaver::runPairRange(start.directory, options, *pairs);
+            status = weaver::runPairRange(start.series, options, *pairs);
         } else {
-            status = weaver::runGenerator(start.directory, options);
+            status = weaver::runGenerator(start.series, options);
         }
     } catch (const std::bad_alloc&) {
         // The unwinding has removed the temporary file; an earlier "SequenceMap.dat" is intact.

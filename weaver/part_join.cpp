@@ -181,8 +181,8 @@ bool removeParts(const std::vector<PartFile>& parts) {
 
 }  // namespace
 
-int runJoin(const std::string& directory, EngineOptions options, bool keepParts) {
-    auto series = seriesToOrder(directory);
+int runJoin(const common::SeriesPlace& place, EngineOptions options, bool keepParts) {
+    auto series = seriesToOrder(place);
     if (!series) {
         return stopRun(series.reason());
     }

@@ -6,12 +6,13 @@
 
 #include <string>
 
+#include "common/map_series_place.h"
 #include "weaver/morph_engine.h"
 
 namespace weaver {
 
-// Joins the parts in `directory` with the records `options` give; removes them after a
+// Joins the parts of the series at `place` with the records `options` give; removes them after a
 // successful join unless `keepParts`. Returns the exit status; does not wait for a key.
-int runJoin(const std::string& directory, EngineOptions options, bool keepParts);
+int runJoin(const common::SeriesPlace& place, EngineOptions options, bool keepParts);
 
 }  // namespace weaver

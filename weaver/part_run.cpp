@@ -82,8 +82,8 @@ std::string fileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int runPairRange(const std::string& directory, EngineOptions options, PairRange range) {
-    auto series = seriesToOrder(directory);
+int runPairRange(const common::SeriesPlace& place, EngineOptions options, PairRange range) {
+    auto series = seriesToOrder(place);
     if (!series) {
         return stopRun(series.reason());
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/map_series_place.h"
 #include "weaver/morph_engine.h"
 
 namespace weaver {
@@ -27,8 +28,8 @@ std::string pairsText(std::int32_t first, std::int32_t last);
 // The name of the file at `path`, without its folder.
 std::string fileNameOf(const std::string& path);
 
-// Orders `range` of the series in `directory` and writes its part file; returns the exit
+// Orders `range` of the series at `place` and writes its part file; returns the exit
 // status. Does not wait for a key.
-int runPairRange(const std::string& directory, EngineOptions options, PairRange range);
+int runPairRange(const common::SeriesPlace& place, EngineOptions options, PairRange range);
 
 }  // namespace weaver

@@ -1,0 +1,68 @@
+// Rasters written through GDAL: GeoTIFF files of 32-bit integer bands, for GIS tools to read.
+// Like GdalRaster, it calls GDAL only through the GDAL module, loaded on first use.
+//
+//     auto writer = platform::Int32RasterWriter::create(path, layout);
+//     writer->writeRows(band, firstRow, rowCount, values);   // rows from the top
+//     writer->finish();                                     // the file is complete only now
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/gdal_raster.h"
+#include "platform/result.h"
+
+namespace platform {
+
+struct Int32RasterLayout {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::string> bandDescriptions;  // one per band: their count is the band count
+    Georeference georeference;                  // written as far as it is known
+    std::int32_t noData = 0;                    // the NoData value of every band
+    // A metadata item that says who wrote the file, so that a later run can tell its own
+    // output from a file it must not replace (see rasterMetadataItem).
+    std::string markName;
+    std::string markValue;
+};
+
+class Int32RasterWriter {
+  public:
+    // Creates a tiled, DEFLATE-compressed GeoTIFF (BigTIFF when it may need it) at `path`,
+    // which must not exist; fails with GDAL's reason.
+    static Result<Int32RasterWriter> create(const std::string& path,
+                                            const Int32RasterLayout& layout);
+
+    Int32RasterWriter(Int32RasterWriter&&) noexcept;
+    Int32RasterWriter& operator=(Int32RasterWriter&&) noexcept;
+    // Closes a writer that was not finished; the file is then incomplete, and the caller
+    // removes it.
+    ~Int32RasterWriter();
+
+    // Writes rows [firstRow, firstRow + rowCount) of band `band` (counted from 0, row 0 at the
+    // top), width values a row.
+    Status writeRows(std::int32_t band, std::int32_t firstRow, std::int32_t rowCount,
+                     std::span<const std::int32_t> values);
+    // Writes what GDAL still holds and closes the file; fails, with the reason, when a write
+    // failed (a full disk, the file-size limit).
+    Status finish();
+
+  private:
+    struct Handle;
+    explicit Int32RasterWriter(std::unique_ptr<Handle> handle, std::int32_t width,
+                               std::int32_t height, std::int32_t bands);
+
+    std::unique_ptr<Handle> handle_;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::int32_t bandCount_ = 0;
+};
+
+// The metadata item `name` of the raster at `path`; empty when the file has none or is no
+// raster GDAL reads.
+std::string rasterMetadataItem(const std::string& path, const std::string& name);
+
+}  // namespace platform

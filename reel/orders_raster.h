@@ -1,0 +1,28 @@
+// reel orders.tif: the order values of a series as a GeoTIFF a GIS reads, so that its users can
+// style, query or animate the growth in their own tool. Band p (from 1) holds pair p, described
+// "1985 -> 1986" after the maps' labels: on every pixel that changes in the pair its order value
+// as "SequenceMap.dat" holds it (0 for the first pixels of a patch that grows from nothing, then
+// the steps), and NoData (-1) on every other pixel. The raster lies where the maps lie (their
+// geotransform and coordinate system); a series of BMP maps, which do not say, gives a raster
+// without a georeference. Row 0 of the raster is the top row of the maps.
+//
+// Memory: 4 bytes a map pixel for the band being written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/result.h"
+#include "series/series_data.h"
+
+namespace reel {
+
+// The NoData value of every band: no order value is negative.
+inline constexpr std::int32_t kNoOrderValue = -1;
+
+// Writes the raster to `output` through a temporary file that takes its name only when
+// complete. An existing `output` is replaced only when reel wrote it as such a raster before;
+// any other file there is refused and kept.
+platform::Status writeOrderRaster(series::SeriesData& series, const std::string& output);
+
+}  // namespace reel
