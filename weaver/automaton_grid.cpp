@@ -55,14 +55,14 @@ bool AutomatonGrid::build(const ChangeNeighbourhood& area, std::span<const CellN
     for (CellNumber cell : cells) {
         const Index index =
             indexOf(columnOfCell(area, cell), area.rows[static_cast<std::size_t>(cell)]);
-        cells_[static_cast<std::size_t>(index)].mark =
-            static_cast<std::uint32_t>(GridState::kUnreached);
+        cells_[static_cast<std::size_t>(index)] = {
+            0.0f, 0.0f, static_cast<std::uint32_t>(GridState::kUnreached)};
     }
     seedIndices_.clear();
     for (CellNumber seed : seeds) {
         const Index index =
             indexOf(columnOfCell(area, seed), area.rows[static_cast<std::size_t>(seed)]);
-        cells_[static_cast<std::size_t>(index)] = {1.0f, 0.0f,
+        cells_[static_cast<std::size_t>(index)] = {kRefusingPotential, 0.0f,
                                                    static_cast<std::uint32_t>(GridState::kSource)};
         seedIndices_.push_back(index);
     }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -17,8 +18,14 @@
 
 namespace weaver {
 
+// A cell that never receives (a source, or a cell outside the region) keeps this potential,
+// above any giver's, so that "may p give to q" is the one comparison of two potentials. A
+// source gives with kSourcePotential.
+inline constexpr float kRefusingPotential = std::numeric_limits<float>::infinity();
+inline constexpr float kSourcePotential = 1.0f;
+
 struct GridCell {
-    float potential = 0.0f;
+    float potential = kRefusingPotential;
     float inflow = 0.0f;
     std::uint32_t mark = 0;
 };
@@ -61,6 +68,14 @@ class AutomatonGrid {
     // The cell at (column, row), which must lie in the grid.
     const GridCell& at(std::int32_t column, std::int32_t row) const {
         return cells_[static_cast<std::size_t>(indexOf(column, row))];
+    }
+    // The potential of the region cell at (column, row) by the automaton's rule: a source's
+    // is kSourcePotential.
+    float potentialAt(std::int32_t column, std::int32_t row) const {
+        const GridCell& cell = at(column, row);
+        return (cell.mark & kStateBits) == static_cast<std::uint32_t>(GridState::kSource)
+                   ? kSourcePotential
+                   : cell.potential;
     }
     // The order value the automaton gave the region cell at (column, row).
     std::int32_t orderAt(std::int32_t column, std::int32_t row) const {

@@ -44,13 +44,17 @@ class WindowLayout {
     NodeNumber neighbour(NodeNumber number, int k) const {
         return receivers_[number][static_cast<std::size_t>(k)];
     }
+    void prefetch(NodeNumber) const {}
 
     static bool receives(const Cell& cell) { return cell.state != FlowState::kSource; }
     static bool isUnreached(const Cell& cell) { return cell.state == FlowState::kUnreached; }
     static bool isSwitched(const Cell& cell) { return cell.state == FlowState::kSwitched; }
     static bool isBelowSwitched(const Cell& cell) { return cell.state < FlowState::kSwitched; }
     static void markReached(Cell& cell) { cell.state = FlowState::kReached; }
-    static void makeSource(Cell& cell) { cell.state = FlowState::kSource; }
+    static void makeSource(Cell& cell) {
+        cell.state = FlowState::kSource;
+        cell.potential = kSourcePotential;
+    }
     // Sets the touched flag; true when it was clear.
     static bool touch(Cell& cell) { return !std::exchange(cell.touched, true); }
     static void clearTouched(Cell& cell) { cell.touched = false; }
@@ -77,6 +81,8 @@ class WindowLayout {
 // One call of the automaton: the steps below in the order they run. The layout decides only
 // where a cell's data lives and how its neighbours are found; the rule, and with it every
 // order of visits and of float additions, is this one.
+constexpr std::size_t kPrefetchDistance = 16;
+
 template <typename Layout>
 class Automaton {
     using Cell = typename Layout::Cell;
@@ -166,6 +172,9 @@ class Automaton {
     void runFrontierPhase() {
         const std::size_t frontierLength = frontier_.size();
         for (std::size_t i = 0; i < frontierLength; ++i) {
+            if (i + kPrefetchDistance < frontierLength) {
+                layout_.prefetch(frontier_[i + kPrefetchDistance]);
+            }
             const NodeNumber giverNumber = frontier_[i];
             Cell& giver = layout_[giverNumber];
             const float potential = giver.potential;
@@ -183,10 +192,9 @@ class Automaton {
     void runSourcePhase() {
         std::size_t kept = 0;
         for (NodeNumber source : sources_) {
-            const float potential = layout_[source].potential;
             bool gave = false;
-            forEachReceiver(source, potential, [&](NodeNumber receiver) {
-                receive(difference(potential, layout_[receiver]), receiver);
+            forEachReceiver(source, kSourcePotential, [&](NodeNumber receiver) {
+                receive(difference(kSourcePotential, layout_[receiver]), receiver);
                 gave = true;
             });
             if (gave) {

@@ -40,7 +40,6 @@ void promoteFilledCells(Layout& layout, std::vector<Number>& frontier, std::vect
         if (Layout::isSwitched(cell) &&
             static_cast<double>(cell.potential) > constants.promotionThreshold) {
             Layout::makeSource(cell);
-            cell.potential = 1.0f;
             sources.push_back(number);
         } else {
             frontier[kept++] = number;

@@ -261,7 +261,7 @@ class Team {
     void giveFromSources() {
         std::size_t kept = 0;
         for (Index source : sources_) {
-            const float potential = cells_[source].potential;
+            const float potential = kSourcePotential;
             const std::uint32_t mask = layout_.givingMask(source, potential);
             for (std::uint32_t left = mask; left != 0; left &= left - 1) {
                 const Index receiverIndex = layout_.neighbour(source, std::countr_zero(left));
