@@ -52,18 +52,19 @@ bool AutomatonGrid::build(const ChangeNeighbourhood& area, std::span<const CellN
     height_ = static_cast<std::int32_t>(height);
     cellCount_ = static_cast<std::int32_t>(cells.size());
     cells_.assign(static_cast<std::size_t>(boxCells), GridCell{});
+    potentials_.assign(static_cast<std::size_t>(boxCells) + 1, kRefusingPotential);
     for (CellNumber cell : cells) {
-        const Index index =
-            indexOf(columnOfCell(area, cell), area.rows[static_cast<std::size_t>(cell)]);
-        cells_[static_cast<std::size_t>(index)] = {
-            0.0f, 0.0f, static_cast<std::uint32_t>(GridState::kUnreached)};
+        const auto index = static_cast<std::size_t>(
+            indexOf(columnOfCell(area, cell), area.rows[static_cast<std::size_t>(cell)]));
+        cells_[index].mark = static_cast<std::uint32_t>(GridState::kUnreached);
+        potentials_[index] = 0.0f;
     }
     seedIndices_.clear();
     for (CellNumber seed : seeds) {
         const Index index =
             indexOf(columnOfCell(area, seed), area.rows[static_cast<std::size_t>(seed)]);
-        cells_[static_cast<std::size_t>(index)] = {kRefusingPotential, 0.0f,
-                                                   static_cast<std::uint32_t>(GridState::kSource)};
+        cells_[static_cast<std::size_t>(index)].mark =
+            static_cast<std::uint32_t>(GridState::kSource);
         seedIndices_.push_back(index);
     }
     // The engine's order: (+1,+1), (+1,0), (+1,-1), (-1,+1), (-1,0), (-1,-1), (0,+1), (0,-1).

@@ -1,5 +1,5 @@
 // One change region laid out for the automaton's walk: every cell of the region's bounding box
-// (seeds included, framed by one cell) in one flat array, column after column, 12 bytes each:
+// (seeds included, framed by one cell) in flat arrays, column after column, 12 bytes each:
 // potential, inflow, and one word with the cell's state, its touched flag and its order value.
 // A cell's 8 neighbours are fixed offsets away, so a walk along the growth front reads a few
 // neighbouring cache lines per cell, and no neighbour table is kept.
@@ -24,8 +24,9 @@ namespace weaver {
 inline constexpr float kRefusingPotential = std::numeric_limits<float>::infinity();
 inline constexpr float kSourcePotential = 1.0f;
 
+// What a step writes of a cell; its potential, which only the end of a step writes, is kept
+// apart, so that the givers' reading of potentials never waits for a gift being stored.
 struct GridCell {
-    float potential = kRefusingPotential;
     float inflow = 0.0f;
     std::uint32_t mark = 0;
 };
@@ -56,6 +57,7 @@ class AutomatonGrid {
                std::span<const CellNumber> seeds);
 
     GridCell& operator[](Index index) { return cells_[static_cast<std::size_t>(index)]; }
+    float& potential(Index index) { return potentials_[static_cast<std::size_t>(index)]; }
     std::size_t size() const { return cells_.size(); }
     // The grid steps to the 8 neighbours, in the engine's neighbour order.
     const std::array<Index, 8>& neighbourSteps() const { return steps_; }
@@ -72,10 +74,10 @@ class AutomatonGrid {
     // The potential of the region cell at (column, row) by the automaton's rule: a source's
     // is kSourcePotential.
     float potentialAt(std::int32_t column, std::int32_t row) const {
-        const GridCell& cell = at(column, row);
-        return (cell.mark & kStateBits) == static_cast<std::uint32_t>(GridState::kSource)
-                   ? kSourcePotential
-                   : cell.potential;
+        const bool source =
+            (at(column, row).mark & kStateBits) == static_cast<std::uint32_t>(GridState::kSource);
+        return source ? kSourcePotential
+                      : potentials_[static_cast<std::size_t>(indexOf(column, row))];
     }
     // The order value the automaton gave the region cell at (column, row).
     std::int32_t orderAt(std::int32_t column, std::int32_t row) const {
@@ -88,6 +90,9 @@ class AutomatonGrid {
     }
 
     std::vector<GridCell> cells_;
+    // One potential per cell, and one more: a column's run of three potentials is read as
+    // four.
+    std::vector<float> potentials_;
     std::vector<Index> seedIndices_;
     std::array<Index, 8> steps_{};
     std::int32_t firstColumn_ = 0;

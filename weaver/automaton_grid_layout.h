@@ -21,43 +21,70 @@ class GridLayout {
     using Cell = GridCell;
 
     explicit GridLayout(AutomatonGrid& grid)
-        : grid_(grid), cells_(&grid[0]), steps_(grid.neighbourSteps()) {}
+        : grid_(grid),
+          cells_(&grid[0]),
+          potentials_(&grid.potential(0)),
+          steps_(grid.neighbourSteps()) {}
 
     Cell& operator[](AutomatonGrid::Index index) { return cells_[index]; }
+    float& potential(AutomatonGrid::Index index) { return potentials_[index]; }
     std::size_t cellCount() const { return static_cast<std::size_t>(grid_.cellCount()); }
     void listSeeds(std::vector<NodeNumber>& sources) const {
         sources.assign(grid_.seedIndices().begin(), grid_.seedIndices().end());
     }
-    // Bit k is set when the cell may give to its neighbour k: when its potential is above the
-    // neighbour's (a cell that never receives holds kRefusingPotential). The 8 neighbours lie
-    // in three runs of three cells, one per column, so each run is compared at once.
-    std::uint32_t givingMask(AutomatonGrid::Index index, float potential) const {
+    // What a giver of potential `potential` at `index` may give: bit k of `mask` is set when
+    // it may give to its neighbour k, that is when its potential is above the neighbour's (a
+    // cell that never receives holds kRefusingPotential); `gift(k)` is then the difference of
+    // the two potentials, in double precision. The 8 neighbours lie in three runs of three
+    // cells, one per column, so each run is compared and subtracted at once.
+    struct Offer {
+        std::uint32_t mask = 0;
+        // Rows r - 1 to r + 2 of the right, the left and the giver's own column.
+        alignas(16) std::array<double, 12> differences{};
+
+        double gift(int k) const { return differences[kSlotOfNeighbour[k]]; }
+    };
+    Offer offer(AutomatonGrid::Index index, float potential) const {
+        Offer offer;
 #if defined(__SSE2__)
         const __m128 giver = _mm_set1_ps(potential);
-        const std::uint32_t right = lowerInRun(cells_ + index + steps_[kRightMiddle] - 1, giver);
-        const std::uint32_t left = lowerInRun(cells_ + index + steps_[kLeftMiddle] - 1, giver);
-        const std::uint32_t same = lowerInRun(cells_ + index - 1, giver);
+        const __m128d giverWide = _mm_set1_pd(static_cast<double>(potential));
+        std::array<std::uint32_t, 3> lower{};
+        const std::array<AutomatonGrid::Index, 3> firsts = {
+            index + steps_[kRightMiddle] - 1, index + steps_[kLeftMiddle] - 1, index - 1};
+        for (std::size_t run = 0; run < 3; ++run) {
+            const __m128 potentials = _mm_loadu_ps(potentials_ + firsts[run]);
+            lower[run] =
+                static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(potentials, giver))) & 7;
+            double* differences = offer.differences.data() + 4 * run;
+            _mm_store_pd(differences, _mm_sub_pd(giverWide, _mm_cvtps_pd(potentials)));
+            _mm_store_pd(
+                differences + 2,
+                _mm_sub_pd(giverWide, _mm_cvtps_pd(_mm_movehl_ps(potentials, potentials))));
+        }
         // A run's bits are rows r - 1, r, r + 1; the engine's order takes rows downward within
         // a side column, then r + 1 and r - 1 of the cell's own column.
-        return kRowsDownward[right] | kRowsDownward[left] << 3 | (same >> 2 & 1) << 6 |
-               (same & 1) << 7;
+        offer.mask = kRowsDownward[lower[0]] | kRowsDownward[lower[1]] << 3 |
+                     (lower[2] >> 2 & 1) << 6 | (lower[2] & 1) << 7;
 #else
-        std::uint32_t mask = 0;
-        for (std::uint32_t k = 0; k < 8; ++k) {
-            mask |= static_cast<std::uint32_t>(potential > cells_[index + steps_[k]].potential)
-                    << k;
+        for (int k = 0; k < 8; ++k) {
+            const float receiver = potentials_[index + steps_[static_cast<std::size_t>(k)]];
+            offer.mask |= static_cast<std::uint32_t>(potential > receiver) << k;
+            offer.differences[kSlotOfNeighbour[k]] =
+                static_cast<double>(potential) - static_cast<double>(receiver);
         }
-        return mask;
 #endif
+        return offer;
     }
     // Asks for the cache lines of the cell's 3 x 3 neighbourhood, soon to be walked.
     void prefetch(AutomatonGrid::Index index) const {
-        for (int k : {kLeftMiddle, kRightMiddle}) {
-            __builtin_prefetch(cells_ + index + steps_[k] - 1, 1);
-            __builtin_prefetch(cells_ + index + steps_[k] + 1, 1);
+        for (AutomatonGrid::Index first :
+             {index - 1, index + steps_[kLeftMiddle] - 1, index + steps_[kRightMiddle] - 1}) {
+            __builtin_prefetch(potentials_ + first);
+            __builtin_prefetch(potentials_ + first + 2);
+            __builtin_prefetch(cells_ + first, 1);
+            __builtin_prefetch(cells_ + first + 2, 1);
         }
-        __builtin_prefetch(cells_ + index - 1, 1);
-        __builtin_prefetch(cells_ + index + 1, 1);
     }
     AutomatonGrid::Index neighbour(AutomatonGrid::Index index, int k) const {
         return index + steps_[static_cast<std::size_t>(k)];
@@ -75,9 +102,9 @@ class GridLayout {
     static void markReached(Cell& cell) {
         setState(cell, GridState::kReached);
     }
-    static void makeSource(Cell& cell) {
-        setState(cell, GridState::kSource);
-        cell.potential = kRefusingPotential;
+    void makeSource(AutomatonGrid::Index index) {
+        setState(cells_[index], GridState::kSource);
+        potentials_[index] = kRefusingPotential;
     }
     static bool touch(Cell& cell) {
         const bool wasClear = (cell.mark & AutomatonGrid::kTouchedBit) == 0;
@@ -108,18 +135,8 @@ class GridLayout {
     static constexpr int kLeftMiddle = 4;
     // Bits of rows r - 1, r, r + 1 turned into bits of rows r + 1, r, r - 1.
     static constexpr std::array<std::uint32_t, 8> kRowsDownward = {0, 4, 2, 6, 1, 5, 3, 7};
-
-#if defined(__SSE2__)
-    // Bit j set when the potential of cell `first` + j (j = 0, 1, 2) is below the giver's.
-    // Cells are 12 bytes: the three potentials are floats 0, 3 and 6 from `first`.
-    static std::uint32_t lowerInRun(const Cell* first, __m128 giver) {
-        const float* floats = &first->potential;
-        const __m128 low = _mm_loadu_ps(floats);
-        const __m128 high = _mm_loadu_ps(floats + 4);
-        const __m128 potentials = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 2, 3, 0));
-        return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(potentials, giver))) & 7;
-    }
-#endif
+    // Where an Offer keeps the difference for neighbour k.
+    static constexpr std::array<std::size_t, 8> kSlotOfNeighbour = {2, 1, 0, 6, 5, 4, 10, 8};
 
     static std::uint32_t state(const Cell& cell) {
         return cell.mark & AutomatonGrid::kStateBits;
@@ -133,6 +150,7 @@ class GridLayout {
 
     AutomatonGrid& grid_;
     GridCell* cells_;
+    float* potentials_;
     const std::array<AutomatonGrid::Index, 8>& steps_;
 };
 
