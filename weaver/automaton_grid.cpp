@@ -52,12 +52,11 @@ bool AutomatonGrid::build(const ChangeNeighbourhood& area, std::span<const CellN
     height_ = static_cast<std::int32_t>(height);
     cellCount_ = static_cast<std::int32_t>(cells.size());
     cells_.assign(static_cast<std::size_t>(boxCells), GridCell{});
-    potentials_.assign(static_cast<std::size_t>(boxCells) + 1, kRefusingPotential);
     for (CellNumber cell : cells) {
         const auto index = static_cast<std::size_t>(
             indexOf(columnOfCell(area, cell), area.rows[static_cast<std::size_t>(cell)]));
         cells_[index].mark = static_cast<std::uint32_t>(GridState::kUnreached);
-        potentials_[index] = 0.0f;
+        cells_[index].potential = 0.0f;
     }
     seedIndices_.clear();
     for (CellNumber seed : seeds) {

@@ -1,5 +1,5 @@
 // One change region laid out for the automaton's walk: every cell of the region's bounding box
-// (seeds included, framed by one cell) in flat arrays, column after column, 12 bytes each:
+// (seeds included, framed by one cell) in one flat array, column after column, 12 bytes each:
 // potential, inflow, and one word with the cell's state, its touched flag and its order value.
 // A cell's 8 neighbours are fixed offsets away, so a walk along the growth front reads a few
 // neighbouring cache lines per cell, and no neighbour table is kept.
@@ -24,9 +24,11 @@ namespace weaver {
 inline constexpr float kRefusingPotential = std::numeric_limits<float>::infinity();
 inline constexpr float kSourcePotential = 1.0f;
 
-// What a step writes of a cell; its potential, which only the end of a step writes, is kept
-// apart, so that the givers' reading of potentials never waits for a gift being stored.
+// A cell's data side by side: a giver reads its neighbours' potentials and writes their
+// inflows and marks, so one cache line serves all three. (Potentials in an array of their own
+// took fewer instructions but twice the cache misses.)
 struct GridCell {
+    float potential = kRefusingPotential;
     float inflow = 0.0f;
     std::uint32_t mark = 0;
 };
@@ -57,7 +59,7 @@ class AutomatonGrid {
                std::span<const CellNumber> seeds);
 
     GridCell& operator[](Index index) { return cells_[static_cast<std::size_t>(index)]; }
-    float& potential(Index index) { return potentials_[static_cast<std::size_t>(index)]; }
+    float& potential(Index index) { return cells_[static_cast<std::size_t>(index)].potential; }
     std::size_t size() const { return cells_.size(); }
     // The grid steps to the 8 neighbours, in the engine's neighbour order.
     const std::array<Index, 8>& neighbourSteps() const { return steps_; }
@@ -76,8 +78,7 @@ class AutomatonGrid {
     float potentialAt(std::int32_t column, std::int32_t row) const {
         const bool source =
             (at(column, row).mark & kStateBits) == static_cast<std::uint32_t>(GridState::kSource);
-        return source ? kSourcePotential
-                      : potentials_[static_cast<std::size_t>(indexOf(column, row))];
+        return source ? kSourcePotential : at(column, row).potential;
     }
     // The order value the automaton gave the region cell at (column, row).
     std::int32_t orderAt(std::int32_t column, std::int32_t row) const {
@@ -90,9 +91,6 @@ class AutomatonGrid {
     }
 
     std::vector<GridCell> cells_;
-    // One potential per cell, and one more: a column's run of three potentials is read as
-    // four.
-    std::vector<float> potentials_;
     std::vector<Index> seedIndices_;
     std::array<Index, 8> steps_{};
     std::int32_t firstColumn_ = 0;

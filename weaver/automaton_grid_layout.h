@@ -21,13 +21,10 @@ class GridLayout {
     using Cell = GridCell;
 
     explicit GridLayout(AutomatonGrid& grid)
-        : grid_(grid),
-          cells_(&grid[0]),
-          potentials_(&grid.potential(0)),
-          steps_(grid.neighbourSteps()) {}
+        : grid_(grid), cells_(&grid[0]), steps_(grid.neighbourSteps()) {}
 
     Cell& operator[](AutomatonGrid::Index index) { return cells_[index]; }
-    float& potential(AutomatonGrid::Index index) { return potentials_[index]; }
+    float& potential(AutomatonGrid::Index index) { return cells_[index].potential; }
     std::size_t cellCount() const { return static_cast<std::size_t>(grid_.cellCount()); }
     void listSeeds(std::vector<NodeNumber>& sources) const {
         sources.assign(grid_.seedIndices().begin(), grid_.seedIndices().end());
@@ -53,7 +50,11 @@ class GridLayout {
         const std::array<AutomatonGrid::Index, 3> firsts = {
             index + steps_[kRightMiddle] - 1, index + steps_[kLeftMiddle] - 1, index - 1};
         for (std::size_t run = 0; run < 3; ++run) {
-            const __m128 potentials = _mm_loadu_ps(potentials_ + firsts[run]);
+            // Read one by one: a wide load over cells whose inflow a gift has just stored would
+            // wait for that store.
+            const Cell* first = cells_ + firsts[run];
+            const __m128 potentials =
+                _mm_setr_ps(first[0].potential, first[1].potential, first[2].potential, 0.0f);
             lower[run] =
                 static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(potentials, giver))) & 7;
             double* differences = offer.differences.data() + 4 * run;
@@ -68,7 +69,7 @@ class GridLayout {
                      (lower[2] >> 2 & 1) << 6 | (lower[2] & 1) << 7;
 #else
         for (int k = 0; k < 8; ++k) {
-            const float receiver = potentials_[index + steps_[static_cast<std::size_t>(k)]];
+            const float receiver = cells_[index + steps_[static_cast<std::size_t>(k)]].potential;
             offer.mask |= static_cast<std::uint32_t>(potential > receiver) << k;
             offer.differences[kSlotOfNeighbour[k]] =
                 static_cast<double>(potential) - static_cast<double>(receiver);
@@ -80,8 +81,6 @@ class GridLayout {
     void prefetch(AutomatonGrid::Index index) const {
         for (AutomatonGrid::Index first :
              {index - 1, index + steps_[kLeftMiddle] - 1, index + steps_[kRightMiddle] - 1}) {
-            __builtin_prefetch(potentials_ + first);
-            __builtin_prefetch(potentials_ + first + 2);
             __builtin_prefetch(cells_ + first, 1);
             __builtin_prefetch(cells_ + first + 2, 1);
         }
@@ -104,7 +103,7 @@ class GridLayout {
     }
     void makeSource(AutomatonGrid::Index index) {
         setState(cells_[index], GridState::kSource);
-        potentials_[index] = kRefusingPotential;
+        cells_[index].potential = kRefusingPotential;
     }
     static bool touch(Cell& cell) {
         const bool wasClear = (cell.mark & AutomatonGrid::kTouchedBit) == 0;
@@ -150,7 +149,6 @@ class GridLayout {
 
     AutomatonGrid& grid_;
     GridCell* cells_;
-    float* potentials_;
     const std::array<AutomatonGrid::Index, 8>& steps_;
 };
 
