@@ -53,17 +53,17 @@ bool AutomatonGrid::build(const ChangeNeighbourhood& area, std::span<const CellN
     cellCount_ = static_cast<std::int32_t>(cells.size());
     cells_.assign(static_cast<std::size_t>(boxCells), GridCell{});
     for (CellNumber cell : cells) {
-        const Index index =
-            indexOf(columnOfCell(area, cell), area.rows[static_cast<std::size_t>(cell)]);
-        cells_[static_cast<std::size_t>(index)].mark =
-            static_cast<std::uint32_t>(GridState::kUnreached);
+        const auto index = static_cast<std::size_t>(
+            indexOf(columnOfCell(area, cell), area.rows[static_cast<std::size_t>(cell)]));
+        cells_[index].mark = static_cast<std::uint32_t>(GridState::kUnreached);
+        cells_[index].potential = 0.0f;
     }
     seedIndices_.clear();
     for (CellNumber seed : seeds) {
         const Index index =
             indexOf(columnOfCell(area, seed), area.rows[static_cast<std::size_t>(seed)]);
-        cells_[static_cast<std::size_t>(index)] = {1.0f, 0.0f,
-                                                   static_cast<std::uint32_t>(GridState::kSource)};
+        cells_[static_cast<std::size_t>(index)].mark =
+            static_cast<std::uint32_t>(GridState::kSource);
         seedIndices_.push_back(index);
     }
     // The engine's order: (+1,+1), (+1,0), (+1,-1), (-1,+1), (-1,0), (-1,-1), (0,+1), (0,-1).

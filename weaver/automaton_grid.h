@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -17,8 +18,17 @@
 
 namespace weaver {
 
+// A cell that never receives (a source, or a cell outside the region) keeps this potential,
+// above any giver's, so that "may p give to q" is the one comparison of two potentials. A
+// source gives with kSourcePotential.
+inline constexpr float kRefusingPotential = std::numeric_limits<float>::infinity();
+inline constexpr float kSourcePotential = 1.0f;
+
+// A cell's data side by side: a giver reads its neighbours' potentials and writes their
+// inflows and marks, so one cache line serves all three. (Potentials in an array of their own
+// took fewer instructions but twice the cache misses.)
 struct GridCell {
-    float potential = 0.0f;
+    float potential = kRefusingPotential;
     float inflow = 0.0f;
     std::uint32_t mark = 0;
 };
@@ -49,6 +59,7 @@ class AutomatonGrid {
                std::span<const CellNumber> seeds);
 
     GridCell& operator[](Index index) { return cells_[static_cast<std::size_t>(index)]; }
+    float& potential(Index index) { return cells_[static_cast<std::size_t>(index)].potential; }
     std::size_t size() const { return cells_.size(); }
     // The grid steps to the 8 neighbours, in the engine's neighbour order.
     const std::array<Index, 8>& neighbourSteps() const { return steps_; }
@@ -61,6 +72,13 @@ class AutomatonGrid {
     // The cell at (column, row), which must lie in the grid.
     const GridCell& at(std::int32_t column, std::int32_t row) const {
         return cells_[static_cast<std::size_t>(indexOf(column, row))];
+    }
+    // The potential of the region cell at (column, row) by the automaton's rule: a source's
+    // is kSourcePotential.
+    float potentialAt(std::int32_t column, std::int32_t row) const {
+        const bool source =
+            (at(column, row).mark & kStateBits) == static_cast<std::uint32_t>(GridState::kSource);
+        return source ? kSourcePotential : at(column, row).potential;
     }
     // The order value the automaton gave the region cell at (column, row).
     std::int32_t orderAt(std::int32_t column, std::int32_t row) const {

@@ -38,7 +38,7 @@ void expectSameOrdersOnBothLayouts(const PairArea& pair, int& compared) {
                 << "cell at column " << column << ", row " << row;
             // The same bits, not only the same order values: any change in the order in which
             // a cell's gifts add up shows here long before it moves an order value.
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(grid.at(column, row).potential),
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(grid.potentialAt(column, row)),
                       std::bit_cast<std::uint32_t>(window.nodes[i].potential))
                 << "cell at column " << column << ", row " << row;
         }

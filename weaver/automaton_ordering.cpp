@@ -1,5 +1,6 @@
 #include "weaver/automaton_ordering.h"
 
+#include <array>
 #include <atomic>
 #include <bit>
 #include <utility>
@@ -22,6 +23,7 @@ class WindowLayout {
         : window_(window), nodes_(window.nodes.data()), receivers_(window.receivers.data()) {}
 
     Cell& operator[](NodeNumber number) { return nodes_[number]; }
+    float& potential(NodeNumber number) { return nodes_[number].potential; }
     std::size_t cellCount() const { return static_cast<std::size_t>(window_.cellCount); }
     void listSeeds(std::vector<NodeNumber>& sources) const {
         for (NodeNumber seed = window_.cellCount; seed < window_.cellCount + window_.seedCount;
@@ -29,28 +31,41 @@ class WindowLayout {
             sources.push_back(seed);
         }
     }
-    // Bit k is set when the node may give to its neighbour k.
-    std::uint32_t givingMask(NodeNumber number, float potential) const {
+    // What a giver may give: bit k of `mask` is set when it may give to its neighbour k, and
+    // `gift(k)` is then the difference of the two potentials, in double precision.
+    struct Offer {
         std::uint32_t mask = 0;
+        std::array<double, 8> gifts{};
+
+        double gift(int k) const { return gifts[static_cast<std::size_t>(k)]; }
+    };
+    Offer offer(NodeNumber number, float potential) const {
+        Offer offer;
         for (std::uint32_t k = 0; k < 8; ++k) {
             const NodeNumber receiver = receivers_[number][k];
             if (receiver != kNoReceiver && receives(nodes_[receiver]) &&
                 potential > nodes_[receiver].potential) {
-                mask |= 1u << k;
+                offer.mask |= 1u << k;
+                offer.gifts[k] = static_cast<double>(potential) -
+                                 static_cast<double>(nodes_[receiver].potential);
             }
         }
-        return mask;
+        return offer;
     }
     NodeNumber neighbour(NodeNumber number, int k) const {
         return receivers_[number][static_cast<std::size_t>(k)];
     }
+    void prefetch(NodeNumber) const {}
 
     static bool receives(const Cell& cell) { return cell.state != FlowState::kSource; }
     static bool isUnreached(const Cell& cell) { return cell.state == FlowState::kUnreached; }
     static bool isSwitched(const Cell& cell) { return cell.state == FlowState::kSwitched; }
     static bool isBelowSwitched(const Cell& cell) { return cell.state < FlowState::kSwitched; }
     static void markReached(Cell& cell) { cell.state = FlowState::kReached; }
-    static void makeSource(Cell& cell) { cell.state = FlowState::kSource; }
+    void makeSource(NodeNumber number) {
+        nodes_[number].state = FlowState::kSource;
+        nodes_[number].potential = kSourcePotential;
+    }
     // Sets the touched flag; true when it was clear.
     static bool touch(Cell& cell) { return !std::exchange(cell.touched, true); }
     static void clearTouched(Cell& cell) { cell.touched = false; }
@@ -77,6 +92,8 @@ class WindowLayout {
 // One call of the automaton: the steps below in the order they run. The layout decides only
 // where a cell's data lives and how its neighbours are found; the rule, and with it every
 // order of visits and of float additions, is this one.
+constexpr std::size_t kPrefetchDistance = 16;
+
 template <typename Layout>
 class Automaton {
     using Cell = typename Layout::Cell;
@@ -130,19 +147,16 @@ class Automaton {
         touchedCount_ = 0;
     }
 
-    // Calls `give` with each neighbour that the giver at `number` may give to, in neighbour
-    // order. A gift changes no potential and no cell's readiness to receive, so which
-    // neighbours receive is known before the first gift.
+    // Calls `give` with each neighbour that the giver at `number` may give to and the gift, in
+    // neighbour order. A gift changes no potential and no cell's readiness to receive, so which
+    // neighbours receive, and what, is known before the first gift.
     template <typename Give>
     void forEachReceiver(NodeNumber number, float potential, Give give) {
-        for (std::uint32_t mask = layout_.givingMask(number, potential); mask != 0;
-             mask &= mask - 1) {
-            give(layout_.neighbour(number, std::countr_zero(mask)));
+        const auto offer = layout_.offer(number, potential);
+        for (std::uint32_t mask = offer.mask; mask != 0; mask &= mask - 1) {
+            const int k = std::countr_zero(mask);
+            give(layout_.neighbour(number, k), offer.gift(k));
         }
-    }
-
-    static double difference(float giverPotential, const Cell& receiver) {
-        return static_cast<double>(giverPotential) - static_cast<double>(receiver.potential);
     }
 
     // `gift` is the giver's potential minus the receiver's, in double precision.
@@ -153,7 +167,8 @@ class Automaton {
         touchedCount_ += Layout::touch(receiver) ? 1 : 0;
         receiver.inflow = static_cast<float>(gift + static_cast<double>(receiver.inflow));
         if (Layout::isUnreached(receiver) &&
-            static_cast<double>(receiver.potential) + static_cast<double>(receiver.inflow) >
+            static_cast<double>(layout_.potential(receiverNumber)) +
+                    static_cast<double>(receiver.inflow) >
                 constants_.reachThreshold) {
             frontier_.push_back(receiverNumber);
             Layout::markReached(receiver);
@@ -166,12 +181,14 @@ class Automaton {
     void runFrontierPhase() {
         const std::size_t frontierLength = frontier_.size();
         for (std::size_t i = 0; i < frontierLength; ++i) {
+            if (i + kPrefetchDistance < frontierLength) {
+                layout_.prefetch(frontier_[i + kPrefetchDistance]);
+            }
             const NodeNumber giverNumber = frontier_[i];
             Cell& giver = layout_[giverNumber];
-            const float potential = giver.potential;
+            const float potential = layout_.potential(giverNumber);
             float inflow = giver.inflow;
-            forEachReceiver(giverNumber, potential, [&](NodeNumber receiver) {
-                const double gift = difference(potential, layout_[receiver]);
+            forEachReceiver(giverNumber, potential, [&](NodeNumber receiver, double gift) {
                 inflow = static_cast<float>(static_cast<double>(inflow) - gift);
                 receive(gift, receiver);
             });
@@ -183,10 +200,9 @@ class Automaton {
     void runSourcePhase() {
         std::size_t kept = 0;
         for (NodeNumber source : sources_) {
-            const float potential = layout_[source].potential;
             bool gave = false;
-            forEachReceiver(source, potential, [&](NodeNumber receiver) {
-                receive(difference(potential, layout_[receiver]), receiver);
+            forEachReceiver(source, kSourcePotential, [&](NodeNumber receiver, double gift) {
+                receive(gift, receiver);
                 gave = true;
             });
             if (gave) {

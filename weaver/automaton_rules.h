@@ -17,12 +17,13 @@ template <typename Layout, typename Number>
 bool updateTouchedCell(Layout& layout, Number number, const AutomatonConstants& constants,
                        std::int32_t order) {
     auto& cell = layout[number];
+    float& potential = layout.potential(number);
     Layout::clearTouched(cell);
-    cell.potential = static_cast<float>(static_cast<double>(constants.diffusionRate) *
-                                            static_cast<double>(cell.inflow) +
-                                        static_cast<double>(cell.potential));
+    potential = static_cast<float>(static_cast<double>(constants.diffusionRate) *
+                                       static_cast<double>(cell.inflow) +
+                                   static_cast<double>(potential));
     cell.inflow = 0.0f;
-    if (Layout::isBelowSwitched(cell) && cell.potential > constants.switchThreshold) {
+    if (Layout::isBelowSwitched(cell) && potential > constants.switchThreshold) {
         layout.stepOn(number, order);
         return true;
     }
@@ -36,11 +37,9 @@ void promoteFilledCells(Layout& layout, std::vector<Number>& frontier, std::vect
                         const AutomatonConstants& constants) {
     std::size_t kept = 0;
     for (Number number : frontier) {
-        auto& cell = layout[number];
-        if (Layout::isSwitched(cell) &&
-            static_cast<double>(cell.potential) > constants.promotionThreshold) {
-            Layout::makeSource(cell);
-            cell.potential = 1.0f;
+        if (Layout::isSwitched(layout[number]) &&
+            static_cast<double>(layout.potential(number)) > constants.promotionThreshold) {
+            layout.makeSource(number);
             sources.push_back(number);
         } else {
             frontier[kept++] = number;

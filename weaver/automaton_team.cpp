@@ -176,16 +176,15 @@ class Team {
                 continue;
             }
             GridCell& giver = cells_[giverIndex];
-            const float potential = giver.potential;
+            const float potential = layout_.potential(giverIndex);
             const bool giverAtCut = lane.atCut(giverIndex);
             float inflow = giver.inflow;
-            for (std::uint32_t mask = layout_.givingMask(giverIndex, potential); mask != 0;
-                 mask &= mask - 1) {
+            const GridLayout::Offer offer = layout_.offer(giverIndex, potential);
+            for (std::uint32_t mask = offer.mask; mask != 0; mask &= mask - 1) {
                 const auto k = static_cast<std::uint32_t>(std::countr_zero(mask));
                 const Index receiverIndex = layout_.neighbour(giverIndex, static_cast<int>(k));
                 GridCell& receiver = cells_[receiverIndex];
-                const double gift =
-                    static_cast<double>(potential) - static_cast<double>(receiver.potential);
+                const double gift = offer.gift(static_cast<int>(k));
                 const WalkPlace place{static_cast<std::uint32_t>(i), k};
                 if (giverAtCut) {
                     lane.kept.push_back({place, giverIndex, -gift});
@@ -211,7 +210,7 @@ class Team {
         }
         cell.inflow = static_cast<float>(gift + static_cast<double>(cell.inflow));
         if (GridLayout::isUnreached(cell) &&
-            static_cast<double>(cell.potential) + static_cast<double>(cell.inflow) >
+            static_cast<double>(layout_.potential(index)) + static_cast<double>(cell.inflow) >
                 constants_.reachThreshold) {
             GridLayout::markReached(cell);
             return true;
@@ -261,18 +260,17 @@ class Team {
     void giveFromSources() {
         std::size_t kept = 0;
         for (Index source : sources_) {
-            const float potential = cells_[source].potential;
-            const std::uint32_t mask = layout_.givingMask(source, potential);
-            for (std::uint32_t left = mask; left != 0; left &= left - 1) {
-                const Index receiverIndex = layout_.neighbour(source, std::countr_zero(left));
+            const GridLayout::Offer offer = layout_.offer(source, kSourcePotential);
+            for (std::uint32_t left = offer.mask; left != 0; left &= left - 1) {
+                const int k = std::countr_zero(left);
+                const Index receiverIndex = layout_.neighbour(source, k);
                 GridCell& receiver = cells_[receiverIndex];
-                const double gift =
-                    static_cast<double>(potential) - static_cast<double>(receiver.potential);
+                const double gift = offer.gift(k);
                 if (receive(receiver, gift, receiverIndex, touched_)) {
                     frontier_.push_back(receiverIndex);
                 }
             }
-            if (mask != 0) {
+            if (offer.mask != 0) {
                 sources_[kept++] = source;
             }
         }

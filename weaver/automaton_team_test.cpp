@@ -33,8 +33,9 @@ GridBits orderFirstSeededRegion(const PairArea& pair, std::int32_t threads) {
             threads == 0 ? orderByAutomaton(grid, AutomatonConstants{}, workspace)
                          : orderByAutomatonTeam(grid, AutomatonConstants{}, workspace, threads, 0);
         for (std::size_t i = 0; i < grid.size(); ++i) {
-            const GridCell& cell = grid[static_cast<AutomatonGrid::Index>(i)];
-            result.bits.push_back(std::bit_cast<std::uint32_t>(cell.potential));
+            const auto index = static_cast<AutomatonGrid::Index>(i);
+            const GridCell& cell = grid[index];
+            result.bits.push_back(std::bit_cast<std::uint32_t>(grid.potential(index)));
             result.bits.push_back(std::bit_cast<std::uint32_t>(cell.inflow));
             result.bits.push_back(cell.mark);
         }
