@@ -53,8 +53,11 @@ bool sameCanvas(const Canvas& a, const Canvas& b) {
 TEST(PictureOverlaysTest, DrawsInItsPlacesAndErasingPutsBackWhatWasThere) {
     const Canvas before = patterned(200, 120);
     const Rect shown{10, 5, 180, 110};
-    const OverlayContent content{
-        "1990 - 2000", 0.25, {{"column 3, row 4", std::nullopt}, {"1990", Colour{1, 2, 3}}}, false};
+    const OverlayContent content{"1990 - 2000",
+                                 0.25,
+                                 {{"column 3, row 4", std::nullopt}, {"1990", Colour{1, 2, 3}}},
+                                 false,
+                                 {}};
     const struct {
         Rect shown;
         const char* what;
@@ -91,7 +94,7 @@ TEST(PictureOverlaysTest, DrawsInItsPlacesAndErasingPutsBackWhatWasThere) {
 // erasing puts back what it covered too.
 TEST(PictureOverlaysTest, DrawsTheLegendBesideTheLabelAndErasesIt) {
     const Canvas before = patterned(320, 200);
-    OverlayContent content{"1990 - 2000", 0.5, {}, true};
+    OverlayContent content{"1990 - 2000", 0.5, {}, true, {}};
     const Colour forest{10, 120, 40};
     const Colour mine{200, 0, 40};
     content.legend = {{"Forest", forest}, {"Mine", mine}};

@@ -516,15 +516,15 @@ TEST_F(ViewerLoopTest, OverlaysFollowThePairTheStepAndThePointerAndLeaveNothingB
     ASSERT_TRUE(frame);
     frame->stepTo(0);
     expectSameCanvas(*record_.lastCanvas,
-                     freshCanvas(frame->pixels(), {years + "   step 1/2", 0.5, {}, true}));
+                     freshCanvas(frame->pixels(), {years + "   step 1/2", 0.5, {}, true, {}}));
 
     record_ = {};
     ASSERT_TRUE(
         run({overConstant, [] {}, overChange, [] {}, pressed(Key::kEscape)}, nullptr, configure));
     const auto facts = viewer_->pixelFacts(1, 0);
     ASSERT_TRUE(facts);
-    const OverlayContent content{years, std::nullopt, readoutLines({1, 0}, *facts, "1990", "2000"),
-                                 false};
+    const OverlayContent content{
+        years, std::nullopt, readoutLines({1, 0}, *facts, "1990", "2000"), false, {}};
     const platform::Canvas& shown = *record_.lastCanvas;
     expectSameCanvas(shown, freshCanvas(viewer_->composedImage(), content));
     // The label: a white box 4 pixels in from the picture's left edge and bottom.
@@ -599,7 +599,7 @@ TEST_F(ViewerLoopTest, KTogglesTheLegendAndTheReadoutNamesTheClasses) {
         run({typed('k'), [] {}, typed('K'), [] {}, pressed(Key::kEscape)}, nullptr, configure));
     EXPECT_FALSE(display_.legendShown);
     expectSameCanvas(*record_.lastCanvas,
-                     freshCanvas(viewer_->composedImage(), {years, std::nullopt, {}, true}));
+                     freshCanvas(viewer_->composedImage(), {years, std::nullopt, {}, true, {}}));
 }
 
 // p saves the window as it is, named after the pair and the step, never over an earlier file.
