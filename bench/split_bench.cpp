@@ -5,8 +5,9 @@
 // copying the part files' bytes. Every join is checked against the single run's bytes. As a
 // floor it prints what starting weaver costs (`weaver --version`): every task pays it once.
 //
-//   split_bench [--repeat N] [--splits 1,4,37] [FOLDER | FILE]
+//   split_bench [--repeat N] [--splits 1,4,37] [--weaver PROGRAM] [FOLDER | FILE]
 //
+// --weaver measures another build of weaver (an earlier one, to compare in the same run).
 // A FOLDER's "[map]" files, or a FILE of one band per map (with its ".aux.xml"), are copied to
 // a temporary folder first. Without either it makes the 38-map MapBiomas series "lorenco" from
 // the shared data beside the repository. Processor times are steadier than wall times on a
@@ -32,7 +33,7 @@ using testing_support::readBytes;
 using testing_support::runProgramWith;
 using Clock = std::chrono::steady_clock;
 
-const std::string kWeaver = MAPLOOM_WEAVER_EXECUTABLE;
+std::string weaverProgram = MAPLOOM_WEAVER_EXECUTABLE;
 
 struct Cost {
     double cpu = 0;
@@ -53,7 +54,7 @@ Cost runWeaver(const SeriesPlace& place, std::vector<std::string> arguments) {
     const auto start = Clock::now();
     testing_support::RunOptions options;
     options.arguments = std::move(arguments);
-    auto run = runProgramWith(kWeaver, place.folder, options);
+    auto run = runProgramWith(weaverProgram, place.folder, options);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     if (run.exitStatus != 0) {
         std::cerr << "weaver failed:\n" << run.output;
@@ -171,7 +172,7 @@ double startSeconds(const SeriesPlace& place, int repeat) {
     for (int r = 0; r < 5 * repeat; ++r) {
         testing_support::RunOptions options;
         options.arguments = {"--version"};
-        best = std::min(best, runProgramWith(kWeaver, place.folder, options).cpuSeconds);
+        best = std::min(best, runProgramWith(weaverProgram, place.folder, options).cpuSeconds);
     }
     return best;
 }
@@ -196,6 +197,8 @@ int main(int argc, char** argv) {
         const std::string word = argv[i];
         if (word == "--repeat" && i + 1 < argc) {
             repeat = std::max(1, std::stoi(argv[++i]));
+        } else if (word == "--weaver" && i + 1 < argc) {
+            weaverProgram = argv[++i];
         } else if (word == "--splits" && i + 1 < argc) {
             splits = parseSplits(argv[++i]);
         } else {
