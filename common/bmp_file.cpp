@@ -10,8 +10,12 @@ using platform::Failure;
 using platform::Status;
 
 // The file is read through a buffer of about this size, so its bytes and the decoded picture
-// are never in memory together; the buffer stays in the processor's cache.
-constexpr std::size_t kReadBufferBytes = std::size_t{256} << 10;
+// are never in memory together; the buffer stays in the processor's cache. The buffer and a
+// band's colours are kept below the size for which the C library maps a new block of memory
+// (128 KiB), so the next map reuses them: at 256 KiB every map read paid a page fault for each
+// of their pages. lorenco (38 maps of 1341 x 1341) on one thread: 3980 page faults and 211 ms
+// of processor time at 256 KiB, 334 and 156 ms at 64 KiB.
+constexpr std::size_t kReadBufferBytes = std::size_t{64} << 10;
 // The first read; it holds the headers and palette of every ordinary file.
 constexpr std::size_t kFirstReadBytes = std::size_t{4} << 10;
 

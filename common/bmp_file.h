@@ -1,6 +1,6 @@
 // BMP files on the disk: the headers are read and checked once when the file opens, then the
 // picture is read whole or a band of rows at a time. The bytes are decoded by
-// common/bmp_decoder.h; this file only reads them, through a buffer of about 256 KiB, so a
+// common/bmp_decoder.h; this file only reads them, through a buffer of about 64 KiB, so a
 // file's bytes and its decoded picture are never in memory together.
 //
 //     auto bmp = common::BmpFile::open(path);
@@ -34,7 +34,7 @@ class BmpFile {
     // the image is empty (0 x 0) and the reason says what is wrong with the file.
     platform::Status load(RasterImage& image) const;
 
-    // Hands the picture to `band` a band of about 256 KiB of colours at a time, in the file's
+    // Hands the picture to `band` a band of about 64 KiB of colours at a time, in the file's
     // order, for a program that turns colours into something smaller as they come. A run-length
     // file, rare among maps, is decoded whole and handed over as one band.
     platform::Status readBands(const BandReceiver& band) const;

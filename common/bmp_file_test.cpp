@@ -87,7 +87,7 @@ TEST(BmpFile, LoadsAFileReadInPiecesOrBandsAsItsBytesDecode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TemporaryDirectory folder;
-        // Rows of 1200 bytes: the read buffer of 256 KiB holds 218 of the 700.
+        // Rows of 1200 bytes: the read buffer of 64 KiB holds 54 of the 700.
         const TestMap map = stripedMap(c.width, 700, 5);
         testing_support::writeBmp(folder.file("m.bmp"), map, c.options);
         RasterImage image;

@@ -56,8 +56,9 @@ class GdalMap {
 
     PictureSize size() const { return {raster().width(), raster().height()}; }
 
-    // As BmpFile::readBands: bands of rows of about 256 KiB of colours, each handed over with
-    // the number of its bottom row (rows counted from the bottom of the picture).
+    // As BmpFile::readBands, bands of rows (here whole blocks of the file, about 256 KiB of
+    // colours), each handed over with the number of its bottom row (rows counted from the
+    // bottom of the picture).
     platform::Status readBands(const BandReceiver& band) const;
     // Reads the whole map into `image`; on failure the image is empty.
     platform::Status load(RasterImage& image) const;

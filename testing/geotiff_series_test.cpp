@@ -5,6 +5,7 @@
 // land-cover series.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -132,7 +133,7 @@ TEST(GeoTiffSeries, GrowsAsTheSameSeriesInBmp) {
 }
 
 // Two series stored as files side by side keep their parts apart: each file's parts are named
-// after its data file, and joining one leaves the other's untouched.
+// after its data file (as the join's hint says), and joining one leaves the other's untouched.
 TEST(GeoTiffSeries, ASeriesInOneFileIsOrderedInPartsNamedAfterIt) {
     const std::vector<ValueMap> maps = drawnSeries({3, 15, 33, 27});
     std::vector<std::vector<double>> bands;
@@ -144,6 +145,11 @@ TEST(GeoTiffSeries, ASeriesInOneFileIsOrderedInPartsNamedAfterIt) {
         testing_support::writeGeoTiff(folder.file(name), maps[0].width, maps[0].height, bands,
                                       GeoTiffOptions{});
     }
+    const testing_support::ProgramRun early =
+        testing_support::runProgram(WEAVER_EXECUTABLE, folder.path(), {"--join", "a.tif"});
+    EXPECT_NE(early.output.find("There are no part files \"a.SequenceMap.dat.part-K-L\""),
+              std::string::npos)
+        << early.output;
     for (const char* range : {"1-1", "2-2"}) {
         for (const char* file : {"a.tif", "b.tif"}) {
             const testing_support::ProgramRun run = testing_support::runProgram(
@@ -152,6 +158,9 @@ TEST(GeoTiffSeries, ASeriesInOneFileIsOrderedInPartsNamedAfterIt) {
         }
     }
     EXPECT_TRUE(fs::exists(folder.path() / "a.SequenceMap.dat.part-0001-0001"));
+    // A new time alone (a copy) does not make the parts stale: the bands' pixels are the same.
+    fs::last_write_time(folder.file("a.tif"),
+                        fs::last_write_time(folder.file("a.tif")) + std::chrono::hours(1));
     const testing_support::ProgramRun join =
         testing_support::runProgram(WEAVER_EXECUTABLE, folder.path(), {"--join", "a.tif"});
     EXPECT_EQ(join.exitStatus, common::kExitComplete) << join.output;

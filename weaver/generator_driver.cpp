@@ -6,7 +6,6 @@
 #include "common/map_series.h"
 #include "common/sequence_file.h"
 #include "platform/tick_counter.h"
-#include "weaver/pair_pipeline.h"
 
 namespace weaver {
 namespace {
@@ -47,10 +46,11 @@ int stopRun(const std::string& message) {
 
 platform::Status orderPairs(
     const common::MapSeries& series, EngineOptions options, std::int32_t first, std::int32_t end,
-    const std::function<platform::Status(const common::SequenceRecord&)>& store) {
+    const std::function<platform::Status(const common::SequenceRecord&)>& store,
+    MapReaders readers) {
     const auto& names = series.mapNames();
     PairPipeline pairs(series, options, static_cast<std::size_t>(first),
-                       static_cast<std::size_t>(end));
+                       static_cast<std::size_t>(end), std::move(readers));
     for (std::int32_t i = first; i < end; ++i) {
         const auto pair = static_cast<std::size_t>(i);
         printLine("Generating the sequence map between " + inQuotes(names[pair]) + " and " +

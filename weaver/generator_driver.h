@@ -10,15 +10,17 @@
 #include "common/sequence_file.h"
 #include "platform/result.h"
 #include "weaver/morph_engine.h"
+#include "weaver/pair_pipeline.h"
 
 namespace weaver {
 
 // Orders pairs `first` to `end` - 1 of `series` (counted from 0), announcing each on the
-// console, and hands their records to `store` in pair order. The failure is the message that
-// stops the run.
+// console, and hands their records to `store` in pair order; the maps are read through
+// `readers` when given. The failure is the message that stops the run.
 platform::Status orderPairs(
     const common::MapSeries& series, EngineOptions options, std::int32_t first, std::int32_t end,
-    const std::function<platform::Status(const common::SequenceRecord&)>& store);
+    const std::function<platform::Status(const common::SequenceRecord&)>& store,
+    MapReaders readers = {});
 
 // The series at `place` when it has at least two maps; otherwise the message that stops
 // the run.

@@ -28,10 +28,10 @@ constexpr std::int64_t kMaxPixels = std::int64_t{1} << 31;
 // the pair's `role`, then the reason it cannot be read.
 using LoadedMap = platform::Result<ClassRaster>;
 
-LoadedMap loadClasses(const common::MapSeries& series, std::size_t map, const char* role,
-                      ClassPalette& palette) {
+LoadedMap loadClasses(const common::MapSeries& series, const BandReader& reader, std::size_t map,
+                      const char* role, ClassPalette& palette) {
     const auto index = static_cast<std::int32_t>(map);
-    auto raster = ClassRaster::read(readerOfMap(series, index), palette);
+    auto raster = ClassRaster::read(reader, palette);
     if (!raster) {
         return platform::Failure{common::withReason(
             std::string(role) + " Map " + inQuotes(series.mapName(index)) + " Error!",
@@ -81,8 +81,13 @@ PairPipeline::PairPipeline(const common::MapSeries& series, EngineOptions option
     : PairPipeline(series, options, 0, static_cast<std::size_t>(series.pairCount())) {}
 
 PairPipeline::PairPipeline(const common::MapSeries& series, EngineOptions options,
-                           std::size_t first, std::size_t end)
-    : series_(series), options_(options), first_(first), end_(end), nextToWrite_(first) {
+                           std::size_t first, std::size_t end, MapReaders readers)
+    : series_(series),
+      options_(options),
+      first_(first),
+      end_(end),
+      readers_(std::move(readers)),
+      nextToWrite_(first) {
     const std::size_t pairCount = end_ - first_;
     auto firstMap = series_.mapSize(static_cast<std::int32_t>(first_));
     if (firstMap && options_.threads > 1 && pairCount > 1 &&
@@ -102,6 +107,12 @@ PairPipeline::~PairPipeline() {
     for (std::thread& run : runs_) {
         run.join();
     }
+}
+
+LoadedMap PairPipeline::loadMap(std::size_t map, const char* role) {
+    const auto index = static_cast<std::int32_t>(map);
+    return loadClasses(series_, readers_ ? readers_(index) : readerOfMap(series_, index), map, role,
+                       palette_);
 }
 
 // Cuts the range into `runs` runs of about equal length.
@@ -126,12 +137,11 @@ void PairPipeline::orderRun(std::size_t first, std::size_t end) {
         platform::Result<common::SequenceRecord> record = platform::Failure{""};
         try {
             if (pair == first) {
-                source = loadClasses(series_, pair, "Source", palette_);
+                source = loadMap(pair, "Source");
             }
             MorphEngine engine;
             platform::Status compared =
-                comparePair(series_, pair, source,
-                            loadClasses(series_, pair + 1, "Target", palette_), options_, engine);
+                comparePair(series_, pair, source, loadMap(pair + 1, "Target"), options_, engine);
             if (compared) {
                 record = engine.generate();
             } else {
@@ -180,16 +190,14 @@ platform::Result<common::SequenceRecord> PairPipeline::record(std::size_t pair) 
 // large maps are never held with a pair's compare; the first pair's two maps load together.
 platform::Result<common::SequenceRecord> PairPipeline::orderNext(std::size_t pair) {
     const bool loadAhead = options_.threads > 1;
-    auto load = [this](std::size_t index, const char* role) {
-        return loadClasses(series_, index, role, palette_);
-    };
     if (pair == first_) {
         if (loadAhead) {
-            nextMap_ = std::async(std::launch::async, load, pair + 1, "Target");
+            nextMap_ =
+                std::async(std::launch::async, &PairPipeline::loadMap, this, pair + 1, "Target");
         }
-        source_ = load(pair, "Source");
+        source_ = loadMap(pair, "Source");
     }
-    LoadedMap target = nextMap_.valid() ? nextMap_.get() : load(pair + 1, "Target");
+    LoadedMap target = nextMap_.valid() ? nextMap_.get() : loadMap(pair + 1, "Target");
     MorphEngine engine;
     if (platform::Status compared =
             comparePair(series_, pair, source_, std::move(target), options_, engine);
@@ -197,7 +205,7 @@ platform::Result<common::SequenceRecord> PairPipeline::orderNext(std::size_t pai
         return platform::Failure{compared.reason()};
     }
     if (loadAhead && pair + 1 < end_) {
-        nextMap_ = std::async(std::launch::async, load, pair + 2, "Target");
+        nextMap_ = std::async(std::launch::async, &PairPipeline::loadMap, this, pair + 2, "Target");
     }
     return engine.generate();
 }

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -32,14 +33,19 @@
 
 namespace weaver {
 
+// Where the pipeline reads map `map` from; without it, readerOfMap. A caller that watches what
+// is read (the content of each map) hands its own readers.
+using MapReaders = std::function<BandReader(std::int32_t map)>;
+
 class PairPipeline {
   public:
     // Orders the pairs of `series` (at least two maps), which must outlive the pipeline;
     // `options.threads` bounds the threads ordering at the same time.
     PairPipeline(const common::MapSeries& series, EngineOptions options);
-    // Orders only the pairs `first` to `end` - 1 (counted from 0).
+    // Orders only the pairs `first` to `end` - 1 (counted from 0), reading the maps through
+    // `readers` when given; a map may be read by two threads at the same time.
     PairPipeline(const common::MapSeries& series, EngineOptions options, std::size_t first,
-                 std::size_t end);
+                 std::size_t end, MapReaders readers = {});
     PairPipeline(const PairPipeline&) = delete;
     PairPipeline& operator=(const PairPipeline&) = delete;
     // Stops the runs after the pairs they are ordering and waits for the loads still running.
@@ -50,6 +56,8 @@ class PairPipeline {
     platform::Result<common::SequenceRecord> record(std::size_t pair);
 
   private:
+    // Reads map `map` into class numbers; the failure names the map as the pair's `role`.
+    platform::Result<ClassRaster> loadMap(std::size_t map, const char* role);
     platform::Result<common::SequenceRecord> orderNext(std::size_t pair);
     void startRuns(std::size_t runs);
     void orderRun(std::size_t first, std::size_t end);
@@ -61,6 +69,7 @@ class PairPipeline {
     EngineOptions options_;
     std::size_t first_ = 0;
     std::size_t end_ = 0;
+    MapReaders readers_;
     ClassPalette palette_;
     // One pair at a time: the next pair's source map, and the map after it while it loads.
     platform::Result<ClassRaster> source_ = platform::Failure{""};

@@ -10,9 +10,12 @@
 namespace weaver {
 namespace {
 
-constexpr std::string_view kPartMagic = "maploom part 1\r\n";
+// The layout's version is the magic's digit. Version 1 held each map's hash of its file's
+// bytes in the header; its parts cannot be checked against the pixels, so they are refused.
+constexpr std::string_view kPartMagic = "maploom part 2\r\n";
+constexpr std::string_view kEarlierPartMagic = "maploom part 1\r\n";
 constexpr std::string_view kPartEnd = "maploom part end";
-static_assert(kPartMagic.size() == 16 && kPartEnd.size() == 16);
+static_assert(kPartMagic.size() == 16 && kEarlierPartMagic.size() == 16 && kPartEnd.size() == 16);
 
 // A header this long is no header weaver wrote: it bounds what a damaged file makes us read.
 constexpr std::uint32_t kLongestHeader = std::uint32_t{64} << 20;
@@ -90,7 +93,6 @@ std::vector<std::uint8_t> headerBytes(const PartHeader& header) {
         out.i32(map.height);
         out.u64(map.fingerprint.size);
         out.u64(static_cast<std::uint64_t>(map.fingerprint.modifiedNanoseconds));
-        out.u64(map.fingerprint.contentHash);
     }
     return out.bytes();
 }
@@ -120,17 +122,14 @@ std::optional<PartHeader> parseHeader(std::span<const std::uint8_t> bytes) {
         auto height = in.i32();
         auto size = in.u64();
         auto modified = in.u64();
-        auto hash = in.u64();
-        if (!name || !width || !height || !size || !modified || !hash) {
+        if (!name || !width || !height || !size || !modified) {
             return std::nullopt;
         }
         if (*width < 1 || *height < 1) {
             return std::nullopt;
         }
-        header.maps.push_back({std::move(*name),
-                               *width,
-                               *height,
-                               {*size, static_cast<std::int64_t>(*modified), *hash}});
+        header.maps.push_back(
+            {std::move(*name), *width, *height, {*size, static_cast<std::int64_t>(*modified), 0}});
     }
     if (!in.atEnd()) {
         return std::nullopt;
@@ -159,6 +158,23 @@ platform::Result<std::uint64_t> endOfRecords(const std::string& path, const Part
         }
     }
     return reader->position();
+}
+
+// Reads what follows the records: the maps' content hashes into `header`, then kPartEnd,
+// which must be the file's last bytes.
+platform::Status readEnd(const platform::ReadableFile& file, std::uint64_t recordsEnd,
+                         PartHeader& header) {
+    std::vector<std::uint8_t> end(header.maps.size() * 8 + kPartEnd.size());
+    if (file.size() != recordsEnd + end.size() || !file.readAt(recordsEnd, end) ||
+        std::memcmp(end.data() + end.size() - kPartEnd.size(), kPartEnd.data(), kPartEnd.size()) !=
+            0) {
+        return platform::Failure{"it does not end where its records end"};
+    }
+    HeaderFields hashes(end);
+    for (PartMap& map : header.maps) {
+        map.fingerprint.contentHash = *hashes.u64();
+    }
+    return {};
 }
 
 }  // namespace
@@ -200,8 +216,16 @@ platform::Status PartFileWriter::append(const common::SequenceRecord& record) {
     return common::writeSequenceRecord(file_, record);
 }
 
-platform::Status PartFileWriter::commit() {
-    if (platform::Status written = file_.write(bytesOf(kPartEnd)); !written) {
+platform::Status PartFileWriter::commit(std::span<const std::uint64_t> contentHashes) {
+    HeaderBytes hashes;
+    for (std::uint64_t hash : contentHashes) {
+        hashes.u64(hash);
+    }
+    platform::Status written = file_.write(hashes.bytes());
+    if (written) {
+        written = file_.write(bytesOf(kPartEnd));
+    }
+    if (!written) {
         return written;
     }
     return file_.commit();
@@ -213,8 +237,15 @@ platform::Result<PartFile> openPartFile(const std::string& path) {
         return platform::Failure{file.reason()};
     }
     std::uint8_t start[kPartMagic.size() + 4];
-    if (file->size() < sizeof start + kPartEnd.size() || !file->readAt(0, start) ||
-        std::memcmp(start, kPartMagic.data(), kPartMagic.size()) != 0) {
+    if (file->size() < sizeof start + kPartEnd.size() || !file->readAt(0, start)) {
+        return platform::Failure{"it is no part file weaver wrote"};
+    }
+    if (std::memcmp(start, kEarlierPartMagic.data(), kEarlierPartMagic.size()) == 0) {
+        return platform::Failure{
+            "it was written by an earlier weaver, whose parts cannot be checked against the "
+            "maps now: order its pairs again"};
+    }
+    if (std::memcmp(start, kPartMagic.data(), kPartMagic.size()) != 0) {
         return platform::Failure{"it is no part file weaver wrote"};
     }
     const std::uint32_t length = common::loadLittleEndian32(start + kPartMagic.size());
@@ -234,10 +265,8 @@ platform::Result<PartFile> openPartFile(const std::string& path) {
     if (!recordsEnd) {
         return platform::Failure{recordsEnd.reason()};
     }
-    std::uint8_t end[kPartEnd.size()];
-    if (file->size() != *recordsEnd + sizeof end || !file->readAt(*recordsEnd, end) ||
-        std::memcmp(end, kPartEnd.data(), kPartEnd.size()) != 0) {
-        return platform::Failure{"it does not end where its records end"};
+    if (platform::Status ended = readEnd(*file, *recordsEnd, *header); !ended) {
+        return platform::Failure{ended.reason()};
     }
     return PartFile{path, std::move(*header), recordsBegin, *recordsEnd, std::move(*file)};
 }

@@ -4,11 +4,12 @@
 // pairs, the maps they were ordered from (names, sizes, fingerprints) and the options that
 // change the records.
 //
-// Layout (numbers little-endian): the 16 bytes kPartMagic; the header's length in bytes (32
-// bits); the header: the series' map count, the first and the last pair (counted from 1), the
-// option words, the number of maps and each map's name, width, height, file size, modification
-// time and content hash (texts as a 32-bit length and their bytes); the records; the 16 bytes
-// kPartEnd, so that a part cut short is never taken for a whole one.
+// Layout (numbers little-endian): the 16 bytes kPartMagic, which name the layout's version;
+// the header's length in bytes (32 bits); the header: the series' map count, the first and the
+// last pair (counted from 1), the option words, the number of maps and each map's name, width,
+// height, file size and modification time (texts as a 32-bit length and their bytes); the
+// records; the content hash of each map (64 bits), known only once the records are made; the
+// 16 bytes kPartEnd, so that a part cut short is never taken for a whole one.
 #pragma once
 
 #include <cstdint>
@@ -51,8 +52,9 @@ class PartFileWriter {
     static platform::Result<PartFileWriter> begin(const std::string& path,
                                                   const PartHeader& header);
     platform::Status append(const common::SequenceRecord& record);
-    // Ends the part and renames it over `path`; without it the temporary file is removed.
-    platform::Status commit();
+    // Ends the part with the content hashes of the header's maps, in their order, and renames
+    // it over `path`; without it the temporary file is removed.
+    platform::Status commit(std::span<const std::uint64_t> contentHashes);
 
   private:
     explicit PartFileWriter(platform::FileReplacement file) : file_(std::move(file)) {}
@@ -70,7 +72,8 @@ struct PartFile {
 };
 
 // Reads the part at `path` and walks its records, checking that it holds exactly the records
-// of its pairs and ends as a part ends. The failure says, in words, why it is no whole part.
+// of its pairs and ends as a part ends. The failure says, in words, why it is no whole part
+// (or a part of an earlier layout, which is not read).
 platform::Result<PartFile> openPartFile(const std::string& path);
 
 // Appends the part's records, as they are, to the data file `writer` writes.

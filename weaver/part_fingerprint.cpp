@@ -3,8 +3,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <memory>
 
+#include "common/byte_reader.h"
 #include "platform/regular_file.h"
 
 namespace weaver {
@@ -14,11 +14,6 @@ constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
 constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
 constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ULL;
 constexpr std::uint64_t kPrime4 = 0x85EBCA77C2B2AE63ULL;
-
-// Blocks of this size are hashed as they are read, while they are still in the cache; a
-// multiple of the 32 bytes of one round of the four lanes, so that only the last block has
-// bytes left over.
-constexpr std::size_t kBlockBytes = std::size_t{128} << 10;
 
 // The little-endian word at `bytes`: one load on the machines we build for.
 std::uint64_t load64(const std::uint8_t* bytes) {
@@ -35,7 +30,7 @@ std::uint64_t round(std::uint64_t lane, std::uint64_t word) {
 }
 
 // Four independent lanes of multiply-rotate rounds over 8-byte words: several bytes a cycle,
-// so hashing a map costs a fraction of reading it.
+// so hashing a map costs a fraction of decoding it.
 class ContentHash {
   public:
     void add(const std::uint8_t* bytes, std::size_t count) {
@@ -73,31 +68,56 @@ class ContentHash {
     std::uint64_t length_ = 0;
 };
 
+// Adds a band of rows: where it lies, its size and its colours (one block in the image).
+void hashBand(const common::RasterImage& rows, std::int32_t bottomRow, ContentHash& hash) {
+    std::uint8_t place[12];
+    common::storeLittleEndian32(bottomRow, place);
+    common::storeLittleEndian32(rows.width(), place + 4);
+    common::storeLittleEndian32(rows.height(), place + 8);
+    hash.add(place, sizeof place);
+    const std::size_t pixels =
+        static_cast<std::size_t>(rows.width()) * static_cast<std::size_t>(rows.height());
+    hash.add(reinterpret_cast<const std::uint8_t*>(rows.row(0)),
+             pixels * sizeof(common::ColorPixel));
+}
+
 }  // namespace
 
-platform::Result<MapFingerprint> fingerprintOf(const std::string& path, bool withContent) {
+platform::Result<MapFingerprint> fileStateOf(const std::string& path) {
     auto file = platform::ReadableFile::open(path);
     if (!file) {
         return platform::Failure{file.reason()};
     }
-    MapFingerprint fingerprint{file->size(), file->modifiedNanoseconds(), 0};
-    if (!withContent) {
-        return fingerprint;
-    }
-    ContentHash hash;
-    // Not filled with zeros first: every byte hashed has been read into it.
-    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockBytes);
-    for (std::uint64_t offset = 0; offset < fingerprint.size;) {
-        const auto count = static_cast<std::size_t>(
-            std::min<std::uint64_t>(kBlockBytes, fingerprint.size - offset));
-        if (platform::Status read = file->readAt(offset, {block.get(), count}); !read) {
-            return platform::Failure{read.reason()};
+    return MapFingerprint{file->size(), file->modifiedNanoseconds(), 0};
+}
+
+BandReader pixelHashingReader(BandReader reader, std::function<void(std::uint64_t)> done) {
+    return [reader = std::move(reader), done = std::move(done)](
+               const std::function<platform::Status(common::PictureSize)>& begin,
+               const common::BandReceiver& band) {
+        ContentHash hash;
+        platform::Status read =
+            reader(begin, [&](const common::RasterImage& rows, std::int32_t bottomRow) {
+                hashBand(rows, bottomRow, hash);
+                band(rows, bottomRow);
+            });
+        if (read) {
+            done(hash.value());
         }
-        hash.add(block.get(), count);
-        offset += count;
+        return read;
+    };
+}
+
+platform::Result<std::uint64_t> pixelHashOf(const common::MapSeries& series, std::int32_t map) {
+    std::uint64_t value = 0;
+    const BandReader reader = pixelHashingReader(readerOfMap(series, map),
+                                                 [&value](std::uint64_t hash) { value = hash; });
+    platform::Status read = reader([](common::PictureSize) { return platform::Status{}; },
+                                   [](const common::RasterImage&, std::int32_t) {});
+    if (!read) {
+        return platform::Failure{read.reason()};
     }
-    fingerprint.contentHash = hash.value();
-    return fingerprint;
+    return value;
 }
 
 }  // namespace weaver

@@ -19,41 +19,53 @@ using common::printLine;
 using common::withReason;
 using platform::inQuotes;
 
-// The fingerprints of the folder's maps, each taken once; the content is hashed only for a map
-// whose time differs from the one a part remembers.
+// What the folder's maps are now, each looked at once: the file's size and time, and the
+// pixels read again only for a map whose size or time differs from what a part remembers.
 class FolderFingerprints {
   public:
     explicit FolderFingerprints(const common::MapSeries& series) : series_(series) {}
 
     // Whether map `map` is the one `remembered` describes: the same size and time, or, where
-    // the time differs (a copy, a restore), the same size and bytes.
+    // they differ (a copy, a restore), the same pixels.
     bool matches(std::int32_t map, const MapFingerprint& remembered) {
-        const MapFingerprint* now = fingerprint(map, false);
-        if (!now || now->size != remembered.size) {
+        const std::optional<MapFingerprint>& now =
+            remember(stated_, map, [&] { return fileStateOf(series_.mapPath(map)); });
+        if (!now) {
             return false;
         }
-        if (now->modifiedNanoseconds == remembered.modifiedNanoseconds) {
+        if (now->size == remembered.size &&
+            now->modifiedNanoseconds == remembered.modifiedNanoseconds) {
             return true;
         }
-        now = fingerprint(map, true);
-        return now && now->contentHash == remembered.contentHash;
+        const std::optional<std::uint64_t>& hash =
+            remember(hashed_, map, [&] { return pixelHashOf(series_, map); });
+        return hash && *hash == remembered.contentHash;
     }
 
   private:
-    const MapFingerprint* fingerprint(std::int32_t map, bool withContent) {
-        auto& known = withContent ? hashed_ : stated_;
+    template <typename T, typename Take>
+    static const std::optional<T>& remember(std::map<std::int32_t, std::optional<T>>& known,
+                                            std::int32_t map, const Take& take) {
         auto found = known.find(map);
         if (found == known.end()) {
-            auto taken = fingerprintOf(series_.mapPath(map), withContent);
-            found = known.emplace(map, taken ? std::optional(*taken) : std::nullopt).first;
+            auto taken = take();
+            found = known.emplace(map, taken ? std::optional<T>(*taken) : std::nullopt).first;
         }
-        return found->second ? &*found->second : nullptr;
+        return found->second;
     }
 
     const common::MapSeries& series_;
     std::map<std::int32_t, std::optional<MapFingerprint>> stated_;
-    std::map<std::int32_t, std::optional<MapFingerprint>> hashed_;
+    std::map<std::int32_t, std::optional<std::uint64_t>> hashed_;
 };
+
+// How the series' parts are named, with "K-L" for their pairs: "SequenceMap.dat.part-K-L", or
+// "lorenco.SequenceMap.dat.part-K-L" for a series in one file.
+std::string partNamePattern(const common::MapSeries& series) {
+    std::string name = fileNameOf(series.partPath(1, 1));  // ends with "0001-0001"
+    name.erase(name.rfind('-', name.rfind('-') - 1) + 1);
+    return name + "K-L";
+}
 
 std::string describe(const PartFile& part) {
     return "The part file " + inQuotes(fileNameOf(part.path)) + " (" +
@@ -192,8 +204,7 @@ int runJoin(const common::SeriesPlace& place, EngineOptions options, bool keepPa
         return stopRun(paths.reason());
     }
     if (paths->empty()) {
-        return stopRun("There are no part files " +
-                       inQuotes(std::string(common::kSequenceFileName) + ".part-K-L") + " in " +
+        return stopRun("There are no part files " + inQuotes(partNamePattern(*series)) + " in " +
                        common::placeOfSeries(*series) +
                        ": order the pairs with weaver --pairs "
                        "K-L first!");

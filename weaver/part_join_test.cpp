@@ -300,6 +300,19 @@ TEST(PartJoin, RefusesPartsThatDoNotMakeTheFileAndWritesNothing) {
          {},
          {"The file \"" + partName(3, 3) + "\" cannot be joined: it is no whole part file.",
           "It is no part file weaver wrote."}},
+        {"a part of the earlier layout",
+         [](const TemporaryDirectory& folder) {
+             orderTwoRanges(folder);
+             // The version in its first line set back to 1, as the earlier layout wrote it.
+             Bytes part = readBytes(folder.file(partName(3, 5)));
+             part[13] = '1';
+             writeBytes(folder.file(partName(3, 5)), part);
+         },
+         {},
+         {"The file \"" + partName(3, 5) + "\" cannot be joined: it is no whole part file.",
+          "It was written by an earlier weaver, whose parts cannot be checked against the maps "
+          "now: order its pairs again.",
+          "The pairs 3 to 5 are in no part file!"}},
         {"a part renamed",
          [](const TemporaryDirectory& folder) {
              orderTwoRanges(folder);

@@ -1,6 +1,8 @@
 #include "weaver/part_run.h"
 
 #include <charconv>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "common/console_report.h"
@@ -25,14 +27,14 @@ std::optional<std::int32_t> pairNumber(std::string_view text) {
     return number;
 }
 
-// The header of the part: the range's maps with their sizes and fingerprints, content hash
-// included. The failure is the message that stops the run, the one the ordering would give.
+// The header of the part: the range's maps with their sizes, file sizes and times. The
+// failure is the message that stops the run, the one the ordering would give.
 platform::Result<PartHeader> describeRange(const common::MapSeries& series, PairRange range,
                                            const EngineOptions& options) {
     PartHeader header{series.mapCount(), range.first, range.last, optionWords(options), {}};
     for (std::int32_t map = range.first - 1; map <= range.last; ++map) {
         auto size = series.mapSize(map);
-        auto fingerprint = fingerprintOf(series.mapPath(map), true);
+        auto fingerprint = fileStateOf(series.mapPath(map));
         if (!size || !fingerprint) {
             const char* role = map == range.first - 1 ? "Source" : "Target";
             return platform::Failure{
@@ -49,7 +51,7 @@ platform::Result<PartHeader> describeRange(const common::MapSeries& series, Pair
 platform::Status checkUnchanged(const common::MapSeries& series, const PartHeader& header) {
     for (std::size_t i = 0; i < header.maps.size(); ++i) {
         const auto map = static_cast<std::int32_t>(header.firstPair - 1 + i);
-        auto now = fingerprintOf(series.mapPath(map), false);
+        auto now = fileStateOf(series.mapPath(map));
         if (!now || now->size != header.maps[i].fingerprint.size ||
             now->modifiedNanoseconds != header.maps[i].fingerprint.modifiedNanoseconds) {
             return platform::Failure{"The map " + inQuotes(series.mapName(map)) +
@@ -59,6 +61,42 @@ platform::Status checkUnchanged(const common::MapSeries& series, const PartHeade
     }
     return {};
 }
+
+// The content hashes of a range's maps, taken as the ordering reads them: a map may be read
+// on two threads at the same time.
+class RangeHashes {
+  public:
+    explicit RangeHashes(PairRange range)
+        : firstMap_(range.first - 1),
+          hashes_(static_cast<std::size_t>(range.last - firstMap_ + 1)) {}
+
+    MapReaders readers(const common::MapSeries& series) {
+        return [this, &series](std::int32_t map) {
+            return pixelHashingReader(readerOfMap(series, map), [this, map](std::uint64_t hash) {
+                std::lock_guard<std::mutex> hold(lock_);
+                hashes_[static_cast<std::size_t>(map - firstMap_)] = hash;
+            });
+        };
+    }
+
+    // Every map's hash, once the ordering has read them all; nothing before.
+    std::optional<std::vector<std::uint64_t>> all() {
+        std::lock_guard<std::mutex> hold(lock_);
+        std::vector<std::uint64_t> values;
+        for (const auto& hash : hashes_) {
+            if (!hash) {
+                return std::nullopt;
+            }
+            values.push_back(*hash);
+        }
+        return values;
+    }
+
+  private:
+    std::int32_t firstMap_;
+    std::mutex lock_;
+    std::vector<std::optional<std::uint64_t>> hashes_;
+};
 
 }  // namespace
 
@@ -110,21 +148,28 @@ int runPairRange(const common::SeriesPlace& place, EngineOptions options, PairRa
     auto cannotWrite = [&partName](const platform::Status& written) {
         return withReason("The file " + partName + " cannot be written!", written.reason());
     };
-    if (platform::Status ordered =
-            orderPairs(*series, options, range.first - 1, range.last,
-                       [&](const common::SequenceRecord& record) -> platform::Status {
-                           if (platform::Status written = writer->append(record); !written) {
-                               return platform::Failure{cannotWrite(written)};
-                           }
-                           return {};
-                       });
+    RangeHashes hashes(range);
+    if (platform::Status ordered = orderPairs(
+            *series, options, range.first - 1, range.last,
+            [&](const common::SequenceRecord& record) -> platform::Status {
+                if (platform::Status written = writer->append(record); !written) {
+                    return platform::Failure{cannotWrite(written)};
+                }
+                return {};
+            },
+            hashes.readers(*series));
         !ordered) {
         return stopRun(ordered.reason());
     }
     if (platform::Status unchanged = checkUnchanged(*series, *header); !unchanged) {
         return stopRun(unchanged.reason());
     }
-    if (platform::Status committed = writer->commit(); !committed) {
+    auto contentHashes = hashes.all();
+    if (!contentHashes) {
+        return stopRun("Not every map of " + pairsText(range.first, range.last) +
+                       " has been read: nothing has been stored.");
+    }
+    if (platform::Status committed = writer->commit(*contentHashes); !committed) {
         return stopRun(cannotWrite(committed));
     }
     common::printCostLine(start, platform::readTickCounter(), 2);
