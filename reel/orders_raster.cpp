@@ -100,9 +100,10 @@ Status writeOrderRaster(series::SeriesData& series, const std::string& output) {
     if (!layout) {
         return Failure{layout.reason()};
     }
-    common::printLine("Writing the order values of " +
-                      std::to_string(layout->bandDescriptions.size()) + " pairs to " +
-                      inQuotes(output) + ", one band a pair...");
+    const std::size_t pairs = layout->bandDescriptions.size();
+    common::printLine("Writing the order values of " + std::to_string(pairs) +
+                      (pairs == 1 ? " pair to " : " pairs to ") + inQuotes(output) +
+                      ", one band a pair...");
     const std::uint32_t start = platform::readTickCounter();
     auto staged = platform::StagedOutput::begin(output, platform::StagedOutput::Kind::kFile);
     if (!staged) {
