@@ -214,6 +214,41 @@ TEST(ReelProgram, ScalesToTheAskedWidthAndDecorates) {
     EXPECT_EQ(colourAt(film->frames.front(), 23, 15), (Colour{230, 230, 230}));
 }
 
+// Maps one row or one column high, or of one pixel, are filmed at their own size with the
+// label and the bar clipped to the frame; the bar ran below a frame one row high.
+TEST(ReelProgram, FilmsMapsOfOneRowOneColumnOrOnePixel) {
+    const struct {
+        std::int32_t width;
+        std::int32_t height;
+    } sizes[] = {{40, 1}, {1, 40}, {1, 1}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        TemporaryDirectory folder;
+        const std::string row(static_cast<std::size_t>(size.width), 'a');
+        for (const char map : {'a', 'b'}) {
+            const std::vector<std::string> rows(static_cast<std::size_t>(size.height),
+                                                std::string(row.size(), map));
+            testing_support::writeBmp(folder.file(std::string("[map]") + map + ".bmp"),
+                                      testing_support::mapFromText(rows, kPalette));
+        }
+        // One pair whose only order holds every pixel.
+        const std::int32_t pixels = size.width * size.height;
+        std::vector<std::int32_t> ints = {1, 1, pixels};
+        for (std::int32_t p = 0; p < pixels; ++p) {
+            ints.push_back(p);
+        }
+        testing_support::writeBytes(folder.file(common::kSequenceFileName),
+                                    testing_support::intBytes(ints));
+        const auto run = runReel(
+            folder, {"film.gif", "--fps", "5", "--hold", "0.2", "--seconds-per-pair", "0.4"});
+        ASSERT_EQ(run.exitStatus, 0) << run.output;
+        auto film = testing_support::readGif(folder.file("film.gif"));
+        ASSERT_TRUE(film.ok()) << film.reason();
+        EXPECT_EQ(film->width, size.width);
+        EXPECT_EQ(film->height, size.height);
+    }
+}
+
 // The label's black text on white keeps its smoothed edges grey in a GIF rather than taking the
 // nearest map colour.
 TEST(ReelProgram, GifTextEdgesStayGrey) {

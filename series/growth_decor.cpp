@@ -15,7 +15,8 @@ DecorPlaces placeDecor(platform::Rect picture, std::int32_t textWidth, std::int3
     const std::int32_t bottom = picture.y + picture.height;
     std::int32_t barHeight = 0;
     if (progress) {
-        barHeight = std::max(2, picture.height / 150);
+        // Never thicker than the picture: a map one row high keeps its bar on that row.
+        barHeight = std::min(std::max(2, picture.height / 150), picture.height);
         double reached = std::clamp(*progress, 0.0, 1.0);
         if (barSteps > 0) {
             reached = std::floor(reached * barSteps + 1e-9) / barSteps;

@@ -35,8 +35,8 @@ struct DecorPlaces {
 // label's text is `textWidth` pixels wide and `lineHeight` high (a width of 0: no label); its
 // box lies kLabelPadding from the left edge and from the bar (or the bottom edge). The bar,
 // when `progress` (0 at the start, 1 at the end) is given, runs along the bottom edge, a
-// hundred-and-fiftieth of the height thick but at least 2 rows; with `barSteps` above 0 it
-// moves in that many steps rather than smoothly.
+// hundred-and-fiftieth of the height thick but at least 2 rows (or the picture's height, if
+// less); with `barSteps` above 0 it moves in that many steps rather than smoothly.
 DecorPlaces placeDecor(platform::Rect picture, std::int32_t textWidth, std::int32_t lineHeight,
                        std::optional<double> progress, std::int32_t barSteps = 0);
 

@@ -45,5 +45,12 @@ TEST(GrowthDecorTest, BarThickensWithTheHeightAndNoTextMeansNoLabel) {
     EXPECT_EQ(places.barTrack, (Rect{480, 1073, 1440, 7}));
 }
 
+// A map one row high is filmed one row high: the bar stays on that row, where reel fills it.
+TEST(GrowthDecorTest, BarStaysInsideAPictureOneRowHigh) {
+    const DecorPlaces places = placeDecor({0, 0, 40, 1}, 0, 30, 0.5);
+    EXPECT_EQ(places.barFilled, (Rect{0, 0, 20, 1}));
+    EXPECT_EQ(places.barTrack, (Rect{20, 0, 20, 1}));
+}
+
 }  // namespace
 }  // namespace series
