@@ -1,6 +1,7 @@
 #include "common/bmp_file.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace common {
@@ -67,29 +68,50 @@ Status BmpFile::load(RasterImage& image) const {
 }
 
 Status BmpFile::readBands(const BandReceiver& band) const {
+    return readRowRange(0, layout_.height, band);
+}
+
+Status BmpFile::readRowRange(std::int32_t bottomRow, std::int32_t rowCount,
+                             const BandReceiver& band) const {
+    if (bottomRow < 0 || rowCount < 0 || rowCount > layout_.height - bottomRow) {
+        return Failure{"rows " + std::to_string(bottomRow) + " to " +
+                       std::to_string(std::int64_t{bottomRow} + rowCount - 1) +
+                       " are not all inside its " + std::to_string(layout_.height) + " rows"};
+    }
     if (layout_.runLength()) {
         RasterImage whole;
         Status read = load(whole);
-        if (read) {
+        if (read && rowCount == layout_.height) {
             band(whole, 0);
+        } else if (read && rowCount > 0) {
+            RasterImage cut;
+            cut.resize(layout_.width, rowCount);
+            std::copy(whole.row(bottomRow),
+                      whole.row(bottomRow) + std::size_t(layout_.width) * rowCount, cut.row(0));
+            band(cut, bottomRow);
         }
         return read;
     }
+    // A file stored from the top keeps picture row r as stored row height - 1 - r.
+    const std::int32_t firstStored =
+        layout_.topDown ? layout_.height - bottomRow - rowCount : bottomRow;
     RasterImage rows;
-    return forEachRowBlock([&](std::span<const std::uint8_t> bytes, std::int32_t first) {
-        // The block's layout is the picture's cut to the block's rows, so the decoder places
-        // them bottom row first whichever way the file stores them.
-        BmpLayout cut = layout_;
-        cut.height = static_cast<std::int32_t>(bytes.size() / layout_.rowStride);
-        if (Status made = sizePicture(cut, rows); !made) {
-            return made;
-        }
-        if (Status decoded = decodeBmpRows(cut, bytes, 0, rows); !decoded) {
-            return decoded;
-        }
-        band(rows, layout_.topDown ? layout_.height - first - cut.height : first);
-        return Status{};
-    });
+    return forEachRowBlock(
+        firstStored, firstStored + rowCount,
+        [&](std::span<const std::uint8_t> bytes, std::int32_t first) {
+            // The block's layout is the picture's cut to the block's rows, so the decoder places
+            // them bottom row first whichever way the file stores them.
+            BmpLayout cut = layout_;
+            cut.height = static_cast<std::int32_t>(bytes.size() / layout_.rowStride);
+            if (Status made = sizePicture(cut, rows); !made) {
+                return made;
+            }
+            if (Status decoded = decodeBmpRows(cut, bytes, 0, rows); !decoded) {
+                return decoded;
+            }
+            band(rows, layout_.topDown ? layout_.height - first - cut.height : first);
+            return Status{};
+        });
 }
 
 Status BmpFile::readRows(RasterImage& image) const {
@@ -98,9 +120,10 @@ Status BmpFile::readRows(RasterImage& image) const {
         return file_.readAt(layout_.pixelDataOffset,
                             {pixels, static_cast<std::size_t>(layout_.pixelDataSize)});
     }
-    return forEachRowBlock([&](std::span<const std::uint8_t> bytes, std::int32_t first) {
-        return decodeBmpRows(layout_, bytes, first, image);
-    });
+    return forEachRowBlock(0, layout_.height,
+                           [&](std::span<const std::uint8_t> bytes, std::int32_t first) {
+                               return decodeBmpRows(layout_, bytes, first, image);
+                           });
 }
 
 Status BmpFile::readRunLength(RasterImage& image) const {
@@ -112,11 +135,12 @@ Status BmpFile::readRunLength(RasterImage& image) const {
 }
 
 Status BmpFile::forEachRowBlock(
+    std::int32_t firstStored, std::int32_t endStored,
     const std::function<Status(std::span<const std::uint8_t>, std::int32_t)>& decode) const {
     const std::size_t rowsPerRead = std::max<std::size_t>(1, kReadBufferBytes / layout_.rowStride);
     std::vector<std::uint8_t> buffer(rowsPerRead * layout_.rowStride);
-    for (std::int32_t first = 0; first < layout_.height;) {
-        const auto rows = std::min<std::size_t>(rowsPerRead, layout_.height - first);
+    for (std::int32_t first = firstStored; first < endStored;) {
+        const auto rows = std::min<std::size_t>(rowsPerRead, endStored - first);
         const std::span<std::uint8_t> bytes(buffer.data(), rows * layout_.rowStride);
         if (Status read = file_.readAt(layout_.pixelDataOffset + first * layout_.rowStride, bytes);
             !read) {

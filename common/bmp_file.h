@@ -38,6 +38,12 @@ class BmpFile {
     // order, for a program that turns colours into something smaller as they come. A run-length
     // file, rare among maps, is decoded whole and handed over as one band.
     platform::Status readBands(const BandReceiver& band) const;
+    // As readBands, only the `rowCount` rows from picture row `bottomRow` up (rows counted from
+    // the bottom), read where the file keeps them: a window of a map too large to hold, or one
+    // pixel's row. The range must lie inside the picture. A run-length file is decoded whole,
+    // then cut.
+    platform::Status readRowRange(std::int32_t bottomRow, std::int32_t rowCount,
+                                  const BandReceiver& band) const;
 
   private:
     BmpFile(platform::ReadableFile file, BmpLayout layout)
@@ -45,9 +51,10 @@ class BmpFile {
 
     platform::Status readRows(RasterImage& image) const;
     platform::Status readRunLength(RasterImage& image) const;
-    // Reads the stored rows a buffer at a time and hands each block to `decode` with the number
-    // of its first stored row.
+    // Reads the stored rows [firstStored, endStored) a buffer at a time and hands each block to
+    // `decode` with the number of its first stored row.
     platform::Status forEachRowBlock(
+        std::int32_t firstStored, std::int32_t endStored,
         const std::function<platform::Status(std::span<const std::uint8_t> rows,
                                              std::int32_t firstRow)>& decode) const;
 

@@ -176,6 +176,31 @@ Status GdalMap::readBands(const BandReceiver& band) const {
     return {};
 }
 
+Status GdalMap::readRowRange(std::int32_t bottomRow, std::int32_t rowCount,
+                             const BandReceiver& band) const {
+    const std::int32_t height = raster().height();
+    if (bottomRow < 0 || rowCount < 0 || rowCount > height - bottomRow) {
+        return Failure{"rows " + std::to_string(bottomRow) + " to " +
+                       std::to_string(std::int64_t{bottomRow} + rowCount - 1) +
+                       " are not all inside its " + std::to_string(height) + " rows"};
+    }
+    RasterImage rows;
+    std::vector<std::int32_t> values;
+    // The file counts rows from the top: the range is [height - bottomRow - rowCount, height -
+    // bottomRow) there, read from its bottom up in bands.
+    const std::int32_t top = height - bottomRow - rowCount;
+    const std::int32_t perBand = rowsPerBand();
+    for (std::int32_t end = height - bottomRow; end > top;) {
+        const std::int32_t count = std::min(perBand, end - top);
+        if (Status read = readRows(end - count, count, rows, values); !read) {
+            return read;
+        }
+        band(rows, height - end);
+        end -= count;
+    }
+    return {};
+}
+
 Status GdalMap::load(RasterImage& image) const {
     std::vector<std::int32_t> values;
     Status read = readRows(0, raster().height(), image, values);

@@ -60,6 +60,9 @@ class GdalMap {
     // colours), each handed over with the number of its bottom row (rows counted from the
     // bottom of the picture).
     platform::Status readBands(const BandReceiver& band) const;
+    // As BmpFile::readRowRange: only the `rowCount` rows from row `bottomRow` up.
+    platform::Status readRowRange(std::int32_t bottomRow, std::int32_t rowCount,
+                                  const BandReceiver& band) const;
     // Reads the whole map into `image`; on failure the image is empty.
     platform::Status load(RasterImage& image) const;
 

@@ -223,24 +223,33 @@ platform::Status MapSeries::loadMap(std::int32_t map, RasterImage& image) const 
 platform::Status MapSeries::readMapBands(std::int32_t map,
                                          const std::function<platform::Status(PictureSize)>& begin,
                                          const BandReceiver& band) const {
+    return readMapRows(map, 0, -1, begin, band);
+}
+
+// A row count of -1 stands for every row of the map, whose height is not known before it opens.
+platform::Status MapSeries::readMapRows(std::int32_t map, std::int32_t bottomRow,
+                                        std::int32_t rowCount,
+                                        const std::function<platform::Status(PictureSize)>& begin,
+                                        const BandReceiver& band) const {
+    const auto readFrom = [&](const auto& opened) -> platform::Status {
+        if (platform::Status begun = begin(opened.size()); !begun) {
+            return begun;
+        }
+        return rowCount < 0 ? opened.readBands(band)
+                            : opened.readRowRange(bottomRow, rowCount, band);
+    };
     if (isGdalMap(map)) {
         auto opened = openGdalMap(*this, bandRaster_, map);
         if (!opened) {
             return platform::Failure{opened.reason()};
         }
-        if (platform::Status begun = begin(opened->size()); !begun) {
-            return begun;
-        }
-        return opened->readBands(band);
+        return readFrom(*opened);
     }
     auto bmp = BmpFile::open(mapPath(map));
     if (!bmp) {
         return platform::Failure{bmp.reason()};
     }
-    if (platform::Status begun = begin(bmp->size()); !begun) {
-        return begun;
-    }
-    return bmp->readBands(band);
+    return readFrom(*bmp);
 }
 
 }  // namespace common

@@ -119,6 +119,11 @@ class MapSeries {
     platform::Status readMapBands(std::int32_t map,
                                   const std::function<platform::Status(PictureSize)>& begin,
                                   const BandReceiver& band) const;
+    // Hands over only the `rowCount` rows of map `map` from row `bottomRow` up (rows counted
+    // from the bottom; see BmpFile::readRowRange), after `begin` has learnt its size.
+    platform::Status readMapRows(std::int32_t map, std::int32_t bottomRow, std::int32_t rowCount,
+                                 const std::function<platform::Status(PictureSize)>& begin,
+                                 const BandReceiver& band) const;
 
   private:
     static std::size_t index(std::int32_t map) { return static_cast<std::size_t>(map); }

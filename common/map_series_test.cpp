@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "testing/geotiff_writing.h"
 #include "testing/test_support.h"
 
 namespace common {
@@ -155,6 +156,92 @@ TEST(MapSeries, ReadsTheMapsPicturesAndSaysWhyOneCannotBeRead) {
         0, [](PictureSize) { return platform::Status{platform::Failure{"too large"}}; },
         [&](const RasterImage&, std::int32_t) { ADD_FAILURE() << "no band after a refusal"; });
     EXPECT_EQ(refused.reason(), "too large");
+}
+
+// A window of a map too large to hold, or the row under the pointer, is read where the file keeps
+// it: the rows handed over are those of the whole picture, each once, whichever way the file
+// stores them, and a range outside the picture is refused.
+TEST(MapSeries, HandsOverARangeOfRowsAsTheWholeMapHasThem) {
+    constexpr std::int32_t kWidth = 401;  // rows of 1204 bytes: 54 fill the read buffer
+    constexpr std::int32_t kHeight = 300;
+    testing_support::TestMap map{kWidth, kHeight, {}};
+    std::vector<double> values;
+    for (std::int32_t r = kHeight - 1; r >= 0; --r) {  // a GeoTIFF's values from the top row
+        for (std::int32_t c = 0; c < kWidth; ++c) {
+            const auto value = static_cast<std::uint8_t>((c / 9 + 5 * r) % 7);
+            map.pixels.push_back({value, 0, 0});
+            values.push_back(value);
+        }
+    }
+    // TestMap rows run from the bottom, as a BMP file's do.
+    std::vector<ColorPixel> fromBottom;
+    for (std::int32_t r = 0; r < kHeight; ++r) {
+        const auto top = map.pixels.begin() + std::ptrdiff_t{kHeight - 1 - r} * kWidth;
+        fromBottom.insert(fromBottom.end(), top, top + kWidth);
+    }
+    map.pixels = fromBottom;
+    struct Layout {
+        const char* what;
+        const char* name;
+        testing_support::BmpOptions options;
+    };
+    const Layout layouts[] = {
+        {"24 bits with row padding", "[map]1.bmp", {}},
+        {"24 bits from the top", "[map]1.bmp", {.topDown = true}},
+        {"8-bit runs",
+         "[map]1.bmp",
+         {.bitCount = 8, .storage = testing_support::BmpStorage::kRunLength}},
+        {"a tiled GeoTIFF", "[map]1.tif", {}},
+    };
+    struct Range {
+        std::int32_t bottomRow;
+        std::int32_t rowCount;
+    };
+    const Range ranges[] = {{0, 1}, {kHeight - 1, 1}, {37, 150}, {0, kHeight}, {120, 0}};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        TemporaryDirectory folder;
+        if (std::string(layout.name).ends_with(".tif")) {
+            testing_support::GeoTiffOptions options;
+            options.creationOptions = {"TILED=YES", "BLOCKXSIZE=64", "BLOCKYSIZE=64"};
+            testing_support::writeGeoTiff(folder.file(layout.name), kWidth, kHeight, {values},
+                                          options);
+        } else {
+            testing_support::writeBmp(folder.file(layout.name), map, layout.options);
+        }
+        auto series = MapSeries::inFolder(folder.prefix());
+        ASSERT_TRUE(series) << series.reason();
+        RasterImage whole;
+        ASSERT_TRUE(series->loadMap(0, whole));
+        for (const Range& range : ranges) {
+            SCOPED_TRACE("rows from " + std::to_string(range.bottomRow));
+            std::vector<int> timesSeen(kHeight, 0);
+            platform::Status read = series->readMapRows(
+                0, range.bottomRow, range.rowCount, [](PictureSize) { return platform::Status{}; },
+                [&](const RasterImage& band, std::int32_t bottomRow) {
+                    for (std::int32_t r = 0; r < band.height(); ++r) {
+                        ++timesSeen[static_cast<std::size_t>(bottomRow + r)];
+                        EXPECT_TRUE(
+                            std::equal(band.row(r), band.row(r) + kWidth, whole.row(bottomRow + r)))
+                            << "row " << bottomRow + r;
+                    }
+                });
+            ASSERT_TRUE(read) << read.reason();
+            for (std::int32_t r = 0; r < kHeight; ++r) {
+                const bool inside = r >= range.bottomRow && r < range.bottomRow + range.rowCount;
+                EXPECT_EQ(timesSeen[static_cast<std::size_t>(r)], inside ? 1 : 0) << "row " << r;
+            }
+        }
+        for (const Range outside : {Range{-1, 5}, Range{kHeight - 4, 5}}) {
+            platform::Status refused = series->readMapRows(
+                0, outside.bottomRow, outside.rowCount,
+                [](PictureSize) { return platform::Status{}; },
+                [](const RasterImage&, std::int32_t) { ADD_FAILURE() << "a band outside"; });
+            EXPECT_FALSE(refused);
+            EXPECT_NE(refused.reason().find("not all inside its 300 rows"), std::string::npos)
+                << refused.reason();
+        }
+    }
 }
 
 }  // namespace

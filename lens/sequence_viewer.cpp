@@ -60,6 +60,14 @@ std::string SequenceViewer::windowTitle() const {
 
 std::optional<SequenceViewer::PixelFacts> SequenceViewer::pixelFacts(
     std::int32_t column, std::int32_t rowFromTop) const {
+    if (data_.shrinksMaps() && shown_) {
+        const auto earlier = readPixel(currentPair_, column, rowFromTop);
+        const auto later = earlier ? readPixel(currentPair_ + 1, column, rowFromTop) : std::nullopt;
+        if (!later) {
+            return std::nullopt;
+        }
+        return PixelFacts{*earlier, *later, orderValueAt(column, rowFromTop)};
+    }
     if (!mapsRead_) {
         return std::nullopt;
     }
@@ -67,21 +75,112 @@ std::optional<SequenceViewer::PixelFacts> SequenceViewer::pixelFacts(
     const auto colour = [at](const platform::PixelBuffer& map) {
         return platform::Colour{map.bytes[at + 2], map.bytes[at + 1], map.bytes[at]};
     };
-    PixelFacts facts{colour(earlierMap_), colour(laterMap_), std::nullopt};
-    // The record lists the pixels by order value, rows counted from the bottom.
+    return PixelFacts{colour(earlierMap_), colour(laterMap_), orderValueAt(column, rowFromTop)};
+}
+
+// The record lists the pixels by order value, rows counted from the bottom.
+std::optional<std::int32_t> SequenceViewer::orderValueAt(std::int32_t column,
+                                                         std::int32_t rowFromTop) const {
     const std::int32_t index = column + width() * (height() - 1 - rowFromTop);
     const auto& listed = record_.pixelIndices;
     const auto found = std::find(listed.begin(), listed.end(), index);
-    if (found != listed.end()) {
-        std::int64_t before = found - listed.begin();
-        std::int32_t order = 0;
-        while (before >= record_.orderSizes[static_cast<std::size_t>(order)]) {
-            before -= record_.orderSizes[static_cast<std::size_t>(order)];
-            ++order;
-        }
-        facts.orderValue = order;
+    if (found == listed.end()) {
+        return std::nullopt;
     }
-    return facts;
+    std::int64_t before = found - listed.begin();
+    std::int32_t order = 0;
+    while (before >= record_.orderSizes[static_cast<std::size_t>(order)]) {
+        before -= record_.orderSizes[static_cast<std::size_t>(order)];
+        ++order;
+    }
+    return order;
+}
+
+std::optional<platform::Colour> SequenceViewer::readPixel(std::int32_t map, std::int32_t column,
+                                                          std::int32_t rowFromTop) const {
+    std::optional<platform::Colour> colour;
+    const platform::Status read = data_.series().readMapRows(
+        map, height() - 1 - rowFromTop, 1,
+        [&](common::PictureSize size) -> platform::Status {
+            if (size.width != width() || size.height != height()) {
+                return platform::Failure{"the map has changed size"};
+            }
+            return {};
+        },
+        [&](const common::RasterImage& band, std::int32_t) {
+            const common::ColorPixel pixel = band.pixel(column, 0);
+            colour = platform::Colour{pixel.red, pixel.green, pixel.blue};
+        });
+    return read ? colour : std::nullopt;
+}
+
+SequenceViewer::MapWindow SequenceViewer::mapWindow(platform::Rect window) {
+    if (!data_.shrinksMaps()) {
+        return {&composedImage_, {0, 0, width(), height()}};
+    }
+    if (platform::intersection(window, windowAt_) != window || window_.bytes.empty()) {
+        // A margin of half the window each way, so that moving it a little reads nothing.
+        const platform::Rect margin{window.x - window.width / 2, window.y - window.height / 2,
+                                    window.width * 2, window.height * 2};
+        if (!readWindow(platform::intersection(margin, {0, 0, width(), height()}))) {
+            window_ = {};
+            windowAt_ = {};
+            return {};
+        }
+    }
+    return {&window_, windowAt_};
+}
+
+// Composed as composeImage composes the whole: the earlier map (white with constant pixels off)
+// in the colours its classes are drawn in, then the grey levels in order, so that a pixel the
+// record lists twice takes the grey it takes there.
+platform::Status SequenceViewer::readWindow(platform::Rect window) {
+    window_ = series::whiteImage(window.width, window.height);
+    windowAt_ = window;
+    const auto rowBytes = static_cast<std::size_t>(window.width) * 4;
+    if (constantPixelsOn_) {
+        platform::Status read = data_.series().readMapRows(
+            currentPair_, height() - window.y - window.height, window.height,
+            [&](common::PictureSize size) -> platform::Status {
+                if (size.width != width() || size.height != height()) {
+                    return platform::Failure{"the map has changed size"};
+                }
+                return {};
+            },
+            [&](const common::RasterImage& band, std::int32_t bottomRow) {
+                for (std::int32_t r = 0; r < band.height(); ++r) {
+                    const common::ColorPixel* from = band.row(r) + window.x;
+                    const std::int32_t rowFromTop = height() - 1 - (bottomRow + r) - window.y;
+                    std::uint8_t* to =
+                        &window_.bytes[static_cast<std::size_t>(rowFromTop) * rowBytes];
+                    for (std::int32_t c = 0; c < window.width; ++c, to += 4) {
+                        to[0] = from[c].blue;
+                        to[1] = from[c].green;
+                        to[2] = from[c].red;
+                    }
+                }
+            });
+        if (!read) {
+            return read;
+        }
+        data_.paintClasses(window_);
+    }
+    const auto& listed = record_.pixelIndices;
+    for (std::int32_t level = 0; level < greyLevels_.levelCount; ++level) {
+        const std::uint8_t grey = series::greyOfLevel(level);
+        const auto end = static_cast<std::size_t>(greyLevels_.levelOffsets[level + 1]);
+        for (auto entry = static_cast<std::size_t>(greyLevels_.levelOffsets[level]);
+             entry < end && entry < listed.size(); ++entry) {
+            const std::int32_t column = listed[entry] % width() - window.x;
+            const std::int32_t row = height() - 1 - listed[entry] / width() - window.y;
+            if (column >= 0 && column < window.width && row >= 0 && row < window.height) {
+                std::uint8_t* to =
+                    &window_.bytes[static_cast<std::size_t>(row) * rowBytes + column * 4];
+                to[0] = to[1] = to[2] = grey;
+            }
+        }
+    }
+    return {};
 }
 
 platform::Status SequenceViewer::setConstantPixels(bool on) {
@@ -97,6 +196,8 @@ platform::Status SequenceViewer::setConstantPixels(bool on) {
 // annotation of the later map and the static element. The image is built in the memory of the
 // one before.
 platform::Status SequenceViewer::composeImage() {
+    window_ = {};
+    windowAt_ = {};
     if (data_.shrinksMaps()) {
         return composeShrunkImage();
     }

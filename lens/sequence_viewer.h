@@ -9,9 +9,10 @@
 // and its annotation; the constant-pixels switch reads the annotation again. Memory: one record
 // (4 bytes a changing pixel), the image, both maps and an annotation (4 bytes a pixel each).
 // Maps too large to hold (series::SeriesData::shrinksMaps) are shown shrunk: showing a pair reads
-// only its earlier map, a band of rows at a time; the image is of the shrunk size, the record is
-// not checked against the maps until its growth is played, and the pixels under the pointer are
-// not told. Memory: the record and the shrunk image.
+// only its earlier map, a band of rows at a time; the image is of the shrunk size, and the record
+// is not checked against the maps until its growth is played. What a zoomed window shows sharp
+// (mapWindow) and the pixel under the pointer (pixelFacts) are read from the map files where
+// they lie. Memory: the record, the shrunk image and the last window read.
 #pragma once
 
 #include <cstdint>
@@ -66,12 +67,29 @@ class SequenceViewer {
     };
     std::optional<PixelFacts> pixelFacts(std::int32_t column, std::int32_t rowFromTop) const;
 
+    // The image of the pair on show over the map pixels of `window` (inside the maps), at the
+    // maps' resolution: what composedImage() holds there for maps small enough to hold; for
+    // larger ones the same picture composed from the rows the window covers (the earlier map,
+    // or white, and the grey levels), so that a zoomed window shows sharp map pixels. A
+    // window is read with a margin around it, and one inside the last read costs nothing.
+    // Null when the maps cannot be read; valid until the next call or pair.
+    struct MapWindow {
+        const platform::PixelBuffer* pixels = nullptr;
+        platform::Rect at;  // the map pixels `pixels` shows, which hold `window`
+    };
+    MapWindow mapWindow(platform::Rect window);
+
   private:
     // Reads both maps of the pair on show; fails with the checker's report when its record does
     // not list exactly the pixels that change between them.
     platform::Status checkListedPixels();
     platform::Status composeImage();
     platform::Status composeShrunkImage();
+    // The colours of the map pixel (column, rowFromTop) in map `map`, read from its file.
+    std::optional<platform::Colour> readPixel(std::int32_t map, std::int32_t column,
+                                              std::int32_t rowFromTop) const;
+    std::optional<std::int32_t> orderValueAt(std::int32_t column, std::int32_t rowFromTop) const;
+    platform::Status readWindow(platform::Rect window);
     // The white picture shown after a failure, of the size pictures are shown at.
     platform::PixelBuffer blankImage() const;
     void markChanges();
@@ -94,6 +112,9 @@ class SequenceViewer {
     series::GreyLevels greyLevels_;
     std::int32_t currentPair_ = 0;
     bool constantPixelsOn_ = true;
+    // The window of the pair on show last read for mapWindow; emptied whenever the image is.
+    platform::PixelBuffer window_;
+    platform::Rect windowAt_;
     std::string statusLine_ = "Sequence Map";
 };
 

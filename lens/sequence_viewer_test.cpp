@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
+#include "lens/picture_layout.h"
+#include "lens/picture_view.h"
+#include "lens/pixel_readout.h"
 #include "platform/canvas.h"
 #include "series/change_emphasis.h"
 #include "series/image_composition.h"
@@ -22,6 +27,11 @@ using testing_support::test_series::SeriesFolder;
 
 constexpr ColorPixel kAnnotationColour{255, 255, 254};  // blue 255, green 255, red 254
 constexpr ColorPixel kStaticColour{0, 0, 200};
+
+struct MapPixelAt {
+    std::int32_t column;
+    std::int32_t row;  // from the top
+};
 
 // The test series opened, and a viewer over it that has shown its first pair.
 class SequenceViewerTest : public ::testing::Test {
@@ -168,18 +178,20 @@ TEST_F(SequenceViewerTest, StopsOnARecordThatDoesNotListTheChangingPixels) {
 // Maps above the size limit are shown shrunk as they are read: the picture must be what the
 // window shows of the whole grey picture shrunk to that size, changes kept visible, with the
 // constant pixels on and off.
+series::SeriesData openMidSize(const testing_support::TemporaryDirectory& folder,
+                               std::int64_t largestWholeMap) {
+    auto listed = common::MapSeries::inFolder(folder.prefix());
+    EXPECT_TRUE(listed) << listed.reason();
+    auto data = series::SeriesData::open(std::move(*listed), false, largestWholeMap);
+    EXPECT_TRUE(data) << data.reason();
+    return std::move(*data);
+}
+
 TEST(LargeMapViewer, ShowsTheGreyPictureAsTheWindowShowsTheWholeOneShrunk) {
     testing_support::TemporaryDirectory folder;
     testing_support::writeMidSizeSeries(folder, 203, 131);
-    const auto open = [&](std::int64_t largestWholeMap) {
-        auto listed = common::MapSeries::inFolder(folder.prefix());
-        EXPECT_TRUE(listed) << listed.reason();
-        auto data = series::SeriesData::open(std::move(*listed), false, largestWholeMap);
-        EXPECT_TRUE(data) << data.reason();
-        return std::move(*data);
-    };
-    series::SeriesData whole = open(series::SeriesData::kLargestWholeMap);
-    series::SeriesData large = open(1000);
+    series::SeriesData whole = openMidSize(folder, series::SeriesData::kLargestWholeMap);
+    series::SeriesData large = openMidSize(folder, 1000);
     const platform::Rect shrunk{0, 0, 47, 30};
     large.setShrunkSize({shrunk.width, shrunk.height});
     for (const bool constantPixels : {true, false}) {
@@ -204,7 +216,79 @@ TEST(LargeMapViewer, ShowsTheGreyPictureAsTheWindowShowsTheWholeOneShrunk) {
                     << x << "," << y;
             }
         }
-        EXPECT_FALSE(largeViewer.pixelFacts(5, 5));
+    }
+}
+
+// Zoomed in on maps above the size limit, the window reads the map pixels it shows and draws
+// them sharp, and the readout reads the pixel under the pointer: both must be what the viewer
+// shows and tells of the same maps held whole, with the constant pixels on and off.
+TEST(LargeMapViewer, ZoomsToSharpMapPixelsAndTellsThePixelUnderThePointerAsForWholeMaps) {
+    testing_support::TemporaryDirectory folder;
+    const common::SequenceRecord record = testing_support::writeMidSizeSeries(folder, 203, 131);
+    series::SeriesData whole = openMidSize(folder, series::SeriesData::kLargestWholeMap);
+    series::SeriesData large = openMidSize(folder, 1000);
+    large.setShrunkSize({47, 30});
+    // A changing pixel, from the record's rows from the bottom.
+    const MapPixelAt changing{record.pixelIndices[record.pixelIndices.size() / 2] % 203,
+                              130 - record.pixelIndices[record.pixelIndices.size() / 2] / 203};
+    for (const bool constantPixels : {true, false}) {
+        SCOPED_TRACE(constantPixels ? "constant pixels on" : "constant pixels off");
+        SequenceViewer wholeViewer(whole);
+        SequenceViewer largeViewer(large);
+        ASSERT_TRUE(wholeViewer.showPair(0));
+        ASSERT_TRUE(largeViewer.showPair(0));
+        ASSERT_TRUE(wholeViewer.setConstantPixels(constantPixels));
+        ASSERT_TRUE(largeViewer.setConstantPixels(constantPixels));
+
+        for (const MapPixelAt pixel : {MapPixelAt{0, 0}, MapPixelAt{202, 130}, changing}) {
+            SCOPED_TRACE("pixel " + std::to_string(pixel.column) + "," + std::to_string(pixel.row));
+            const auto expected = wholeViewer.pixelFacts(pixel.column, pixel.row);
+            const auto told = largeViewer.pixelFacts(pixel.column, pixel.row);
+            ASSERT_TRUE(expected);
+            ASSERT_TRUE(told);
+            EXPECT_EQ(told->earlier, expected->earlier);
+            EXPECT_EQ(told->later, expected->later);
+            EXPECT_EQ(told->orderValue, expected->orderValue);
+        }
+        ASSERT_TRUE(wholeViewer.pixelFacts(changing.column, changing.row)->orderValue);
+
+        // Zoomed about points near the middle and the corners, far enough for sharp pixels, and
+        // moved: drawn into a window, the large maps' picture must be the whole maps' one.
+        const platform::Rect placement = picturePlacement({320, 240}, 203, 131, false);
+        const platform::Rect area = pictureArea({320, 240}, false);
+        for (const auto& [x, y, steps, dx, dy] : std::vector<std::array<std::int32_t, 5>>{
+                 {160, 120, 6, 0, 0}, {10, 40, 9, 0, 0}, {300, 200, 12, -37, 21}}) {
+            SCOPED_TRACE("zoomed " + std::to_string(steps) + " steps about " + std::to_string(x) +
+                         "," + std::to_string(y));
+            PictureView view;
+            view.zoomAbout(placement, area, {203, 131}, x, y, steps);
+            view.panBy(area, {203, 131}, dx, dy);
+            ASSERT_TRUE(view.sharp());
+            const platform::Rect target = view.target(placement, {203, 131});
+            const platform::Rect shown = platform::intersection(target, area);
+            const auto first = mapPixelAt(target, area, {203, 131}, shown.x, shown.y);
+            const auto last = mapPixelAt(target, area, {203, 131}, shown.x + shown.width - 1,
+                                         shown.y + shown.height - 1);
+            ASSERT_TRUE(first && last);
+            const platform::Rect window{first->column, first->row, last->column - first->column + 1,
+                                        last->row - first->row + 1};
+            const SequenceViewer::MapWindow part = largeViewer.mapWindow(window);
+            ASSERT_NE(part.pixels, nullptr);
+            EXPECT_EQ(platform::intersection(window, part.at), window);
+
+            platform::Canvas expected(320, 240);
+            platform::Canvas drawn(320, 240);
+            for (platform::Canvas* canvas : {&expected, &drawn}) {
+                canvas->clear(platform::kBlack);
+            }
+            expected.drawNearest(wholeViewer.composedImage(), target);
+            drawn.drawNearestPart(*part.pixels, part.at, 203, 131, target);
+            for (std::int32_t cy = shown.y; cy < shown.y + shown.height; ++cy) {
+                for (std::int32_t cx = shown.x; cx < shown.x + shown.width; ++cx) {
+                    ASSERT_EQ(drawn.at(cx, cy), expected.at(cx, cy)) << cx << "," << cy;
+                }
+            }
+        }
     }
 }
 

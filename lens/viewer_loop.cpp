@@ -230,7 +230,8 @@ void ViewerLoop::saveView() {
 // readout follows the pointer.
 void ViewerLoop::handlePointer(const platform::WindowEvent& event) {
     using Kind = platform::WindowEvent::Kind;
-    const platform::PixelBuffer& picture = viewer_.composedImage();
+    // The view zooms in the maps' pixels, also where the picture is shrunk from them.
+    const PictureSize picture{viewer_.width(), viewer_.height()};
     pointer_ = {event.x, event.y};
     if (event.kind == Kind::kWheel && event.wheelSteps != 0) {
         const platform::Rect placement =
@@ -350,6 +351,24 @@ OverlayContent ViewerLoop::overlayContent() {
     return content;
 }
 
+// The map pixels the window shows: those under its corners and all between.
+std::optional<platform::Rect> ViewerLoop::visibleMapPixels() {
+    const platform::Size client = clientSize();
+    const PictureSize picture{viewer_.width(), viewer_.height()};
+    const platform::Rect target = view_.target(
+        picturePlacement(client, picture.width, picture.height, display_.commentaryShown), picture);
+    const platform::Rect area = pictureArea(client, display_.commentaryShown);
+    const platform::Rect shown = platform::intersection(target, area);
+    const auto first = mapPixelAt(target, area, picture, shown.x, shown.y);
+    const auto last =
+        mapPixelAt(target, area, picture, shown.x + shown.width - 1, shown.y + shown.height - 1);
+    if (!first || !last) {
+        return std::nullopt;
+    }
+    return platform::Rect{first->column, first->row, last->column - first->column + 1,
+                          last->row - first->row + 1};
+}
+
 std::vector<ReadoutLine> ViewerLoop::readout() {
     if (!pointer_) {
         return {};
@@ -378,9 +397,18 @@ std::vector<ReadoutLine> ViewerLoop::readout() {
 }
 
 void ViewerLoop::drawMarked() {
-    const PictureOnShow shown{player_.active() ? player_.frame().pixels() : viewer_.composedImage(),
-                              view_, changedPixels_,
-                              player_.active() ? player_.frame().changes() : viewer_.changes()};
+    PictureOnShow shown{player_.active() ? player_.frame().pixels() : viewer_.composedImage(),
+                        view_,
+                        changedPixels_,
+                        player_.active() ? player_.frame().changes() : viewer_.changes(),
+                        {viewer_.width(), viewer_.height()}};
+    if (view_.sharp() && viewer_.data().shrinksMaps() && !player_.active()) {
+        if (const auto window = visibleMapPixels()) {
+            const SequenceViewer::MapWindow part = viewer_.mapWindow(*window);
+            shown.mapPart = part.pixels;
+            shown.mapPartAt = part.at;
+        }
+    }
     std::optional<OverlaysOnShow> overlays;
     OverlayContent content;
     if (overlayFont_) {

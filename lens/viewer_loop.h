@@ -75,6 +75,7 @@ class ViewerLoop {
     void handlePointer(const platform::WindowEvent& event);
     OverlayContent overlayContent();
     std::vector<ReadoutLine> readout();
+    std::optional<platform::Rect> visibleMapPixels();
     void saveView();
     void fitView();
     platform::Size clientSize();

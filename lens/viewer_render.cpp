@@ -34,18 +34,29 @@ void drawBand(const series::CommentaryLine* line, bool reversed, platform::Canva
     }
 }
 
+// Sharp: the picture's pixels as blocks, or the maps' own pixels where the picture is shrunk
+// from maps too large to hold and a part of them is at hand.
+void drawSharp(platform::Canvas& canvas, const PictureOnShow& shown, platform::Rect target) {
+    const PictureSize map = shown.mapSize();
+    if (shown.mapPart != nullptr) {
+        canvas.drawNearestPart(*shown.mapPart, shown.mapPartAt, map.width, map.height, target);
+    } else {
+        canvas.drawNearest(shown.picture, target);
+    }
+}
+
 // The whole picture where the view puts it. Zoomed, the window below the band is cleared
 // first, since the picture may not cover it.
 void drawPicture(platform::Canvas& canvas, const PictureOnShow& shown, platform::Rect placement,
                  bool commentaryShown) {
     const platform::PixelBuffer& picture = shown.picture;
-    const platform::Rect target = shown.view.target(placement, {picture.width, picture.height});
+    const platform::Rect target = shown.view.target(placement, shown.mapSize());
     if (!shown.view.fitted()) {
         const std::int32_t top = commentaryShown ? kBandHeight : 0;
         canvas.fill({0, top, canvas.width(), canvas.height() - top}, platform::kBlack);
     }
     if (shown.view.sharp()) {
-        canvas.drawNearest(picture, target);
+        drawSharp(canvas, shown, target);
     } else {
         canvas.drawStretched(picture, target);
         series::keepChangesVisible(canvas, {0, 0, canvas.width(), canvas.height()}, picture,
@@ -58,9 +69,9 @@ void drawPicture(platform::Canvas& canvas, const PictureOnShow& shown, platform:
 void drawChangedPixels(platform::Canvas& canvas, const PictureOnShow& shown,
                        platform::Rect placement) {
     const platform::PixelBuffer& picture = shown.picture;
-    const platform::Rect target = shown.view.target(placement, {picture.width, picture.height});
+    const platform::Rect target = shown.view.target(placement, shown.mapSize());
     if (shown.view.sharp()) {
-        canvas.drawNearest(picture, target);
+        drawSharp(canvas, shown, target);
     } else {
         canvas.drawStretchedPixels(picture, target, shown.changed);
         for (const std::int32_t pixel : shown.changed) {
@@ -82,11 +93,10 @@ bool render(const series::CommentaryLine* line, ViewerDisplay& display, platform
             platform::Size outer, const CommentaryFont& font, const PictureOnShow& shown,
             const OverlaysOnShow* overlays) {
     bool drew = false;
-    const platform::Rect placement =
-        picturePlacement({canvas.width(), canvas.height()}, shown.picture.width,
-                         shown.picture.height, display.commentaryShown);
-    const platform::Rect target =
-        shown.view.target(placement, {shown.picture.width, shown.picture.height});
+    const PictureSize map = shown.mapSize();
+    const platform::Rect placement = picturePlacement({canvas.width(), canvas.height()}, map.width,
+                                                      map.height, display.commentaryShown);
+    const platform::Rect target = shown.view.target(placement, map);
     const bool pictureDirty = display.imageDirty || display.pixelsDirty;
     if (overlays != nullptr && display.imageDirty) {
         overlays->overlays.forget();  // the whole picture is drawn over them

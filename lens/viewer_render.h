@@ -41,6 +41,17 @@ struct PictureOnShow {
     // The picture's pixels that show a change (series::ChangeMask), kept visible when the
     // picture is shrunk; empty for none.
     std::span<const std::uint8_t> changes = {};
+    // The size of the maps, in whose pixels the view zooms and the picture is placed; the
+    // picture's own size when empty. A picture shrunk from larger maps takes their place.
+    PictureSize map = {};
+    // Sharp on a picture shrunk from larger maps: the map pixels `mapPartAt` under the window
+    // (SequenceViewer::mapWindow), drawn in place of the picture; null for none.
+    const platform::PixelBuffer* mapPart = nullptr;
+    platform::Rect mapPartAt = {};
+
+    PictureSize mapSize() const {
+        return map.width > 0 ? map : PictureSize{picture.width, picture.height};
+    }
 };
 
 class PictureOverlays;
@@ -63,7 +74,8 @@ const series::CommentaryLine* laterMapLine(const SequenceViewer& viewer);
 // when commentaryDirty and the commentary is shown. Fitted, the picture goes to its placement,
 // averaged (but a window pixel over changing pixels shows the darkest of them, so that no
 // change fades away), and nothing around it is painted, so that area keeps what it held; zoomed, it
-// fills the window below the band (black where it does not reach), sharp when enlarged. The
+// fills the window below the band (black where it does not reach), sharp when the maps' pixels
+// are enlarged (from shown.mapPart when the picture is shrunk from larger maps). The
 // band is the width of the window, 55 rows, white with black text or, when reversed, black
 // with white text; a coloured piece gets a box of its colour 3 pixels wider than its text on
 // each side; `line` is the commentary line the band shows (none when null). `overlays`, when

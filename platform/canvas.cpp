@@ -248,7 +248,14 @@ void Canvas::drawStretchedPixels(const PixelBuffer& picture, Rect target,
 // Canvas pixel i of an axis takes picture pixel floor((i + 1/2) * sourceLength / targetLength),
 // worked out once per column and once per row.
 void Canvas::drawNearest(const PixelBuffer& picture, Rect target) {
-    if (target.width <= 0 || target.height <= 0 || picture.width <= 0 || picture.height <= 0) {
+    drawNearestPart(picture, {0, 0, picture.width, picture.height}, picture.width, picture.height,
+                    target);
+}
+
+void Canvas::drawNearestPart(const PixelBuffer& part, Rect partAt, std::int32_t wholeWidth,
+                             std::int32_t wholeHeight, Rect target) {
+    if (target.width <= 0 || target.height <= 0 || wholeWidth <= 0 || wholeHeight <= 0 ||
+        part.width != partAt.width || part.height != partAt.height) {
         return;
     }
     const std::int32_t firstColumn = std::max(0, -target.x);
@@ -257,20 +264,29 @@ void Canvas::drawNearest(const PixelBuffer& picture, Rect target) {
     const std::int32_t firstRow = std::max(0, -target.y);
     const auto endRow = static_cast<std::int32_t>(
         std::min<std::int64_t>(target.height, std::int64_t{height_} - target.y));
-    auto sourceOf = [](std::int64_t i, std::int64_t sourceLength, std::int64_t targetLength) {
-        return static_cast<std::size_t>((2 * i + 1) * sourceLength / (2 * targetLength));
+    // The whole picture's pixel under canvas pixel i's centre, then its place in the part.
+    auto sourceOf = [](std::int64_t i, std::int64_t sourceLength, std::int64_t targetLength,
+                       std::int64_t partStart) {
+        return (2 * i + 1) * sourceLength / (2 * targetLength) - partStart;
     };
-    std::vector<std::size_t> sourceColumns;
+    std::vector<std::int64_t> sourceColumns;
     for (std::int32_t column = firstColumn; column < endColumn; ++column) {
-        sourceColumns.push_back(sourceOf(column, picture.width, target.width));
+        sourceColumns.push_back(sourceOf(column, wholeWidth, target.width, partAt.x));
     }
     for (std::int32_t row = firstRow; row < endRow; ++row) {
+        const std::int64_t source = sourceOf(row, wholeHeight, target.height, partAt.y);
+        if (source < 0 || source >= part.height) {
+            continue;
+        }
         const std::uint8_t* line =
-            picture.bytes.data() + sourceOf(row, picture.height, target.height) * picture.width * 4;
+            part.bytes.data() + static_cast<std::size_t>(source) * part.width * 4;
         std::uint32_t* out = &pixel(target.x + firstColumn, target.y + row);
-        for (const std::size_t source : sourceColumns) {
-            const std::uint8_t* p = line + source * 4;
-            *out++ = std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+        for (const std::int64_t column : sourceColumns) {
+            if (column >= 0 && column < part.width) {
+                const std::uint8_t* p = line + column * 4;
+                *out = std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+            }
+            ++out;
         }
     }
 }

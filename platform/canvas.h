@@ -74,6 +74,12 @@ class Canvas {
     // pixel under its centre, so that an enlarged picture shows its pixels as sharp blocks.
     // Costs the canvas pixels covered.
     void drawNearest(const PixelBuffer& picture, Rect target);
+    // drawNearest of a picture of `wholeWidth` x `wholeHeight` pixels of which only `part` is at
+    // hand, the pixels `partAt` of it: draws the canvas pixels whose picture pixel lies in the
+    // part, exactly as drawing the whole would, and leaves the others. For a window of a map
+    // too large to hold.
+    void drawNearestPart(const PixelBuffer& part, Rect partAt, std::int32_t wholeWidth,
+                         std::int32_t wholeHeight, Rect target);
 
   private:
     std::uint32_t& pixel(std::int32_t x, std::int32_t y);

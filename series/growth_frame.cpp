@@ -146,7 +146,7 @@ void GrowthFrame::linkShrunkPixels() {
     }
     shrunk.links.resize(shrunk.linkStart.back());
     shrunk.darkest.resize(shrunk.linkStart.back());
-    std::vector<std::size_t> next(shrunk.linkStart.begin(), shrunk.linkStart.end() - 1);
+    platform::LargeVector<std::size_t> next(shrunk.linkStart.begin(), shrunk.linkStart.end() - 1);
     for (std::size_t entry = 0; entry < framePixels_.size(); ++entry) {
         shrunk.sums.forEachCovering(
             static_cast<std::size_t>(framePixels_[entry]),

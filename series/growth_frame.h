@@ -27,6 +27,7 @@
 
 #include "common/legend_drawing.h"
 #include "common/sequence_file.h"
+#include "platform/large_memory.h"
 #include "platform/pixel_buffer.h"
 #include "series/change_mask.h"
 #include "series/listing_check.h"
@@ -104,9 +105,11 @@ class GrowthFrame {
     // at each of those places the darkest entry among the ones up to it.
     struct Shrunk {
         ShrunkPicture sums;
-        std::vector<std::size_t> linkStart;
-        std::vector<std::uint32_t> links;
-        std::vector<std::uint32_t> darkest;
+        // Large pages: these are built anew for every pair, and a page fault for each 4 KiB
+        // cost more than building them.
+        platform::LargeVector<std::size_t> linkStart;
+        platform::LargeVector<std::uint32_t> links;
+        platform::LargeVector<std::uint32_t> darkest;
         std::vector<std::int32_t> changed;  // the shrunk pixels the last stepTo changed
         std::vector<std::uint8_t> touched;
     };

@@ -1,13 +1,18 @@
 #include "series/growth_overview.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace series {
 namespace {
 
 constexpr BlueGreenRed kWhite{255, 255, 255};
+// Reading a map on more threads than this gains nothing: they wait for the file.
+constexpr std::int32_t kMostReadingThreads = 4;
 
 BlueGreenRed bytesOf(common::ColorPixel colour) {
     return {colour.blue, colour.green, colour.red};
@@ -19,6 +24,9 @@ class ClassPainter {
   public:
     explicit ClassPainter(const common::ClassColours* colours)
         : colours_(colours != nullptr && !colours->empty() ? colours : nullptr) {}
+
+    // Whether any class is drawn in another colour than its own.
+    bool paints() const { return colours_ != nullptr; }
 
     common::ColorPixel operator()(common::ColorPixel colour) {
         if (colours_ == nullptr) {
@@ -134,39 +142,76 @@ platform::Result<GrowthFrame, MapReadFault> OverviewReader::read(std::int32_t pa
 }
 
 // Keeps the colour of every listed pixel in `colours`, by entry, and adds the map as it shows
-// to the sums when `addToSums`.
+// to the sums when `addToSums`. The map is read in as many row ranges as there are cores, at
+// once: each thread spreads its rows across the shrunk columns (the bulk of the work) and adds
+// them to the sums under a lock. The sums are whole numbers, so the order of the additions
+// leaves the picture as one thread makes it; each listed pixel lies in one row, so the threads
+// keep apart colours.
 platform::Status OverviewReader::readMap(std::int32_t map, bool addToSums,
                                          std::vector<BlueGreenRed>& colours) {
-    ClassPainter paint(request_.colours);
-    std::vector<common::ColorPixel> drawn(static_cast<std::size_t>(mapSize_.width));
     const auto width = static_cast<std::size_t>(mapSize_.width);
-    return series_.readMapBands(
-        map,
-        [&](common::PictureSize size) -> platform::Status {
-            if (size != mapSize_) {
-                return platform::Failure{"it is now " + std::to_string(size.width) + " x " +
-                                         std::to_string(size.height) + " pixels, not " +
-                                         std::to_string(mapSize_.width) + " x " +
-                                         std::to_string(mapSize_.height)};
-            }
-            return {};
-        },
-        [&](const common::RasterImage& band, std::int32_t bottomRow) {
-            for (std::int32_t r = 0; r < band.height(); ++r) {
-                const common::ColorPixel* row = band.row(r);
-                const auto fileRow = static_cast<std::size_t>(bottomRow + r);
-                for (std::size_t k = rows_.start[fileRow]; k < rows_.start[fileRow + 1]; ++k) {
-                    const std::uint32_t entry = rows_.entries[k];
-                    const auto column =
-                        static_cast<std::size_t>(record_.pixelIndices[entry]) % width;
-                    colours[entry] = bytesOf(row[column]);
+    const std::int32_t height = mapSize_.height;
+    const std::int32_t rangeCount =
+        std::clamp<std::int32_t>(static_cast<std::int32_t>(std::thread::hardware_concurrency()), 1,
+                                 std::min(kMostReadingThreads, height));
+    std::mutex sumsLock;
+    const auto readRange = [&](std::int32_t bottomRow, std::int32_t rowCount) {
+        ClassPainter paint(request_.colours);
+        std::vector<common::ColorPixel> drawn(paint.paints() ? width : 0);
+        std::vector<std::int64_t> spread(static_cast<std::size_t>(request_.size.width) * 3);
+        return series_.readMapRows(
+            map, bottomRow, rowCount,
+            [&](common::PictureSize size) -> platform::Status {
+                if (size != mapSize_) {
+                    return platform::Failure{"it is now " + std::to_string(size.width) + " x " +
+                                             std::to_string(size.height) + " pixels, not " +
+                                             std::to_string(mapSize_.width) + " x " +
+                                             std::to_string(mapSize_.height)};
                 }
-                if (addToSums) {
-                    std::transform(row, row + width, drawn.begin(), std::ref(paint));
-                    sums_.addRow(mapSize_.height - 1 - bottomRow - r, drawn.data());
+                return {};
+            },
+            [&](const common::RasterImage& band, std::int32_t bandBottom) {
+                for (std::int32_t r = 0; r < band.height(); ++r) {
+                    const common::ColorPixel* row = band.row(r);
+                    const auto fileRow = static_cast<std::size_t>(bandBottom + r);
+                    for (std::size_t k = rows_.start[fileRow]; k < rows_.start[fileRow + 1]; ++k) {
+                        const std::uint32_t entry = rows_.entries[k];
+                        const auto column =
+                            static_cast<std::size_t>(record_.pixelIndices[entry]) % width;
+                        colours[entry] = bytesOf(row[column]);
+                    }
+                    if (!addToSums) {
+                        continue;
+                    }
+                    if (paint.paints()) {
+                        std::transform(row, row + width, drawn.begin(), std::ref(paint));
+                        row = drawn.data();
+                    }
+                    sums_.spreadRow(row, spread.data());
+                    const std::lock_guard<std::mutex> hold(sumsLock);
+                    sums_.addSpread(height - 1 - bandBottom - r, spread.data());
                 }
-            }
-        });
+            });
+    };
+    std::vector<platform::Status> results(static_cast<std::size_t>(rangeCount));
+    {
+        std::vector<std::jthread> readers;
+        for (std::int32_t range = 0; range < rangeCount; ++range) {
+            const std::int32_t bottom =
+                static_cast<std::int32_t>(std::int64_t{height} * range / rangeCount);
+            const std::int32_t end =
+                static_cast<std::int32_t>(std::int64_t{height} * (range + 1) / rangeCount);
+            readers.emplace_back([&, range, bottom, end] {
+                results[static_cast<std::size_t>(range)] = readRange(bottom, end - bottom);
+            });
+        }
+    }
+    for (const platform::Status& result : results) {
+        if (!result) {
+            return result;
+        }
+    }
+    return {};
 }
 
 // The listed pixel of lowest index whose colour does not change, with the first order value

@@ -26,32 +26,86 @@ ShrunkPicture::ShrunkPicture(common::PictureSize map, common::PictureSize shrunk
       total_(std::int64_t{map.width} * map.height),
       sums_(static_cast<std::size_t>(shrunk.width) * static_cast<std::size_t>(shrunk.height) * 3,
             0),
-      rowSums_(static_cast<std::size_t>(shrunk.width) * 3, 0) {}
-
-void ShrunkPicture::addRow(std::int32_t rowFromTop, const common::ColorPixel* colours) {
-    std::fill(rowSums_.begin(), rowSums_.end(), 0);
-    const auto width = static_cast<std::size_t>(columns_.mapLength());
-    for (std::size_t c = 0; c < width; ++c) {
-        const common::ColorPixel colour = colours[c];
-        std::int64_t* sums = &rowSums_[static_cast<std::size_t>(columns_.first(c)) * 3];
-        const std::int64_t weight = columns_.firstWeight(c);
-        sums[0] += weight * colour.blue;
-        sums[1] += weight * colour.green;
-        sums[2] += weight * colour.red;
-        if (const std::int64_t rest = columns_.restWeight(c); rest > 0) {
-            sums[3] += rest * colour.blue;
-            sums[4] += rest * colour.green;
-            sums[5] += rest * colour.red;
+      rowSums_(static_cast<std::size_t>(shrunk.width) * 3, 0) {
+    const auto shrunkWidth = static_cast<std::size_t>(shrunk.width);
+    wholeColumns_.assign(shrunkWidth + 1, map.width);
+    wholeEnd_.assign(shrunkWidth, map.width);
+    for (std::int32_t j = map.width - 1; j >= 0; --j) {
+        const auto x = static_cast<std::size_t>(columns_.first(static_cast<std::size_t>(j)));
+        wholeColumns_[x] = j;
+        if (columns_.restWeight(static_cast<std::size_t>(j)) > 0) {
+            wholeEnd_[x] = j;
         }
     }
+    // A shrunk column is never shorter than a map column, so each is the first of at least one;
+    // the guard keeps the table whole should rounding ever leave one out.
+    for (std::size_t x = shrunkWidth; x-- > 0;) {
+        wholeColumns_[x] = std::min(wholeColumns_[x], wholeColumns_[x + 1]);
+        wholeEnd_[x] = std::min(wholeEnd_[x], wholeColumns_[x + 1]);
+    }
+}
+
+void ShrunkPicture::addRow(std::int32_t rowFromTop, const common::ColorPixel* colours) {
+    spreadRow(colours, rowSums_.data());
+    addSpread(rowFromTop, rowSums_.data());
+}
+
+// The columns wholly in a shrunk column are summed unweighted, in 32 bits for up to
+// kUnweightedRun colours of a byte, and weighed once; a column that runs on into the next
+// shrunk column carries the rest of its weight there.
+void ShrunkPicture::spreadRow(const common::ColorPixel* colours, std::int64_t* spread) const {
+    constexpr std::ptrdiff_t kUnweightedRun = std::ptrdiff_t{1} << 24;
+    const std::int64_t length = columns_.shrunkLength();
+    std::int64_t carried[3] = {0, 0, 0};
+    const std::size_t shrunkWidth = wholeEnd_.size();
+    for (std::size_t x = 0; x < shrunkWidth; ++x) {
+        std::int64_t* sums = spread + 3 * x;
+        std::copy(carried, carried + 3, sums);
+        carried[0] = carried[1] = carried[2] = 0;
+        const common::ColorPixel* end = colours + wholeEnd_[x];
+        for (const common::ColorPixel* from = colours + wholeColumns_[x]; from < end;) {
+            const common::ColorPixel* runEnd = from + std::min(end - from, kUnweightedRun);
+            std::uint32_t blue = 0;
+            std::uint32_t green = 0;
+            std::uint32_t red = 0;
+            for (; from < runEnd; ++from) {
+                blue += from->blue;
+                green += from->green;
+                red += from->red;
+            }
+            sums[0] += length * blue;
+            sums[1] += length * green;
+            sums[2] += length * red;
+        }
+        if (const auto across = static_cast<std::size_t>(wholeEnd_[x]);
+            across < static_cast<std::size_t>(wholeColumns_[x + 1])) {
+            const common::ColorPixel colour = colours[across];
+            const std::int64_t first = columns_.firstWeight(across);
+            const std::int64_t rest = columns_.restWeight(across);
+            sums[0] += first * colour.blue;
+            sums[1] += first * colour.green;
+            sums[2] += first * colour.red;
+            carried[0] = rest * colour.blue;
+            carried[1] = rest * colour.green;
+            carried[2] = rest * colour.red;
+        }
+    }
+}
+
+void ShrunkPicture::addSpread(std::int32_t rowFromTop, const std::int64_t* spread) {
     const auto row = static_cast<std::size_t>(rowFromTop);
     const auto shrunkWidth = static_cast<std::size_t>(columns_.shrunkLength());
     const std::size_t top = static_cast<std::size_t>(rows_.first(row)) * shrunkWidth;
+    const std::int64_t first = rows_.firstWeight(row);
     const std::int64_t rest = rows_.restWeight(row);
-    for (std::size_t x = 0; x < shrunkWidth; ++x) {
-        addWeighted(top + x, rows_.firstWeight(row), &rowSums_[x * 3]);
-        if (rest > 0) {
-            addWeighted(top + shrunkWidth + x, rest, &rowSums_[x * 3]);
+    std::int64_t* sums = &sums_[top * 3];
+    for (std::size_t at = 0; at < shrunkWidth * 3; ++at) {
+        sums[at] += first * spread[at];
+    }
+    if (rest > 0) {
+        sums += shrunkWidth * 3;
+        for (std::size_t at = 0; at < shrunkWidth * 3; ++at) {
+            sums[at] += rest * spread[at];
         }
     }
 }

@@ -8,8 +8,9 @@
 // is a whole number and the weights of one shrunk pixel add up to the map's width times its
 // height exactly.
 //
-// Costs: adding a row costs its pixels (a few additions each); memory is 24 bytes a shrunk pixel
-// and 16 bytes a map column and row.
+// Costs: adding a row costs three additions a map pixel and a few multiplications a shrunk
+// column; memory is 24 bytes a shrunk pixel and 16 bytes a map column and row. Rows may be
+// spread on several threads at once (spreadRow) and their spreads added on one at a time.
 #pragma once
 
 #include <array>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "common/raster_image.h"
+#include "platform/large_memory.h"
 #include "platform/pixel_buffer.h"
 
 namespace series {
@@ -35,6 +37,11 @@ class ShrunkPicture {
 
     // Adds map row `rowFromTop` (mapSize().width colours); every row is added once.
     void addRow(std::int32_t rowFromTop, const common::ColorPixel* colours);
+    // addRow in two halves: spreadRow weighs a map row's colours across the shrunk columns into
+    // `spread` (3 * size().width sums: blue, green, red of each), changing nothing, so threads
+    // may spread rows at once; addSpread adds such a spread as map row `rowFromTop`.
+    void spreadRow(const common::ColorPixel* colours, std::int64_t* spread) const;
+    void addSpread(std::int32_t rowFromTop, const std::int64_t* spread);
     // Every map pixel shows `colour`: in place of adding the rows.
     void fill(BlueGreenRed colour);
     // Map pixel `pixel` (column + width * rowFromTop) now shows `to` instead of `from`.
@@ -74,9 +81,13 @@ class ShrunkPicture {
 
     Axis columns_;
     Axis rows_;
-    std::int64_t total_ = 1;             // the weights of one shrunk pixel
-    std::vector<std::int64_t> sums_;     // blue, green, red for each shrunk pixel
-    std::vector<std::int64_t> rowSums_;  // one map row spread across, blue, green, red
+    // The map columns whose first shrunk column is x: wholeColumns_[x] to wholeEnd_[x] - 1 lie
+    // wholly in it, and wholeEnd_[x], when it is below wholeColumns_[x + 1], runs on into x + 1.
+    std::vector<std::int32_t> wholeColumns_;  // size().width + 1 entries
+    std::vector<std::int32_t> wholeEnd_;
+    std::int64_t total_ = 1;                    // the weights of one shrunk pixel
+    platform::LargeVector<std::int64_t> sums_;  // blue, green, red for each shrunk pixel
+    std::vector<std::int64_t> rowSums_;         // one map row spread across, blue, green, red
 };
 
 template <typename Visit>
