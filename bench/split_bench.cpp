@@ -298,11 +298,12 @@ int main(int argc, char** argv) {
     const double read = mapReadSeconds(place, repeat);
     const double maps = static_cast<double>(pairs + 1);
     const double order = (single.cpu - start - maps * read) / static_cast<double>(pairs);
-    std::printf("\nreading a map %.2f ms, ordering a pair %.2f ms (one run less its start and "
-                "reads)\n",
-                1e3 * read, 1e3 * order);
-    std::printf("%-7s %-12s %-10s %-10s %-12s %-10s\n", "ranges", "task ms", "start ms",
-                "reads ms", "ordering ms", "rest ms");
+    std::printf(
+        "\nreading a map %.2f ms, ordering a pair %.2f ms (one run less its start and "
+        "reads)\n",
+        1e3 * read, 1e3 * order);
+    std::printf("%-7s %-12s %-10s %-10s %-12s %-10s\n", "ranges", "task ms", "start ms", "reads ms",
+                "ordering ms", "rest ms");
     for (const auto& [ranges, cpu] : taskSeconds) {
         const double taskPairs = static_cast<double>(pairs) / static_cast<double>(ranges);
         const double task = cpu / static_cast<double>(ranges);
