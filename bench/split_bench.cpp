@@ -238,6 +238,7 @@ int main(int argc, char** argv) {
     SeriesPlace place;
     if (blobSize > 0) {
         place = {scratch.path() / "series", (scratch.path() / "series").string() + "/"};
+        fs::create_directories(place.folder);
         bench::writeSeries(bench::makeGrowingBlobs(blobSize, 38), place.folder);
     } else if (seriesArgument.empty()) {
         place = {scratch.path() / "series", (scratch.path() / "series").string() + "/"};
