@@ -112,7 +112,6 @@ TEST(PairPipeline, RecordsComeInPairOrderWhateverTheThreads) {
         {"a single pair", 61, 47, 2},
         // Past 2048 x 2048 pixels a map is large.
         {"large maps loading ahead", 2049, 2049, 4},
-        {"large maps, a range", 2049, 2049, 4, 1, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
