@@ -5,26 +5,33 @@
 // copying the part files' bytes. Every join is checked against the single run's bytes. As a
 // floor it prints what starting weaver costs (`weaver --version`): every task pays it once.
 //
-//   split_bench [--repeat N] [--splits 1,4,37] [--weaver PROGRAM] [FOLDER | FILE]
+//   split_bench [--repeat N] [--splits 1,4,37] [--weaver PROGRAM] [--blobs SIZE]
+//               [FOLDER | FILE]
 //
 // --weaver measures another build of weaver (an earlier one, to compare in the same run).
 // A FOLDER's "[map]" files, or a FILE of one band per map (with its ".aux.xml"), are copied to
-// a temporary folder first. Without either it makes the 38-map MapBiomas series "lorenco" from
-// the shared data beside the repository. Processor times are steadier than wall times on a
-// busy machine; the best of the repeats is printed.
+// a temporary folder first. --blobs makes 38 maps of SIZE x SIZE in which four blobs grow deep
+// from map to map: a series whose ordering outweighs reading its maps. Without any of them it
+// makes the 38-map MapBiomas series "lorenco" from the shared data beside the repository.
+// Processor times are steadier than wall times on a busy machine; the best of the repeats is
+// printed.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/deep_growth.h"
 #include "bench/real_series.h"
+#include "bench/series_generator.h"
 #include "common/map_series.h"
 #include "platform/regular_file.h"
 #include "testing/test_support.h"
+#include "weaver/class_raster.h"
 
 namespace {
 
@@ -177,6 +184,25 @@ double startSeconds(const SeriesPlace& place, int repeat) {
     return best;
 }
 
+// The processor time of reading one map into class numbers as weaver reads it, the mean over
+// the series' maps, in this process (best of `repeat`).
+double mapReadSeconds(const SeriesPlace& place, int repeat) {
+    const common::MapSeries series = seriesIn(place);
+    double best = 1e30;
+    for (int r = 0; r < repeat; ++r) {
+        weaver::ClassPalette palette;
+        const std::clock_t start = std::clock();
+        for (std::int32_t map = 0; map < series.mapCount(); ++map) {
+            if (!weaver::ClassRaster::read(weaver::readerOfMap(series, map), palette)) {
+                std::cerr << "split_bench: cannot read " << series.mapName(map) << "\n";
+                std::exit(1);
+            }
+        }
+        best = std::min(best, static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+    }
+    return best / series.mapCount();
+}
+
 std::vector<std::size_t> parseSplits(const std::string& text) {
     std::vector<std::size_t> splits;
     std::stringstream words(text);
@@ -193,12 +219,15 @@ int main(int argc, char** argv) {
     int repeat = 3;
     std::vector<std::size_t> splits = {1, 4, 37};
     std::string seriesArgument;
+    std::int32_t blobSize = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--repeat" && i + 1 < argc) {
             repeat = std::max(1, std::stoi(argv[++i]));
         } else if (word == "--weaver" && i + 1 < argc) {
             weaverProgram = argv[++i];
+        } else if (word == "--blobs" && i + 1 < argc) {
+            blobSize = std::stoi(argv[++i]);
         } else if (word == "--splits" && i + 1 < argc) {
             splits = parseSplits(argv[++i]);
         } else {
@@ -207,7 +236,11 @@ int main(int argc, char** argv) {
     }
     testing_support::TemporaryDirectory scratch;
     SeriesPlace place;
-    if (seriesArgument.empty()) {
+    if (blobSize > 0) {
+        place = {scratch.path() / "series", (scratch.path() / "series").string() + "/"};
+        fs::create_directories(place.folder);
+        bench::writeSeries(bench::makeGrowingBlobs(blobSize, 38), place.folder);
+    } else if (seriesArgument.empty()) {
         place = {scratch.path() / "series", (scratch.path() / "series").string() + "/"};
         const fs::path shared = MAPLOOM_SHARED_DIR;
         if (!bench::makeRealSeries(shared, {"lorenco", {"lorenco"}}, place.folder,
@@ -238,6 +271,7 @@ int main(int argc, char** argv) {
     std::printf("%-7s %-8s %-11s %-12s %-8s %-10s %-8s %-10s %-8s\n", "ranges", "cpu s",
                 "cpu vs one", "starts' part", "join s", "join cpu s", "copy s", "join/copy",
                 "parts MB");
+    std::vector<std::pair<std::size_t, double>> taskSeconds;  // ranges, all tasks' cpu
     for (std::size_t ranges : splits) {
         if (ranges < 1 || ranges > pairs) {
             continue;
@@ -258,6 +292,26 @@ int main(int argc, char** argv) {
                     100.0 * static_cast<double>(ranges) * start / single.cpu, best.join.wall,
                     best.join.cpu, best.copy, best.join.wall / best.copy,
                     static_cast<double>(best.bytes) / 1e6);
+        taskSeconds.emplace_back(ranges, best.tasks.cpu);
+    }
+    // What a task spends: starting weaver, reading its maps (one more than its pairs), ordering
+    // its pairs (one run's cost less its start and its reads, per pair), and the rest.
+    const double read = mapReadSeconds(place, repeat);
+    const double maps = static_cast<double>(pairs + 1);
+    const double order = (single.cpu - start - maps * read) / static_cast<double>(pairs);
+    std::printf(
+        "\nreading a map %.2f ms, ordering a pair %.2f ms (one run less its start and "
+        "reads)\n",
+        1e3 * read, 1e3 * order);
+    std::printf("%-7s %-12s %-10s %-10s %-12s %-10s\n", "ranges", "task ms", "start ms", "reads ms",
+                "ordering ms", "rest ms");
+    for (const auto& [ranges, cpu] : taskSeconds) {
+        const double taskPairs = static_cast<double>(pairs) / static_cast<double>(ranges);
+        const double task = cpu / static_cast<double>(ranges);
+        const double reads = (taskPairs + 1) * read;
+        std::printf("%-7zu %-12.2f %-10.2f %-10.2f %-12.2f %-10.2f\n", ranges, 1e3 * task,
+                    1e3 * start, 1e3 * reads, 1e3 * taskPairs * order,
+                    1e3 * (task - start - reads - taskPairs * order));
     }
     return 0;
 }

@@ -118,10 +118,6 @@ LoadedMap PairPipeline::loadMap(std::size_t map, const char* role) {
 // Cuts the range into `runs` runs of about equal length.
 void PairPipeline::startRuns(std::size_t runs) {
     const std::size_t pairCount = end_ - first_;
-    done_.resize(end_);
-    for (auto& promise : done_) {
-        records_.push_back(promise.get_future());
-    }
     for (std::size_t k = 0; k < runs; ++k) {
         runs_.emplace_back([this, k, runs, pairCount] {
             orderRun(first_ + k * pairCount / runs, first_ + (k + 1) * pairCount / runs);
@@ -134,7 +130,7 @@ void PairPipeline::startRuns(std::size_t runs) {
 void PairPipeline::orderRun(std::size_t first, std::size_t end) {
     LoadedMap source = platform::Failure{""};
     for (std::size_t pair = first; pair < end; ++pair) {
-        platform::Result<common::SequenceRecord> record = platform::Failure{""};
+        Made made;
         try {
             if (pair == first) {
                 source = loadMap(pair, "Source");
@@ -143,46 +139,55 @@ void PairPipeline::orderRun(std::size_t first, std::size_t end) {
             platform::Status compared =
                 comparePair(series_, pair, source, loadMap(pair + 1, "Target"), options_, engine);
             if (compared) {
-                record = engine.generate();
+                made.record = engine.generate();
             } else {
-                record = platform::Failure{compared.reason()};
+                made.record = platform::Failure{compared.reason()};
             }
         } catch (...) {
-            done_[pair].set_exception(std::current_exception());
-            return;
+            made.fault = std::current_exception();
         }
-        const bool failed = !record;
-        if (!makeRoom(pair, pixelsOf(record))) {
-            return;
-        }
-        done_[pair].set_value(std::move(record));
-        if (failed) {
+        const bool last = !made.record || made.fault;
+        if (!hold(pair, std::move(made)) || last) {
             return;
         }
     }
 }
 
-bool PairPipeline::makeRoom(std::size_t pair, std::int64_t pixels) {
-    std::unique_lock<std::mutex> hold(lock_);
-    written_.wait(hold, [&] {
-        return stopping_ || pair <= nextToWrite_ || heldPixels_ + pixels <= kMostHeldPixels;
-    });
-    heldPixels_ += pixels;
-    return !stopping_;
+bool PairPipeline::hold(std::size_t pair, Made made) {
+    const std::int64_t pixels = pixelsOf(made.record);
+    {
+        std::unique_lock<std::mutex> lock(lock_);
+        written_.wait(lock, [&] {
+            return stopping_ || pair <= nextToWrite_ || heldPixels_ + pixels <= kMostHeldPixels;
+        });
+        if (stopping_) {
+            return false;
+        }
+        heldPixels_ += pixels;
+        made_.emplace(pair, std::move(made));
+    }
+    recordMade_.notify_all();
+    return true;
 }
 
 platform::Result<common::SequenceRecord> PairPipeline::record(std::size_t pair) {
     if (runs_.empty()) {
         return orderNext(pair);
     }
-    platform::Result<common::SequenceRecord> record = records_[pair].get();
+    Made made;
     {
-        std::lock_guard<std::mutex> hold(lock_);
-        heldPixels_ -= pixelsOf(record);
+        std::unique_lock<std::mutex> lock(lock_);
+        recordMade_.wait(lock, [&] { return made_.contains(pair); });
+        auto entry = made_.extract(pair);
+        made = std::move(entry.mapped());
+        heldPixels_ -= pixelsOf(made.record);
         nextToWrite_ = pair + 1;
     }
     written_.notify_all();
-    return record;
+    if (made.fault) {
+        std::rethrow_exception(made.fault);
+    }
+    return std::move(made.record);
 }
 
 // One pair at a time. With several threads the map after the pair's target loads on a thread

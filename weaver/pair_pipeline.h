@@ -19,8 +19,10 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <future>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -61,9 +63,15 @@ class PairPipeline {
     platform::Result<common::SequenceRecord> orderNext(std::size_t pair);
     void startRuns(std::size_t runs);
     void orderRun(std::size_t first, std::size_t end);
-    // Waits, unless `pair` is the next to be written, until a record of `pixels` pixels fits
-    // among those held; false when the pipeline stops.
-    bool makeRoom(std::size_t pair, std::int64_t pixels);
+    // A record a run has made, or the exception that ended the run.
+    struct Made {
+        platform::Result<common::SequenceRecord> record = platform::Failure{""};
+        std::exception_ptr fault;
+    };
+    // Hands pair `pair`'s record (or fault) to the writer; unless `pair` is the next to be
+    // written, first waits until a record of its pixels fits among those held. False when the
+    // pipeline stops.
+    bool hold(std::size_t pair, Made made);
 
     const common::MapSeries& series_;
     EngineOptions options_;
@@ -74,10 +82,11 @@ class PairPipeline {
     // One pair at a time: the next pair's source map, and the map after it while it loads.
     platform::Result<ClassRaster> source_ = platform::Failure{""};
     std::future<platform::Result<ClassRaster>> nextMap_;
-    // Runs of pairs: a record for every pair, set by the run that orders it.
-    std::vector<std::promise<platform::Result<common::SequenceRecord>>> done_;
-    std::vector<std::future<platform::Result<common::SequenceRecord>>> records_;
+    // Runs of pairs: the records made and not yet written, by pair. Only those are held, so
+    // a range of many pairs costs nothing up front.
+    std::map<std::size_t, Made> made_;
     std::mutex lock_;
+    std::condition_variable recordMade_;
     std::condition_variable written_;
     std::size_t nextToWrite_ = 0;
     std::int64_t heldPixels_ = 0;

@@ -59,10 +59,16 @@ struct Ordered {
     std::string failure;
 };
 
-Ordered orderAll(const common::MapSeries& series, std::int32_t threads) {
+// The pairs `first` to `end` - 1 (counted from 0); all of them when `end` is 0.
+Ordered orderAll(const common::MapSeries& series, std::int32_t threads, std::int32_t first = 0,
+                 std::int32_t end = 0) {
     Ordered ordered;
-    PairPipeline pipeline(series, onThreads(threads));
-    for (std::int32_t pair = 0; pair < series.pairCount(); ++pair) {
+    if (end == 0) {
+        end = series.pairCount();
+    }
+    PairPipeline pipeline(series, onThreads(threads), static_cast<std::size_t>(first),
+                          static_cast<std::size_t>(end));
+    for (std::int32_t pair = first; pair < end; ++pair) {
         auto record = pipeline.record(static_cast<std::size_t>(pair));
         if (!record) {
             ordered.failure = record.reason();
@@ -89,16 +95,20 @@ std::size_t runningThreads() {
 }
 
 // Small maps are ordered in runs of pairs side by side, large maps one pair at a time with the
-// next map loading ahead: every way hands out the records of one thread, in pair order.
+// next map loading ahead: every way hands out the records of one thread, in pair order, for a
+// whole series as for a range of its pairs (a part).
 TEST(PairPipeline, RecordsComeInPairOrderWhateverTheThreads) {
     struct Case {
         const char* what;
         std::int32_t width;
         std::int32_t height;
         int maps;
+        std::int32_t first = 0;  // the pairs ordered, counted from 0; all when end is 0
+        std::int32_t end = 0;
     };
     const Case cases[] = {
         {"runs of small maps", 61, 47, 9},
+        {"runs over a range of pairs", 61, 47, 11, 3, 9},
         {"a single pair", 61, 47, 2},
         // Past 2048 x 2048 pixels a map is large.
         {"large maps loading ahead", 2049, 2049, 4},
@@ -108,13 +118,17 @@ TEST(PairPipeline, RecordsComeInPairOrderWhateverTheThreads) {
         TemporaryDirectory folder;
         writeSeries(folder, c.width, c.height, c.maps);
         const common::MapSeries series = seriesIn(folder);
-        const Ordered reference = orderAll(series, 1);
-        ASSERT_EQ(reference.failure, "");
-        ASSERT_EQ(reference.records.size(), static_cast<std::size_t>(c.maps - 1));
-        EXPECT_GT(reference.records.back().pixelIndices.size(), 0u);
-        for (std::int32_t threads = 2; threads <= 4; ++threads) {
+        const Ordered whole = orderAll(series, 1);
+        ASSERT_EQ(whole.failure, "");
+        ASSERT_EQ(whole.records.size(), static_cast<std::size_t>(c.maps - 1));
+        EXPECT_GT(whole.records.back().pixelIndices.size(), 0u);
+        const std::int32_t end = c.end == 0 ? c.maps - 1 : c.end;
+        Ordered reference;
+        reference.records.assign(whole.records.begin() + c.first, whole.records.begin() + end);
+        // A whole series on one thread is the reference itself.
+        for (std::int32_t threads = c.end == 0 ? 2 : 1; threads <= 4; ++threads) {
             SCOPED_TRACE("threads " + std::to_string(threads));
-            const Ordered ordered = orderAll(series, threads);
+            const Ordered ordered = orderAll(series, threads, c.first, end);
             EXPECT_EQ(ordered.failure, "");
             expectSameRecords(ordered, reference);
         }
