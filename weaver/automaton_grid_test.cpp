@@ -32,8 +32,7 @@ void expectSameOrdersOnBothLayouts(const PairArea& pair, int& compared) {
         EXPECT_EQ(gridCount, windowCount);
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const CellNumber cell = cells[i];
-            const std::int32_t column = pair.area.columnOf(cell);
-            const std::int32_t row = pair.area.rows[static_cast<std::size_t>(cell)];
+            const auto [column, row] = pair.area.placeOf(cell);
             ASSERT_EQ(grid.orderAt(column, row), window.orders[i])
                 << "cell at column " << column << ", row " << row;
             // The same bits, not only the same order values: any change in the order in which
