@@ -46,6 +46,11 @@ class CellClasses {
     ClassNumber operator[](std::size_t cell) const {
         return wide_ ? wideNumbers_[cell] : narrow_[cell];
     }
+    // Gives the memory back (assigning an empty list would keep it).
+    void release() {
+        platform::LargeVector<std::uint8_t>().swap(narrow_);
+        platform::LargeVector<ClassNumber>().swap(wideNumbers_);
+    }
 
   private:
     bool wide_ = false;
@@ -79,6 +84,7 @@ struct ChangeNeighbourhood {
     // The column of every kBlockCells-th cell, where the search for a cell's column starts.
     static constexpr int kBlockShift = 8;
     std::vector<std::int32_t> blockColumns;
+    // Only the search for change regions reads the classes: it releases them when it is done.
     CellClasses sourceClasses;
     CellClasses targetClasses;
     std::size_t changingCells = 0;

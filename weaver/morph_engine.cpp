@@ -37,6 +37,9 @@ void MorphEngine::setUp(const ClassRaster& source, const ClassRaster& target,
 
 common::SequenceRecord MorphEngine::generate() {
     regions_ = findChangeRegions(area_);
+    // The regions and their seeds are all the orderings need of the classes.
+    area_.sourceClasses.release();
+    area_.targetClasses.release();
     orders_.assign(area_.size(), -1);
     const std::int32_t orderCount = orderAllRegions();
     // The record needs only the order values: the regions' lists go before it is built.
