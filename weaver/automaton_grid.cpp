@@ -14,11 +14,7 @@ constexpr std::int64_t kMostBoxCellsPerCell = 4;
 }  // namespace
 
 bool AutomatonGrid::build(const ChangeNeighbourhood& area, std::span<const CellNumber> cells,
-                          std::span<const CellNumber> seeds) {
-    // Order values run up to the number of region cells + 1 and must fit above the flag bits.
-    if (cells.size() + 2 > (std::size_t{1} << (32 - kOrderShift))) {
-        return false;
-    }
+                          std::span<const CellNumber> seeds, std::span<std::int32_t> orders) {
     std::int32_t firstColumn = std::numeric_limits<std::int32_t>::max();
     std::int32_t lastColumn = std::numeric_limits<std::int32_t>::min();
     std::int32_t firstRow = firstColumn;
@@ -40,6 +36,8 @@ bool AutomatonGrid::build(const ChangeNeighbourhood& area, std::span<const CellN
     if (boxCells > kAlwaysGridCells && boxCells > kMostBoxCellsPerCell * listed) {
         return false;
     }
+    area_ = &area;
+    orders_ = orders;
     firstColumn_ = firstColumn - 1;
     firstRow_ = firstRow - 1;
     height_ = static_cast<std::int32_t>(height);
@@ -48,7 +46,7 @@ bool AutomatonGrid::build(const ChangeNeighbourhood& area, std::span<const CellN
     for (CellNumber cell : cells) {
         const CellPlace place = area.placeOf(cell);
         const auto index = static_cast<std::size_t>(indexOf(place.column, place.row));
-        cells_[index].mark = static_cast<std::uint32_t>(GridState::kUnreached);
+        cells_[index].mark = static_cast<std::uint16_t>(GridState::kUnreached);
         cells_[index].potential = 0.0f;
     }
     seedIndices_.clear();
@@ -56,7 +54,7 @@ bool AutomatonGrid::build(const ChangeNeighbourhood& area, std::span<const CellN
         const CellPlace place = area.placeOf(seed);
         const Index index = indexOf(place.column, place.row);
         cells_[static_cast<std::size_t>(index)].mark =
-            static_cast<std::uint32_t>(GridState::kSource);
+            static_cast<std::uint16_t>(GridState::kSource);
         seedIndices_.push_back(index);
     }
     // The engine's order: (+1,+1), (+1,0), (+1,-1), (-1,+1), (-1,0), (-1,-1), (0,+1), (0,-1).

@@ -29,14 +29,8 @@ std::int32_t RegionOrderer::order(std::size_t index, platform::LargeVector<std::
         cells = cells_;
         seeds = seeds_;
     }
-    if (!useDirectOrdering_ && grid_.build(area_, cells, seeds)) {
-        const std::int32_t orderCount =
-            orderByAutomatonTeam(grid_, AutomatonConstants{}, automatonWorkspace_, threads);
-        for (CellNumber cell : cells) {
-            const CellPlace place = area_.placeOf(cell);
-            orders[static_cast<std::size_t>(cell)] = grid_.orderAt(place.column, place.row);
-        }
-        return orderCount;
+    if (!useDirectOrdering_ && grid_.build(area_, cells, seeds, orders)) {
+        return orderByAutomatonTeam(grid_, AutomatonConstants{}, automatonWorkspace_, threads);
     }
     if (cells.data() != cells_.data()) {
         cells_.assign(cells.begin(), cells.end());
