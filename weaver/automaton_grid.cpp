@@ -11,32 +11,21 @@ constexpr std::int64_t kAlwaysGridCells = 1 << 16;
 // A larger box is laid out only while it has at most this many cells per region cell or seed.
 constexpr std::int64_t kMostBoxCellsPerCell = 4;
 
-std::int32_t columnOfCell(const ChangeNeighbourhood& area, CellNumber cell) {
-    const std::int32_t number = area.changeNumber(cell);
-    return number == kUnchanged ? area.columnOf(cell)
-                                : area.sides[static_cast<std::size_t>(number)].column;
-}
-
 }  // namespace
 
 bool AutomatonGrid::build(const ChangeNeighbourhood& area, std::span<const CellNumber> cells,
-                          std::span<const CellNumber> seeds) {
-    // Order values run up to the number of region cells + 1 and must fit above the flag bits.
-    if (cells.size() + 2 > (std::size_t{1} << (32 - kOrderShift))) {
-        return false;
-    }
+                          std::span<const CellNumber> seeds, std::span<std::int32_t> orders) {
     std::int32_t firstColumn = std::numeric_limits<std::int32_t>::max();
     std::int32_t lastColumn = std::numeric_limits<std::int32_t>::min();
     std::int32_t firstRow = firstColumn;
     std::int32_t lastRow = lastColumn;
     for (std::span<const CellNumber> list : {cells, seeds}) {
         for (CellNumber cell : list) {
-            const std::int32_t column = columnOfCell(area, cell);
-            const std::int32_t row = area.rows[static_cast<std::size_t>(cell)];
-            firstColumn = std::min(firstColumn, column);
-            lastColumn = std::max(lastColumn, column);
-            firstRow = std::min(firstRow, row);
-            lastRow = std::max(lastRow, row);
+            const CellPlace place = area.placeOf(cell);
+            firstColumn = std::min(firstColumn, place.column);
+            lastColumn = std::max(lastColumn, place.column);
+            firstRow = std::min(firstRow, place.row);
+            lastRow = std::max(lastRow, place.row);
         }
     }
     // One cell of frame on every side holds the neighbours of the cells on the box's edge.
@@ -47,23 +36,25 @@ bool AutomatonGrid::build(const ChangeNeighbourhood& area, std::span<const CellN
     if (boxCells > kAlwaysGridCells && boxCells > kMostBoxCellsPerCell * listed) {
         return false;
     }
+    area_ = &area;
+    orders_ = orders;
     firstColumn_ = firstColumn - 1;
     firstRow_ = firstRow - 1;
     height_ = static_cast<std::int32_t>(height);
     cellCount_ = static_cast<std::int32_t>(cells.size());
     cells_.assign(static_cast<std::size_t>(boxCells), GridCell{});
     for (CellNumber cell : cells) {
-        const auto index = static_cast<std::size_t>(
-            indexOf(columnOfCell(area, cell), area.rows[static_cast<std::size_t>(cell)]));
-        cells_[index].mark = static_cast<std::uint32_t>(GridState::kUnreached);
+        const CellPlace place = area.placeOf(cell);
+        const auto index = static_cast<std::size_t>(indexOf(place.column, place.row));
+        cells_[index].mark = static_cast<std::uint16_t>(GridState::kUnreached);
         cells_[index].potential = 0.0f;
     }
     seedIndices_.clear();
     for (CellNumber seed : seeds) {
-        const Index index =
-            indexOf(columnOfCell(area, seed), area.rows[static_cast<std::size_t>(seed)]);
+        const CellPlace place = area.placeOf(seed);
+        const Index index = indexOf(place.column, place.row);
         cells_[static_cast<std::size_t>(index)].mark =
-            static_cast<std::uint32_t>(GridState::kSource);
+            static_cast<std::uint16_t>(GridState::kSource);
         seedIndices_.push_back(index);
     }
     // The engine's order: (+1,+1), (+1,0), (+1,-1), (-1,+1), (-1,0), (-1,-1), (0,+1), (0,-1).

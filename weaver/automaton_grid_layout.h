@@ -24,7 +24,10 @@ class GridLayout {
         : grid_(grid), cells_(&grid[0]), steps_(grid.neighbourSteps()) {}
 
     Cell& operator[](AutomatonGrid::Index index) { return cells_[index]; }
-    float& potential(AutomatonGrid::Index index) { return cells_[index].potential; }
+    float potential(AutomatonGrid::Index index) const { return cells_[index].potential; }
+    void setPotential(AutomatonGrid::Index index, float potential) {
+        cells_[index].potential = potential;
+    }
     std::size_t cellCount() const { return static_cast<std::size_t>(grid_.cellCount()); }
     void listSeeds(std::vector<NodeNumber>& sources) const {
         sources.assign(grid_.seedIndices().begin(), grid_.seedIndices().end());
@@ -96,7 +99,7 @@ class GridLayout {
         return is(cell, GridState::kSwitched);
     }
     static bool isBelowSwitched(const Cell& cell) {
-        return state(cell) < static_cast<std::uint32_t>(GridState::kSwitched);
+        return state(cell) < static_cast<std::uint16_t>(GridState::kSwitched);
     }
     static void markReached(Cell& cell) {
         setState(cell, GridState::kReached);
@@ -111,19 +114,20 @@ class GridLayout {
         return wasClear;
     }
     static void clearTouched(Cell& cell) {
-        cell.mark &= ~AutomatonGrid::kTouchedBit;
+        cell.mark = static_cast<std::uint16_t>(cell.mark & ~AutomatonGrid::kTouchedBit);
     }
     void stepOn(AutomatonGrid::Index index, std::int32_t order) {
         Cell& cell = cells_[index];
-        const std::uint32_t flags = (cell.mark & AutomatonGrid::kTouchedBit) | (state(cell) + 1);
-        cell.mark = (static_cast<std::uint32_t>(order) << AutomatonGrid::kOrderShift) | flags;
+        cell.mark = static_cast<std::uint16_t>((cell.mark & AutomatonGrid::kTouchedBit) |
+                                               (state(cell) + 1));
+        grid_.recordOrder(index, order);
     }
     void switchUnswitched(std::int32_t order) {
         for (std::size_t index = 0; index < grid_.size(); ++index) {
             Cell& cell = cells_[index];
             if (isUnreached(cell) || is(cell, GridState::kReached)) {
-                cell.mark = (static_cast<std::uint32_t>(order) << AutomatonGrid::kOrderShift) |
-                            static_cast<std::uint32_t>(GridState::kSwitched);
+                cell.mark = static_cast<std::uint16_t>(GridState::kSwitched);
+                grid_.recordOrder(static_cast<AutomatonGrid::Index>(index), order);
             }
         }
     }
@@ -144,7 +148,8 @@ class GridLayout {
         return state(cell) == static_cast<std::uint32_t>(wanted);
     }
     static void setState(Cell& cell, GridState wanted) {
-        cell.mark = (cell.mark & ~AutomatonGrid::kStateBits) | static_cast<std::uint32_t>(wanted);
+        cell.mark = static_cast<std::uint16_t>((cell.mark & ~AutomatonGrid::kStateBits) |
+                                               static_cast<std::uint16_t>(wanted));
     }
 
     AutomatonGrid& grid_;

@@ -27,14 +27,14 @@ void expectSameOrdersOnBothLayouts(const PairArea& pair, int& compared) {
         AutomatonWorkspace workspace;
         const std::int32_t windowCount = orderByAutomaton(window, AutomatonConstants{}, workspace);
         AutomatonGrid grid;
-        ASSERT_TRUE(grid.build(pair.area, cells, seeds)) << "a compact region fits a grid";
+        std::vector<std::int32_t> orders(pair.area.size(), -1);
+        ASSERT_TRUE(grid.build(pair.area, cells, seeds, orders)) << "a compact region fits a grid";
         const std::int32_t gridCount = orderByAutomaton(grid, AutomatonConstants{}, workspace);
         EXPECT_EQ(gridCount, windowCount);
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const CellNumber cell = cells[i];
-            const std::int32_t column = pair.area.columnOf(cell);
-            const std::int32_t row = pair.area.rows[static_cast<std::size_t>(cell)];
-            ASSERT_EQ(grid.orderAt(column, row), window.orders[i])
+            const auto [column, row] = pair.area.placeOf(cell);
+            ASSERT_EQ(orders[static_cast<std::size_t>(cell)], window.orders[i])
                 << "cell at column " << column << ", row " << row;
             // The same bits, not only the same order values: any change in the order in which
             // a cell's gifts add up shows here long before it moves an order value.
@@ -111,7 +111,8 @@ TEST(AutomatonGrid, LeavesASparseRegionToTheWindow) {
     ASSERT_EQ(pair.table.regions.size(), 1u);
     const ChangeRegion& region = pair.table.regions[0];
     AutomatonGrid grid;
-    EXPECT_FALSE(grid.build(pair.area, cellsOf(pair, region), seedsOf(pair, region)));
+    std::vector<std::int32_t> orders(pair.area.size(), -1);
+    EXPECT_FALSE(grid.build(pair.area, cellsOf(pair, region), seedsOf(pair, region), orders));
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ class WindowLayout {
         : window_(window), nodes_(window.nodes.data()), receivers_(window.receivers.data()) {}
 
     Cell& operator[](NodeNumber number) { return nodes_[number]; }
-    float& potential(NodeNumber number) { return nodes_[number].potential; }
+    float potential(NodeNumber number) const { return nodes_[number].potential; }
+    void setPotential(NodeNumber number, float potential) { nodes_[number].potential = potential; }
     std::size_t cellCount() const { return static_cast<std::size_t>(window_.cellCount); }
     void listSeeds(std::vector<NodeNumber>& sources) const {
         for (NodeNumber seed = window_.cellCount; seed < window_.cellCount + window_.seedCount;

@@ -17,11 +17,11 @@ template <typename Layout, typename Number>
 bool updateTouchedCell(Layout& layout, Number number, const AutomatonConstants& constants,
                        std::int32_t order) {
     auto& cell = layout[number];
-    float& potential = layout.potential(number);
     Layout::clearTouched(cell);
-    potential = static_cast<float>(static_cast<double>(constants.diffusionRate) *
-                                       static_cast<double>(cell.inflow) +
-                                   static_cast<double>(potential));
+    const auto potential = static_cast<float>(static_cast<double>(constants.diffusionRate) *
+                                                  static_cast<double>(cell.inflow) +
+                                              static_cast<double>(layout.potential(number)));
+    layout.setPotential(number, potential);
     cell.inflow = 0.0f;
     if (Layout::isBelowSwitched(cell) && potential > constants.switchThreshold) {
         layout.stepOn(number, order);

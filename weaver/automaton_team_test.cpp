@@ -15,7 +15,8 @@ namespace {
 
 struct GridBits {
     std::int32_t orderCount = 0;
-    std::vector<std::uint32_t> bits;  // potential, inflow and mark of every grid cell
+    std::vector<std::uint32_t> bits;   // potential, inflow and mark of every grid cell
+    std::vector<std::int32_t> orders;  // by cell number
 };
 
 // Orders the first region of `pair` that has seeds; `threads` 0 means the automaton on one
@@ -27,7 +28,9 @@ GridBits orderFirstSeededRegion(const PairArea& pair, std::int32_t threads) {
             continue;
         }
         AutomatonGrid grid;
-        EXPECT_TRUE(grid.build(pair.area, cellsOf(pair, region), seedsOf(pair, region)));
+        result.orders.assign(pair.area.size(), -1);
+        EXPECT_TRUE(
+            grid.build(pair.area, cellsOf(pair, region), seedsOf(pair, region), result.orders));
         AutomatonWorkspace workspace;
         result.orderCount =
             threads == 0 ? orderByAutomaton(grid, AutomatonConstants{}, workspace)
@@ -50,6 +53,7 @@ void expectSameBitsOnEveryTeam(const PairArea& pair) {
     for (std::int32_t threads : {1, 2, 3, 5}) {
         const GridBits team = orderFirstSeededRegion(pair, threads);
         EXPECT_EQ(team.orderCount, alone.orderCount) << threads << " threads";
+        EXPECT_EQ(team.orders, alone.orders) << threads << " threads";
         ASSERT_EQ(team.bits.size(), alone.bits.size());
         std::size_t differing = 0;
         for (std::size_t i = 0; i < team.bits.size(); ++i) {

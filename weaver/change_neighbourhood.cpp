@@ -31,11 +31,17 @@ ChangesByColumn sortByColumn(const ClassRaster& source, const ClassRaster& targe
     return sorted;
 }
 
+// A run of rows [low, high] of one column.
+struct RowSpan {
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+};
+
 // Appends to `out`, ascending, the rows of column c within one row of a changed pixel of
 // column c - 1, c or c + 1: the union of the intervals [r - 1, r + 1] around those pixels,
-// merged as the three sorted lists are walked together.
-void appendNeighbourhoodRows(const ChangesByColumn& changes, std::int32_t c, std::int32_t width,
-                             std::int32_t height, std::vector<std::int32_t>& out) {
+// merged as the three sorted lists are walked together, as runs apart by at least one row.
+void appendNeighbourhoodRuns(const ChangesByColumn& changes, std::int32_t c, std::int32_t width,
+                             std::int32_t height, std::vector<RowSpan>& out) {
     std::array<std::uint32_t, 3> next{};
     std::array<std::uint32_t, 3> end{};
     for (std::int32_t k = 0; k < 3; ++k) {
@@ -46,13 +52,7 @@ void appendNeighbourhoodRows(const ChangesByColumn& changes, std::int32_t c, std
         }
     }
     bool open = false;
-    std::int32_t low = 0;
-    std::int32_t high = 0;
-    auto emit = [&] {
-        for (std::int32_t r = low; open && r <= high; ++r) {
-            out.push_back(r);
-        }
-    };
+    RowSpan span;
     while (true) {
         std::int32_t pick = -1;
         for (std::int32_t k = 0; k < 3; ++k) {
@@ -67,141 +67,170 @@ void appendNeighbourhoodRows(const ChangesByColumn& changes, std::int32_t c, std
         const std::int32_t row = changes.rows[next[pick]++];
         const std::int32_t from = std::max(row - 1, 0);
         const std::int32_t to = std::min(row + 1, height - 1);
-        if (open && from <= high + 1) {
-            high = std::max(high, to);
+        if (open && from <= span.high + 1) {
+            span.high = std::max(span.high, to);
         } else {
-            emit();
+            if (open) {
+                out.push_back(span);
+            }
             open = true;
-            low = from;
-            high = to;
+            span = {from, to};
         }
     }
-    emit();
+    if (open) {
+        out.push_back(span);
+    }
 }
 
-// Two passes over the columns, one to count the cells and one to fill them in, so that every
-// array is allocated once at its final size.
+// Two passes over the columns, one to count the cells and runs and one to fill them in, so
+// that every array is allocated once at its final size.
 void listCells(const ChangesByColumn& changes, const ClassRaster& source, const ClassRaster& target,
                ChangeNeighbourhood& area) {
-    std::vector<std::int32_t> rows;
-    std::size_t count = 0;
+    std::vector<RowSpan> spans;
+    std::size_t cellCount = 0;
+    std::size_t runCount = 0;
     for (std::int32_t c = 0; c < area.width; ++c) {
-        rows.clear();
-        appendNeighbourhoodRows(changes, c, area.width, area.height, rows);
-        count += rows.size();
+        spans.clear();
+        appendNeighbourhoodRuns(changes, c, area.width, area.height, spans);
+        runCount += spans.size();
+        for (const RowSpan& span : spans) {
+            cellCount += static_cast<std::size_t>(span.high - span.low + 1);
+        }
     }
-    area.rows.reserve(count);
-    area.sourceClasses.reserve(count, source.narrow());
-    area.targetClasses.reserve(count, target.narrow());
+    area.runs.reserve(runCount);
+    area.sourceClasses.reserve(cellCount, source.narrow());
+    area.targetClasses.reserve(cellCount, target.narrow());
     area.columnStart.assign(static_cast<std::size_t>(area.width) + 1, 0);
+    area.columnRuns.assign(static_cast<std::size_t>(area.width) + 1, 0);
+    CellNumber cell = 0;
     for (std::int32_t c = 0; c < area.width; ++c) {
-        area.columnStart[static_cast<std::size_t>(c)] = static_cast<CellNumber>(area.rows.size());
-        rows.clear();
-        appendNeighbourhoodRows(changes, c, area.width, area.height, rows);
-        for (std::int32_t r : rows) {
-            area.rows.push_back(r);
-            area.sourceClasses.push_back(source.at(c, r));
-            area.targetClasses.push_back(target.at(c, r));
-        }
-    }
-    area.columnStart.back() = static_cast<CellNumber>(area.rows.size());
-}
-
-// The first cell of column `column` whose row is at least `row`, found from `from` on; the
-// column's end when there is none.
-CellNumber firstAtOrAbove(const ChangeNeighbourhood& area, std::int32_t column, std::int32_t row,
-                          CellNumber from) {
-    const CellNumber end = area.columnStart[static_cast<std::size_t>(column) + 1];
-    while (from < end && area.rows[static_cast<std::size_t>(from)] < row) {
-        ++from;
-    }
-    return from;
-}
-
-// Where the side columns of every changing cell start near its row. The cells of a column are
-// visited with rows ascending, so each search goes on from where the last one stopped.
-void linkSides(ChangeNeighbourhood& area, std::size_t changedCount) {
-    area.changeNumbers.assign(area.rows.size(), kUnchanged);
-    area.sides.reserve(changedCount);
-    for (std::int32_t c = 0; c < area.width; ++c) {
-        CellNumber left = c > 0 ? area.columnStart[static_cast<std::size_t>(c) - 1] : 0;
-        CellNumber right = area.columnStart[static_cast<std::size_t>(c) + 1];
-        for (CellNumber cell = area.columnStart[static_cast<std::size_t>(c)];
-             cell < area.columnStart[static_cast<std::size_t>(c) + 1]; ++cell) {
-            if (!area.changes(cell)) {
-                continue;
+        area.columnStart[static_cast<std::size_t>(c)] = cell;
+        area.columnRuns[static_cast<std::size_t>(c)] = static_cast<std::uint32_t>(area.runs.size());
+        spans.clear();
+        appendNeighbourhoodRuns(changes, c, area.width, area.height, spans);
+        for (const RowSpan& span : spans) {
+            area.runs.push_back({span.low, cell});
+            for (std::int32_t r = span.low; r <= span.high; ++r, ++cell) {
+                const ClassNumber from = source.at(c, r);
+                const ClassNumber to = target.at(c, r);
+                area.sourceClasses.push_back(from);
+                area.targetClasses.push_back(to);
+                area.changingCells += from != to ? 1 : 0;
             }
-            const std::int32_t r = area.rows[static_cast<std::size_t>(cell)];
-            left = c > 0 ? firstAtOrAbove(area, c - 1, r - 1, left) : kNoCell;
-            right = c + 1 < area.width ? firstAtOrAbove(area, c + 1, r - 1, right) : kNoCell;
-            area.changeNumbers[static_cast<std::size_t>(cell)] =
-                static_cast<std::int32_t>(area.sides.size());
-            area.sides.push_back({c, left, right});
         }
     }
+    area.columnStart.back() = cell;
+    area.columnRuns.back() = static_cast<std::uint32_t>(area.runs.size());
 }
 
-// The cell of row `row` among the cells from `from` on, before `end`; kNoCell when none.
-CellNumber findRow(const ChangeNeighbourhood& area, CellNumber from, CellNumber end,
-                   std::int32_t row) {
-    for (CellNumber cell = from; cell != kNoCell && cell < end; ++cell) {
-        const std::int32_t found = area.rows[static_cast<std::size_t>(cell)];
-        if (found >= row) {
-            return found == row ? cell : kNoCell;
+void indexBlocks(ChangeNeighbourhood& area) {
+    const std::size_t blocks = (area.size() >> ChangeNeighbourhood::kBlockShift) + 1;
+    area.blockColumns.resize(blocks);
+    std::int32_t column = 0;
+    for (std::size_t block = 0; block < blocks; ++block) {
+        const std::size_t first = block << ChangeNeighbourhood::kBlockShift;
+        while (column + 1 < area.width &&
+               area.columnStart[static_cast<std::size_t>(column) + 1] <= first) {
+            ++column;
         }
+        area.blockColumns[block] = column;
     }
-    return kNoCell;
 }
 
 }  // namespace
 
+CellNumber ChangeNeighbourhood::runEnd(std::int32_t column, std::uint32_t run) const {
+    return run + 1 < columnRuns[static_cast<std::size_t>(column) + 1]
+               ? runs[static_cast<std::size_t>(run) + 1].firstCell
+               : columnStart[static_cast<std::size_t>(column) + 1];
+}
+
+// The cell's column lies between the columns of the first cells of its block and of the next.
 std::int32_t ChangeNeighbourhood::columnOf(CellNumber cell) const {
-    auto after = std::upper_bound(columnStart.begin(), columnStart.end(), cell);
+    const std::size_t block = cell >> kBlockShift;
+    const std::int32_t low = blockColumns[block];
+    const std::int32_t high = block + 1 < blockColumns.size() ? blockColumns[block + 1] : width - 1;
+    auto after =
+        std::upper_bound(columnStart.begin() + low + 1, columnStart.begin() + high + 1, cell);
     return static_cast<std::int32_t>(after - columnStart.begin()) - 1;
 }
 
-// A changing cell starts its side searches where linkSides left them; another cell searches
-// its side columns first.
-CellNeighbours ChangeNeighbourhood::neighboursOf(CellNumber cell) const {
-    const std::int32_t number = changeNumber(cell);
-    const std::int32_t row = rows[static_cast<std::size_t>(cell)];
-    SideStarts side;
-    if (number != kUnchanged) {
-        side = sides[static_cast<std::size_t>(number)];
-    } else {
-        side.column = columnOf(cell);
-        side.left = side.column > 0 ? cellAtOrAbove(side.column - 1, row - 1) : kNoCell;
-        side.right = side.column + 1 < width ? cellAtOrAbove(side.column + 1, row - 1) : kNoCell;
-    }
-    const auto c = static_cast<std::size_t>(side.column);
-    const CellNumber leftEnd = columnStart[c];
-    const CellNumber sameEnd = columnStart[c + 1];
-    const CellNumber rightEnd = side.right == kNoCell ? kNoCell : columnStart[c + 2];
-    // The engine's order: (+1,+1), (+1,0), (+1,-1), (-1,+1), (-1,0), (-1,-1), (0,+1), (0,-1).
-    return {findRow(*this, side.right, rightEnd, row + 1),
-            findRow(*this, side.right, rightEnd, row),
-            findRow(*this, side.right, rightEnd, row - 1),
-            findRow(*this, side.left, leftEnd, row + 1),
-            findRow(*this, side.left, leftEnd, row),
-            findRow(*this, side.left, leftEnd, row - 1),
-            findRow(*this, cell + 1, sameEnd, row + 1),
-            cell > leftEnd ? findRow(*this, cell - 1, cell, row - 1) : kNoCell};
+std::uint32_t ChangeNeighbourhood::runOf(CellNumber cell, std::int32_t column) const {
+    auto first = runs.begin() + columnRuns[static_cast<std::size_t>(column)];
+    auto last = runs.begin() + columnRuns[static_cast<std::size_t>(column) + 1];
+    auto after = std::upper_bound(first, last, cell, [](CellNumber wanted, const RowRun& run) {
+        return wanted < run.firstCell;
+    });
+    return static_cast<std::uint32_t>(after - runs.begin()) - 1;
 }
 
-CellNumber ChangeNeighbourhood::cellAtOrAbove(std::int32_t column, std::int32_t row) const {
-    auto first = rows.begin() + columnStart[static_cast<std::size_t>(column)];
-    auto last = rows.begin() + columnStart[static_cast<std::size_t>(column) + 1];
-    return static_cast<CellNumber>(std::lower_bound(first, last, row) - rows.begin());
+CellPlace ChangeNeighbourhood::placeOf(CellNumber cell) const {
+    const std::int32_t column = columnOf(cell);
+    const RowRun& run = runs[runOf(cell, column)];
+    return {column, run.firstRow + static_cast<std::int32_t>(cell - run.firstCell)};
 }
 
 CellNumber ChangeNeighbourhood::cellAt(std::int32_t column, std::int32_t row) const {
     if (column < 0 || column >= width) {
         return kNoCell;
     }
-    auto first = rows.begin() + columnStart[static_cast<std::size_t>(column)];
-    auto last = rows.begin() + columnStart[static_cast<std::size_t>(column) + 1];
-    auto found = std::lower_bound(first, last, row);
-    return found != last && *found == row ? static_cast<CellNumber>(found - rows.begin()) : kNoCell;
+    const std::uint32_t firstRun = columnRuns[static_cast<std::size_t>(column)];
+    auto first = runs.begin() + firstRun;
+    auto last = runs.begin() + columnRuns[static_cast<std::size_t>(column) + 1];
+    auto after = std::upper_bound(first, last, row, [](std::int32_t wanted, const RowRun& run) {
+        return wanted < run.firstRow;
+    });
+    if (after == first) {
+        return kNoCell;
+    }
+    const auto run = static_cast<std::uint32_t>(after - runs.begin()) - 1;
+    const CellNumber cell = runs[run].firstCell + static_cast<CellNumber>(row - runs[run].firstRow);
+    return cell < runEnd(column, run) ? cell : kNoCell;
+}
+
+// Rows row - 1 to row + 1 meet at most two runs: the one holding row + 1 or the last before
+// it, and the one before that.
+void ChangeNeighbourhood::threeRows(std::int32_t column, std::int32_t row, CellNumber* out) const {
+    out[0] = out[1] = out[2] = kNoCell;
+    if (column < 0 || column >= width) {
+        return;
+    }
+    const std::uint32_t firstRun = columnRuns[static_cast<std::size_t>(column)];
+    auto first = runs.begin() + firstRun;
+    auto last = runs.begin() + columnRuns[static_cast<std::size_t>(column) + 1];
+    auto after = std::upper_bound(first, last, row + 1, [](std::int32_t wanted, const RowRun& run) {
+        return wanted < run.firstRow;
+    });
+    for (auto run = static_cast<std::uint32_t>(after - runs.begin()); run > firstRun;) {
+        --run;
+        const std::int32_t runFirst = runs[run].firstRow;
+        const auto runLast =
+            runFirst + static_cast<std::int32_t>(runEnd(column, run) - runs[run].firstCell) - 1;
+        if (runLast < row - 1) {
+            break;
+        }
+        for (std::int32_t k = 0; k < 3; ++k) {
+            const std::int32_t wanted = row + 1 - k;
+            if (wanted >= runFirst && wanted <= runLast) {
+                out[k] = runs[run].firstCell + static_cast<CellNumber>(wanted - runFirst);
+            }
+        }
+    }
+}
+
+// The cells above and below a cell in its own column are the next and the last of its run.
+CellNeighbours ChangeNeighbourhood::neighboursOf(CellNumber cell) const {
+    const std::int32_t column = columnOf(cell);
+    const std::uint32_t run = runOf(cell, column);
+    const std::int32_t row =
+        runs[run].firstRow + static_cast<std::int32_t>(cell - runs[run].firstCell);
+    // The engine's order: (+1,+1), (+1,0), (+1,-1), (-1,+1), (-1,0), (-1,-1), (0,+1), (0,-1).
+    CellNeighbours neighbours;
+    threeRows(column + 1, row, neighbours.data());
+    threeRows(column - 1, row, neighbours.data() + 3);
+    neighbours[6] = cell + 1 < runEnd(column, run) ? cell + 1 : kNoCell;
+    neighbours[7] = cell > runs[run].firstCell ? cell - 1 : kNoCell;
+    return neighbours;
 }
 
 ChangeNeighbourhood buildChangeNeighbourhood(const ClassRaster& source, const ClassRaster& target) {
@@ -210,7 +239,7 @@ ChangeNeighbourhood buildChangeNeighbourhood(const ClassRaster& source, const Cl
     area.height = source.height();
     const ChangesByColumn changes = sortByColumn(source, target);
     listCells(changes, source, target, area);
-    linkSides(area, changes.rows.size());
+    indexBlocks(area);
     return area;
 }
 

@@ -3,13 +3,14 @@
 //
 // Its cells are numbered in column-major scan order (columns ascending, rows ascending within
 // a column), the order in which the engine scans for change regions and lists pixels in
-// "SequenceMap.dat". The 8 neighbours of a cell are found as cell numbers, in the engine's
-// neighbour order, among a few cells of its own and its two side columns; a changing cell
-// keeps where its side columns start near its row. Regions, seeds and orderings never address
-// the full map. Built in time and memory proportional to the changed pixels (plus two counters
-// per map column), by two streaming compares of the two maps (one counts the changes of every
-// column, one files them): 10 bytes per cell (16 with more than 256 classes) and 12 more per
-// changing cell.
+// "SequenceMap.dat". A column's cells are held as runs of consecutive rows, each run as its
+// first row and first cell number: a cell's row, and the cell at a row, are found by a search
+// among the few runs of one column, and the 8 neighbours of a cell among the runs of its own
+// and its two side columns. Regions, seeds and orderings never address the full map. Built in
+// time and memory proportional to the changed pixels (plus two counters per map column), by
+// two streaming compares of the two maps (one counts the changes of every column, one files
+// them): 2 bytes per cell (8 with more than 256 classes) and 8 per run of rows, that is at
+// most 4 per cell, since a run holds at least two rows (one changed pixel and a neighbour).
 #pragma once
 
 #include <array>
@@ -28,7 +29,6 @@ namespace weaver {
 using CellNumber = std::uint32_t;
 // No cell: outside the map, or a pixel that neither changes nor touches a change.
 inline constexpr CellNumber kNoCell = std::numeric_limits<CellNumber>::max();
-inline constexpr std::int32_t kUnchanged = -1;
 using CellNeighbours = std::array<CellNumber, 8>;
 
 // The class number of every cell, one byte each while the raster's numbers fit one (a
@@ -46,11 +46,28 @@ class CellClasses {
     ClassNumber operator[](std::size_t cell) const {
         return wide_ ? wideNumbers_[cell] : narrow_[cell];
     }
+    // Gives the memory back (assigning an empty list would keep it).
+    void release() {
+        platform::LargeVector<std::uint8_t>().swap(narrow_);
+        platform::LargeVector<ClassNumber>().swap(wideNumbers_);
+    }
 
   private:
     bool wide_ = false;
     platform::LargeVector<std::uint8_t> narrow_;
     platform::LargeVector<ClassNumber> wideNumbers_;
+};
+
+// A run of consecutive rows of one column: its cells are numbered from `firstCell` on.
+struct RowRun {
+    std::int32_t firstRow = 0;
+    CellNumber firstCell = 0;
+};
+
+// Where a cell lies on the map.
+struct CellPlace {
+    std::int32_t column = 0;
+    std::int32_t row = 0;
 };
 
 // The arrays of a pair with many changes are large blocks, which large pages make cheap to
@@ -60,37 +77,39 @@ struct ChangeNeighbourhood {
     std::int32_t height = 0;
     // Cells of column c are columnStart[c] to columnStart[c + 1] - 1, rows ascending.
     std::vector<CellNumber> columnStart;
-    platform::LargeVector<std::int32_t> rows;
+    // Runs of column c are columnRuns[c] to columnRuns[c + 1] - 1, rows ascending; two runs of
+    // a column are always apart by at least one row.
+    std::vector<std::uint32_t> columnRuns;
+    platform::LargeVector<RowRun> runs;
+    // The column of every kBlockCells-th cell, where the search for a cell's column starts.
+    static constexpr int kBlockShift = 8;
+    std::vector<std::int32_t> blockColumns;
+    // Only the search for change regions reads the classes: it releases them when it is done.
     CellClasses sourceClasses;
     CellClasses targetClasses;
-    // Per cell: its number among the changing cells, in cell order, or kUnchanged. Per-pixel
-    // results of the changing cells are kept by this number.
-    platform::LargeVector<std::int32_t> changeNumbers;
-    // By change number: the cell's column, and the first cell of the column to its left and to
-    // its right whose row is at least one below its own (kNoCell without such a column).
-    struct SideStarts {
-        std::int32_t column = 0;
-        CellNumber left = kNoCell;
-        CellNumber right = kNoCell;
-    };
-    platform::LargeVector<SideStarts> sides;
+    std::size_t changingCells = 0;
 
-    std::size_t size() const { return rows.size(); }
-    std::size_t changedCount() const { return sides.size(); }
-    std::int32_t changeNumber(CellNumber cell) const {
-        return changeNumbers[static_cast<std::size_t>(cell)];
-    }
+    std::size_t size() const { return columnStart.empty() ? 0 : columnStart.back(); }
+    std::size_t changedCount() const { return changingCells; }
     bool changes(CellNumber cell) const {
         return sourceClasses[static_cast<std::size_t>(cell)] !=
                targetClasses[static_cast<std::size_t>(cell)];
     }
+    CellPlace placeOf(CellNumber cell) const;
     std::int32_t columnOf(CellNumber cell) const;
     // The cell at (column, row), or kNoCell.
     CellNumber cellAt(std::int32_t column, std::int32_t row) const;
     // The 8 neighbours of `cell` in the engine's order, kNoCell where there is none.
     CellNeighbours neighboursOf(CellNumber cell) const;
-    // The first cell of `column` whose row is at least `row`, or the column's end.
-    CellNumber cellAtOrAbove(std::int32_t column, std::int32_t row) const;
+    // The cell after the last of run `run` of column `column`.
+    CellNumber runEnd(std::int32_t column, std::uint32_t run) const;
+
+  private:
+    // The run of `column` that holds `cell`.
+    std::uint32_t runOf(CellNumber cell, std::int32_t column) const;
+    // The cells of rows row + 1, row and row - 1 of `column` (kNoCell where there is none) into
+    // `out`, from its first entry on.
+    void threeRows(std::int32_t column, std::int32_t row, CellNumber* out) const;
 };
 
 // The rasters must have the same size, at most 2^31 pixels.

@@ -65,6 +65,8 @@ void expectNeighbourhoodOf(const Pair& pair) {
             }
             ASSERT_EQ(cell, next++) << c << "," << r;
             EXPECT_EQ(area.columnOf(cell), c);
+            EXPECT_EQ(area.placeOf(cell).column, c);
+            EXPECT_EQ(area.placeOf(cell).row, r);
             EXPECT_EQ(area.changes(cell), pair.source.at(c, r) != pair.target.at(c, r));
             const CellNeighbours neighbours = area.neighboursOf(cell);
             for (std::size_t k = 0; k < neighbours.size(); ++k) {
@@ -88,24 +90,33 @@ TEST(ChangeNeighbourhood, HoldsThePixelsNearAChangeWithTheirNeighbours) {
     expectNeighbourhoodOf(pair);
 }
 
-// Random pairs of every shape: thin columns, single rows, changes on every border.
+// Random pairs of every shape: thin columns, single rows, changes on every border; and larger
+// pairs with sparse changes, whose cells fill many search blocks and leave columns empty.
 TEST(ChangeNeighbourhood, MatchesTheRastersOnRandomPairs) {
+    struct Kind {
+        std::uint32_t largestSide;
+        std::uint32_t changeOdds;  // one pixel in this many may change
+        int trials;
+    };
     std::mt19937 draw(7);
-    for (int trial = 0; trial < 200; ++trial) {
-        const auto width = static_cast<std::size_t>(1 + draw() % 9);
-        const auto height = static_cast<std::size_t>(1 + draw() % 9);
-        std::vector<std::string> source(height, std::string(width, 'a'));
-        std::vector<std::string> target = source;
-        for (std::size_t r = 0; r < height; ++r) {
-            for (std::size_t c = 0; c < width; ++c) {
-                source[r][c] = "ab"[draw() % 2];
-                target[r][c] = draw() % 4 == 0 ? "abc"[draw() % 3] : source[r][c];
+    for (const Kind& kind : {Kind{9, 4, 200}, Kind{70, 60, 12}}) {
+        for (int trial = 0; trial < kind.trials; ++trial) {
+            const auto width = static_cast<std::size_t>(1 + draw() % kind.largestSide);
+            const auto height = static_cast<std::size_t>(1 + draw() % kind.largestSide);
+            std::vector<std::string> source(height, std::string(width, 'a'));
+            std::vector<std::string> target = source;
+            for (std::size_t r = 0; r < height; ++r) {
+                for (std::size_t c = 0; c < width; ++c) {
+                    source[r][c] = "ab"[draw() % 2];
+                    target[r][c] = draw() % kind.changeOdds == 0 ? "abc"[draw() % 3] : source[r][c];
+                }
             }
+            Pair pair;
+            drawPair(source, target, pair);
+            SCOPED_TRACE("side up to " + std::to_string(kind.largestSide) + ", trial " +
+                         std::to_string(trial));
+            expectNeighbourhoodOf(pair);
         }
-        Pair pair;
-        drawPair(source, target, pair);
-        SCOPED_TRACE("trial " + std::to_string(trial));
-        expectNeighbourhoodOf(pair);
     }
 }
 

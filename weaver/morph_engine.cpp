@@ -37,7 +37,10 @@ void MorphEngine::setUp(const ClassRaster& source, const ClassRaster& target,
 
 common::SequenceRecord MorphEngine::generate() {
     regions_ = findChangeRegions(area_);
-    orders_.assign(area_.changedCount(), -1);
+    // The regions and their seeds are all the orderings need of the classes.
+    area_.sourceClasses.release();
+    area_.targetClasses.release();
+    orders_.assign(area_.size(), -1);
     const std::int32_t orderCount = orderAllRegions();
     // The record needs only the order values: the regions' lists go before it is built.
     regions_ = {};
@@ -134,13 +137,16 @@ common::SequenceRecord MorphEngine::groupByOrderValue(std::int32_t orderCount) c
     }
     record.pixelIndices.resize(total);
     for (std::int32_t c = 0; c < area_.width; ++c) {
-        for (CellNumber cell = area_.columnStart[static_cast<std::size_t>(c)];
-             cell < area_.columnStart[static_cast<std::size_t>(c) + 1]; ++cell) {
-            const std::int32_t number = area_.changeNumber(cell);
-            if (number != kUnchanged) {
-                const std::int32_t order = orders_[static_cast<std::size_t>(number)];
-                record.pixelIndices[next[static_cast<std::size_t>(order)]++] =
-                    c + area_.width * area_.rows[static_cast<std::size_t>(cell)];
+        for (std::uint32_t run = area_.columnRuns[static_cast<std::size_t>(c)];
+             run < area_.columnRuns[static_cast<std::size_t>(c) + 1]; ++run) {
+            const CellNumber end = area_.runEnd(c, run);
+            std::int32_t row = area_.runs[run].firstRow;
+            for (CellNumber cell = area_.runs[run].firstCell; cell < end; ++cell, ++row) {
+                const std::int32_t order = orders_[static_cast<std::size_t>(cell)];
+                if (order >= 0) {
+                    record.pixelIndices[next[static_cast<std::size_t>(order)]++] =
+                        c + area_.width * row;
+                }
             }
         }
     }

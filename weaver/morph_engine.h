@@ -57,7 +57,7 @@ class MorphEngine {
     EngineOptions options_;
     ChangeNeighbourhood area_;
     RegionTable regions_;
-    // The order value of every changing cell, by change number.
+    // The order value of every changing cell, by cell number; -1 for the other cells.
     platform::LargeVector<std::int32_t> orders_;
 };
 

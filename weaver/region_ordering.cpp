@@ -20,7 +20,7 @@ std::int32_t RegionOrderer::order(std::size_t index, platform::LargeVector<std::
         cells_.assign(cells.begin(), cells.end());
         seedFromSkeleton();
         for (CellNumber seed : seeds_) {
-            orders[static_cast<std::size_t>(area_.changeNumber(seed))] = 0;
+            orders[static_cast<std::size_t>(seed)] = 0;
         }
         if (cells_.empty()) {
             // Every cell of the region is a skeleton cell: they all switch first.
@@ -29,16 +29,8 @@ std::int32_t RegionOrderer::order(std::size_t index, platform::LargeVector<std::
         cells = cells_;
         seeds = seeds_;
     }
-    if (!useDirectOrdering_ && grid_.build(area_, cells, seeds)) {
-        const std::int32_t orderCount =
-            orderByAutomatonTeam(grid_, AutomatonConstants{}, automatonWorkspace_, threads);
-        for (CellNumber cell : cells) {
-            const std::int32_t number = area_.changeNumber(cell);
-            orders[static_cast<std::size_t>(number)] =
-                grid_.orderAt(area_.sides[static_cast<std::size_t>(number)].column,
-                              area_.rows[static_cast<std::size_t>(cell)]);
-        }
-        return orderCount;
+    if (!useDirectOrdering_ && grid_.build(area_, cells, seeds, orders)) {
+        return orderByAutomatonTeam(grid_, AutomatonConstants{}, automatonWorkspace_, threads);
     }
     if (cells.data() != cells_.data()) {
         cells_.assign(cells.begin(), cells.end());
@@ -49,7 +41,7 @@ std::int32_t RegionOrderer::order(std::size_t index, platform::LargeVector<std::
         useDirectOrdering_ ? orderDirectly(window_, DirectConstants{})
                            : orderByAutomaton(window_, AutomatonConstants{}, automatonWorkspace_);
     for (std::size_t i = 0; i < cells_.size(); ++i) {
-        orders[static_cast<std::size_t>(area_.changeNumber(cells_[i]))] = window_.orders[i];
+        orders[static_cast<std::size_t>(cells_[i])] = window_.orders[i];
     }
     return orderCount;
 }
@@ -61,8 +53,8 @@ void RegionOrderer::seedFromSkeleton() {
     PixelList region;
     region.reserve(cells_.size());
     for (CellNumber cell : cells_) {
-        region.push_back(
-            {area_.columnOf(cell) + 1, area_.rows[static_cast<std::size_t>(cell)] + 1});
+        const CellPlace place = area_.placeOf(cell);
+        region.push_back({place.column + 1, place.row + 1});
     }
     seeds_.clear();
     for (const PixelNode& seed : extractSkeletonSeeds(region, useMedialSkeleton_)) {

@@ -23,7 +23,7 @@ class RegionOrderer {
           builder_(area) {}
 
     // Writes the order value of every cell of region `index` into `orders` (one entry per
-    // changing cell, by change number; a region writes only its own cells) and returns the region's
+    // cell of the neighbourhood; a region writes only its own cells) and returns the region's
     // order count. A region without seeds grows from its pruned skeleton, whose cells switch first,
     // at order value 0. With `threads` above 1 the automaton's steps are shared by that many
     // threads, with the same result.

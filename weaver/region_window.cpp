@@ -5,17 +5,16 @@
 
 namespace weaver {
 
-void NodeIndex::fill(const ChangeNeighbourhood& area, const std::vector<CellNumber>& cells) {
+void NodeIndex::fill(const std::vector<CellNumber>& cells) {
     const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, 2 * cells.size()));
     slots_.assign(capacity, Slot{});
     mask_ = static_cast<std::uint32_t>(capacity - 1);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        const std::int32_t changeNumber = area.changeNumber(cells[i]);
-        std::uint32_t slot = firstSlot(changeNumber);
-        while (slots_[slot].changeNumber != kUnchanged) {
+        std::uint32_t slot = firstSlot(cells[i]);
+        while (slots_[slot].cell != kNoCell) {
             slot = (slot + 1) & mask_;
         }
-        slots_[slot] = {changeNumber, static_cast<NodeNumber>(i)};
+        slots_[slot] = {cells[i], static_cast<NodeNumber>(i)};
     }
 }
 
@@ -23,15 +22,12 @@ void WindowBuilder::build(const std::vector<CellNumber>& cells,
                           const std::vector<CellNumber>& seeds, RegionWindow& window) {
     window.cellCount = static_cast<NodeNumber>(cells.size());
     window.seedCount = static_cast<NodeNumber>(seeds.size());
-    nodes_.fill(area_, cells);
+    nodes_.fill(cells);
     window.receivers.resize(cells.size() + seeds.size());
     auto link = [&](CellNumber cell, ReceiverList& receivers) {
         const CellNeighbours neighbours = area_.neighboursOf(cell);
         for (std::size_t k = 0; k < neighbours.size(); ++k) {
-            // Only changing cells can be cells of the region.
-            const std::int32_t number =
-                neighbours[k] == kNoCell ? kUnchanged : area_.changeNumber(neighbours[k]);
-            receivers[k] = number == kUnchanged ? kNoReceiver : nodes_.find(number);
+            receivers[k] = neighbours[k] == kNoCell ? kNoReceiver : nodes_.find(neighbours[k]);
         }
     };
     for (std::size_t i = 0; i < cells.size(); ++i) {

@@ -46,32 +46,31 @@ struct RegionWindow {
     std::vector<std::int32_t> orders;
 };
 
-// The node numbers of one region's cells by change number: an open-addressing table of twice
+// The node numbers of one region's cells by cell number: an open-addressing table of twice
 // the region's cells, so that a thread's table is as small as its largest region and stays in
 // its cache, however many pixels the pair changes.
 class NodeIndex {
   public:
-    void fill(const ChangeNeighbourhood& area, const std::vector<CellNumber>& cells);
-    // The node of the cell with change number `changeNumber`, or kNoReceiver when it is no cell
-    // of the region.
-    NodeNumber find(std::int32_t changeNumber) const {
-        for (std::uint32_t slot = firstSlot(changeNumber);; slot = (slot + 1) & mask_) {
-            if (slots_[slot].changeNumber == changeNumber) {
+    void fill(const std::vector<CellNumber>& cells);
+    // The node of `cell`, or kNoReceiver when it is no cell of the region.
+    NodeNumber find(CellNumber cell) const {
+        for (std::uint32_t slot = firstSlot(cell);; slot = (slot + 1) & mask_) {
+            if (slots_[slot].cell == cell) {
                 return slots_[slot].node;
             }
-            if (slots_[slot].changeNumber == kUnchanged) {
+            if (slots_[slot].cell == kNoCell) {
                 return kNoReceiver;
             }
         }
     }
 
   private:
-    std::uint32_t firstSlot(std::int32_t changeNumber) const {
-        return (static_cast<std::uint32_t>(changeNumber) * 2654435761u) & mask_;
+    std::uint32_t firstSlot(CellNumber cell) const {
+        return (static_cast<std::uint32_t>(cell) * 2654435761u) & mask_;
     }
 
     struct Slot {
-        std::int32_t changeNumber = kUnchanged;  // an empty slot
+        CellNumber cell = kNoCell;  // an empty slot
         NodeNumber node = kNoReceiver;
     };
     std::vector<Slot> slots_;
