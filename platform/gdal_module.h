@@ -43,9 +43,10 @@ struct GdalModule {
     // Rows of bands 1 to 3 as blue, green, red bytes.
     Status (*readBlueGreenRed)(GdalDataset* dataset, std::int32_t firstRow, std::int32_t rowCount,
                                std::int32_t width, std::uint8_t* bgr);
-    // Every band of a raster of Byte bands, one after another, width x height values each.
-    Status (*readAllBytes)(GdalDataset* dataset, std::int32_t width, std::int32_t height,
-                           std::int32_t bandCount, std::uint8_t* values);
+    // Bands [firstBand, firstBand + bandCount) (counted from 0) of a raster of Byte bands, one
+    // after another, width x height values each. The caller checks the bounds.
+    Status (*readByteBands)(GdalDataset* dataset, std::int32_t width, std::int32_t height,
+                            std::int32_t firstBand, std::int32_t bandCount, std::uint8_t* values);
     std::int32_t (*blockHeight)(GdalDataset* dataset, std::int32_t band);
     bool (*sameCoordinateSystem)(const std::string& first, const std::string& second);
 
@@ -63,8 +64,8 @@ struct GdalModule {
     std::string (*metadataItem)(const std::string& path, const std::string& name);
 };
 
-// The name of the function the module exports: `const GdalModule* maploom_gdal_module_v3()`.
-inline constexpr const char* kGdalModuleEntry = "maploom_gdal_module_v3";
+// The name of the function the module exports: `const GdalModule* maploom_gdal_module_v4()`.
+inline constexpr const char* kGdalModuleEntry = "maploom_gdal_module_v4";
 // The module's file name.
 inline constexpr const char* kGdalModuleFile = "libmaploom_gdal.so";
 

@@ -70,14 +70,18 @@ bool GdalRaster::allBandsAreBytes() const {
     });
 }
 
-Status GdalRaster::readAllBytes(std::span<std::uint8_t> values) const {
-    const std::size_t needed =
-        static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * bands_.size();
-    if (!allBandsAreBytes() || values.size() < needed) {
-        return Failure{"the bands are not all bytes, or the room for them is too small"};
+Status GdalRaster::readByteBands(std::int32_t firstBand, std::int32_t bandCount,
+                                 std::span<std::uint8_t> values) const {
+    if (!allBandsAreBytes() || firstBand < 0 || bandCount < 1 ||
+        firstBand > this->bandCount() - bandCount ||
+        values.size() / static_cast<std::size_t>(bandCount) <
+            static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
+        return Failure{
+            "the bands asked for are not bytes of the raster, or the room for them is "
+            "too small"};
     }
-    return handle_->module->readAllBytes(handle_->dataset, width_, height_, bandCount(),
-                                         values.data());
+    return handle_->module->readByteBands(handle_->dataset, width_, height_, firstBand, bandCount,
+                                          values.data());
 }
 
 std::int32_t GdalRaster::blockHeight(std::int32_t band) const {

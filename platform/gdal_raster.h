@@ -99,9 +99,11 @@ class GdalRaster {
     // red; the alpha band is not read.
     Status readBlueGreenRed(std::int32_t firstRow, std::int32_t rowCount,
                             std::span<std::uint8_t> bgr) const;
-    // Reads every band of a raster of Byte bands into `values`, band after band, each width x
-    // height values with the top row first.
-    Status readAllBytes(std::span<std::uint8_t> values) const;
+    // Reads bands [firstBand, firstBand + bandCount) (counted from 0) of a raster of Byte bands
+    // into `values`, band after band, each width x height values with the top row first. A file
+    // stored pixel by pixel is decoded once for all of them.
+    Status readByteBands(std::int32_t firstBand, std::int32_t bandCount,
+                         std::span<std::uint8_t> values) const;
     // The height of the blocks the file stores band `band` in: reading whole blocks decodes
     // each once.
     std::int32_t blockHeight(std::int32_t band) const;
