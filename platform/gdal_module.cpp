@@ -134,15 +134,21 @@ Result<RasterBandInfo> describeBand(GDALRasterBandH band, int number) {
     return info;
 }
 
+// The transform only: the coordinate system costs a look-up in PROJ's database (a fifth of a
+// join of parts, which never needs it), so it is read when asked for (projectionOf).
 Georeference georeferenceOf(GDALDatasetH dataset) {
     Georeference georeference;
     std::array<double, 6> transform{};
     if (GDALGetGeoTransform(dataset, transform.data()) == CE_None) {
         georeference.transform = transform;
     }
-    const char* projection = GDALGetProjectionRef(dataset);
-    georeference.projection = projection != nullptr ? projection : "";
     return georeference;
+}
+
+std::string projectionOf(GdalDataset* dataset) {
+    QuietGdalErrors quiet;
+    const char* projection = GDALGetProjectionRef(handleOf(dataset));
+    return projection != nullptr ? projection : "";
 }
 
 bool sameSystem(const std::string& first, const std::string& second) {
@@ -293,6 +299,7 @@ constexpr GdalModule kModule = {openRaster,
                                 readBlueGreenRed,
                                 readByteBands,
                                 blockHeight,
+                                projectionOf,
                                 sameSystem,
                                 gdal_module::createInt32,
                                 gdal_module::writeInt32Rows,
@@ -303,6 +310,6 @@ constexpr GdalModule kModule = {openRaster,
 }  // namespace platform
 
 extern "C" __attribute__((visibility("default"))) const platform::GdalModule*
-maploom_gdal_module_v4() {
+maploom_gdal_module_v5() {
     return &platform::kModule;
 }

@@ -1,14 +1,19 @@
 #include "platform/gdal_raster.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/gdal_module.h"
 
 namespace platform {
 
+// GDAL's dataset serves one thread at a time: every call of the module on it holds `lock`.
 struct GdalRaster::Handle {
     const GdalModule* module = nullptr;
     GdalDataset* dataset = nullptr;
+    std::mutex lock;
+    Georeference georeference;  // its projection is read at the first georeference() call
+    bool projectionRead = false;
 
     Handle(const GdalModule* loaded, GdalDataset* opened) : module(loaded), dataset(opened) {}
     ~Handle() { module->close(dataset); }
@@ -45,9 +50,18 @@ Result<GdalRaster> GdalRaster::open(const std::string& path) {
     raster.width_ = description.width;
     raster.height_ = description.height;
     raster.bands_ = std::move(description.bands);
-    raster.georeference_ = std::move(description.georeference);
+    raster.handle_->georeference = std::move(description.georeference);
     raster.bandsInterleaved_ = description.bandsInterleaved;
     return raster;
+}
+
+const Georeference& GdalRaster::georeference() const {
+    std::lock_guard<std::mutex> hold(handle_->lock);
+    if (!handle_->projectionRead) {
+        handle_->georeference.projection = handle_->module->projection(handle_->dataset);
+        handle_->projectionRead = true;
+    }
+    return handle_->georeference;
 }
 
 bool GdalRaster::isColorPicture() const {
@@ -80,11 +94,13 @@ Status GdalRaster::readByteBands(std::int32_t firstBand, std::int32_t bandCount,
             "the bands asked for are not bytes of the raster, or the room for them is "
             "too small"};
     }
+    std::lock_guard<std::mutex> hold(handle_->lock);
     return handle_->module->readByteBands(handle_->dataset, width_, height_, firstBand, bandCount,
                                           values.data());
 }
 
 std::int32_t GdalRaster::blockHeight(std::int32_t band) const {
+    std::lock_guard<std::mutex> hold(handle_->lock);
     return handle_->module->blockHeight(handle_->dataset, band);
 }
 
@@ -96,6 +112,7 @@ Status GdalRaster::readValues(std::int32_t band, std::int32_t firstRow, std::int
         return Failure{"the rows asked for lie outside the raster"};
     }
     const bool asUnsigned = bands_[static_cast<std::size_t>(band)].type == RasterValueType::kUInt32;
+    std::lock_guard<std::mutex> hold(handle_->lock);
     return handle_->module->readValues(handle_->dataset, band, firstRow, rowCount, width_,
                                        asUnsigned, values.data());
 }
@@ -107,6 +124,7 @@ Status GdalRaster::readBlueGreenRed(std::int32_t firstRow, std::int32_t rowCount
                          static_cast<std::size_t>(rowCount)) {
         return Failure{"the rows asked for lie outside the picture"};
     }
+    std::lock_guard<std::mutex> hold(handle_->lock);
     return handle_->module->readBlueGreenRed(handle_->dataset, firstRow, rowCount, width_,
                                              bgr.data());
 }

@@ -83,7 +83,9 @@ class GdalRaster {
     const RasterBandInfo& band(std::int32_t band) const {
         return bands_[static_cast<std::size_t>(band)];
     }
-    const Georeference& georeference() const { return georeference_; }
+    // Its coordinate system is read from the file at the first call (a look-up that a run
+    // reading only pixels spares).
+    const Georeference& georeference() const;
     // True for three or four Byte bands that GDAL marks red, green, blue (and alpha).
     bool isColorPicture() const;
     // True when the file stores its bands pixel by pixel, so that reading one band decodes all.
@@ -116,7 +118,6 @@ class GdalRaster {
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     std::vector<RasterBandInfo> bands_;
-    Georeference georeference_;
     bool bandsInterleaved_ = false;
 };
 
