@@ -116,12 +116,7 @@ TEST(MapSeries, ReadsEveryMapOfAFileOfBandsWhenToldOfARange) {
     constexpr std::int32_t kWidth = 9;
     constexpr std::int32_t kHeight = 5;
     constexpr std::int32_t kMaps = 5;
-    std::vector<std::vector<double>> bands(kMaps);
-    for (std::int32_t map = 0; map < kMaps; ++map) {
-        for (std::int32_t i = 0; i < kWidth * kHeight; ++i) {
-            bands[static_cast<std::size_t>(map)].push_back((i + 3 * map) % 7);
-        }
-    }
+    const auto bands = testing_support::patternedByteBands(kMaps, kWidth, kHeight);
     TemporaryDirectory folder;
     GeoTiffOptions options;
     options.creationOptions = {"INTERLEAVE=PIXEL", "BLOCKYSIZE=1", "COMPRESS=DEFLATE"};

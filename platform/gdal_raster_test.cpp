@@ -160,12 +160,7 @@ TEST(GdalRaster, ReadsARangeOfByteBandsAsEachBandAlone) {
     constexpr std::int32_t kOddWidth = 37;
     constexpr std::int32_t kOddHeight = 23;
     constexpr std::int32_t kBands = 6;
-    std::vector<std::vector<double>> bands(kBands);
-    for (std::int32_t band = 0; band < kBands; ++band) {
-        for (std::int32_t i = 0; i < kOddWidth * kOddHeight; ++i) {
-            bands[static_cast<std::size_t>(band)].push_back((i * 7 + band * 31) % 256);
-        }
-    }
+    const auto bands = testing_support::patternedByteBands(kBands, kOddWidth, kOddHeight);
     const std::vector<std::vector<std::string>> layouts = {
         {"INTERLEAVE=PIXEL", "BLOCKYSIZE=1", "COMPRESS=DEFLATE"},
         {"INTERLEAVE=PIXEL", "TILED=YES", "BLOCKXSIZE=16", "BLOCKYSIZE=16"},
