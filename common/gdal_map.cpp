@@ -87,23 +87,42 @@ bool GdalMap::readsDecodedFile() const {
            file.allBandsAreBytes() && bytes <= kMostDecodedBytes;
 }
 
-// As readRows, from the file decoded whole (at the first call).
+// The decoded bands, holding band_; decodes the file at the first call, and again when band_ is
+// outside the bands decoded.
+platform::Result<std::shared_ptr<const SharedRaster::DecodedBands>> GdalMap::decodedBands() const {
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    const auto& decoded = shared_->decoded;
+    if (decoded && band_ >= decoded->firstBand && band_ < decoded->firstBand + decoded->count) {
+        return decoded;
+    }
+    shared_->firstBandRead = std::min(shared_->firstBandRead, band_);
+    shared_->lastBandRead = std::max(shared_->lastBandRead, band_);
+    auto bands = std::make_shared<SharedRaster::DecodedBands>();
+    bands->firstBand = shared_->firstBandRead;
+    bands->count = shared_->lastBandRead - shared_->firstBandRead + 1;
+    bands->values.resize(static_cast<std::size_t>(raster().width()) *
+                         static_cast<std::size_t>(raster().height()) *
+                         static_cast<std::size_t>(bands->count));
+    if (Status read = raster().readByteBands(bands->firstBand, bands->count, bands->values);
+        !read) {
+        return Failure{read.reason()};
+    }
+    shared_->decoded = bands;
+    return std::shared_ptr<const SharedRaster::DecodedBands>(std::move(bands));
+}
+
+// As readRows, from the decoded file.
 Status GdalMap::copyDecodedRows(std::int32_t firstRow, std::int32_t rowCount,
                                 RasterImage& rows) const {
+    auto decoded = decodedBands();
+    if (!decoded) {
+        return Failure{decoded.reason()};
+    }
     const auto width = static_cast<std::size_t>(raster().width());
     const std::size_t bandBytes = width * static_cast<std::size_t>(raster().height());
-    std::unique_lock<std::mutex> hold(shared_->lock);
-    if (shared_->decoded.empty()) {
-        shared_->decoded.resize(bandBytes * static_cast<std::size_t>(raster().bandCount()));
-        if (Status read = raster().readAllBytes(shared_->decoded); !read) {
-            shared_->decoded = {};
-            return read;
-        }
-    }
-    hold.unlock();
     rows.resize(raster().width(), rowCount);
-    const std::uint8_t* band =
-        shared_->decoded.data() + bandBytes * static_cast<std::size_t>(band_);
+    const std::uint8_t* band = (*decoded)->values.data() +
+                               bandBytes * static_cast<std::size_t>(band_ - (*decoded)->firstBand);
     for (std::int32_t k = 0; k < rowCount; ++k) {
         const std::uint8_t* source = band + width * static_cast<std::size_t>(firstRow + k);
         ColorPixel* target = rows.row(rowCount - 1 - k);

@@ -34,13 +34,27 @@ inline ColorPixel classColor(std::uint32_t value) {
 // so every read holds the lock.
 //
 // A file of Byte bands stored pixel by pixel (the MapBiomas shape) is decoded whole at the first
-// read, all bands at once on all cores, into `decoded` (1 byte a value): cheaper than GDAL's
+// read into `decoded` (1 byte a value), keeping the bands a run reads: cheaper than GDAL's
 // block cache, which takes an allocation for every band of every block.
 struct SharedRaster {
-    explicit SharedRaster(platform::GdalRaster opened) : raster(std::move(opened)) {}
+    explicit SharedRaster(platform::GdalRaster opened)
+        : raster(std::move(opened)), lastBandRead(raster.bandCount() - 1) {}
+
+    // Bands [firstBand, firstBand + count) of a decoded file, one after another.
+    struct DecodedBands {
+        std::int32_t firstBand = 0;
+        std::int32_t count = 0;
+        platform::LargeVector<std::uint8_t> values;
+    };
+
     platform::GdalRaster raster;
     std::mutex lock;
-    platform::LargeVector<std::uint8_t> decoded;  // every band, one after another; or empty
+    // The bands a run reads (a range of pairs reads a few); a band outside is read all the same,
+    // decoding the file again.
+    std::int32_t firstBandRead = 0;
+    std::int32_t lastBandRead;
+    // Shared with the readers copying from it, so that decoding again frees it only after them.
+    std::shared_ptr<const DecodedBands> decoded;
 };
 
 class GdalMap {
@@ -77,6 +91,7 @@ class GdalMap {
     platform::Status readRows(std::int32_t firstRow, std::int32_t rowCount, RasterImage& rows,
                               std::vector<std::int32_t>& values) const;
     bool readsDecodedFile() const;
+    platform::Result<std::shared_ptr<const SharedRaster::DecodedBands>> decodedBands() const;
     platform::Status copyDecodedRows(std::int32_t firstRow, std::int32_t rowCount,
                                      RasterImage& rows) const;
 

@@ -110,6 +110,35 @@ TEST(GdalMap, RefusesWhatIsNoMapWithTheReason) {
     EXPECT_EQ(image.width(), 0);
 }
 
+// A series in one file told that a range of pairs reads only some of its maps decodes only
+// their bands; a map outside them reads right all the same, before and after the others.
+TEST(MapSeries, ReadsEveryMapOfAFileOfBandsWhenToldOfARange) {
+    constexpr std::int32_t kWidth = 9;
+    constexpr std::int32_t kHeight = 5;
+    constexpr std::int32_t kMaps = 5;
+    const auto bands = testing_support::patternedByteBands(kMaps, kWidth, kHeight);
+    TemporaryDirectory folder;
+    GeoTiffOptions options;
+    options.creationOptions = {"INTERLEAVE=PIXEL", "BLOCKYSIZE=1", "COMPRESS=DEFLATE"};
+    writeGeoTiff(folder.file("series.tif"), kWidth, kHeight, bands, options);
+    auto series = MapSeries::inFolder(folder.file("series.tif"));
+    ASSERT_TRUE(series) << series.reason();
+    series->readOnlyMaps(1, 2);
+    for (std::int32_t map : {1, 2, 0, 4, 2, 3}) {
+        SCOPED_TRACE("map " + std::to_string(map));
+        RasterImage image;
+        ASSERT_TRUE(series->loadMap(map, image));
+        ASSERT_EQ(image.width(), kWidth);
+        ASSERT_EQ(image.height(), kHeight);
+        const std::vector<double>& values = bands[static_cast<std::size_t>(map)];
+        for (std::int32_t i = 0; i < kWidth * kHeight; ++i) {
+            // Values are written top row first; the image's row 0 is the bottom one.
+            EXPECT_EQ(image.pixel(i % kWidth, kHeight - 1 - i / kWidth),
+                      classColor(static_cast<std::uint32_t>(values[static_cast<std::size_t>(i)])));
+        }
+    }
+}
+
 TEST(MapSeries, ReadsAFolderOfGeoTiffMaps) {
     TemporaryDirectory folder;
     writeGeoTiff(folder.file("[map]2001.tif"), 2, 1, {{1, 2}});

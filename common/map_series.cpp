@@ -220,6 +220,14 @@ platform::Status MapSeries::loadMap(std::int32_t map, RasterImage& image) const 
     return opened->load(image);
 }
 
+void MapSeries::readOnlyMaps(std::int32_t firstMap, std::int32_t lastMap) {
+    if (bandRaster_) {
+        std::lock_guard<std::mutex> hold(bandRaster_->lock);
+        bandRaster_->firstBandRead = firstMap;
+        bandRaster_->lastBandRead = lastMap;
+    }
+}
+
 platform::Status MapSeries::readMapBands(std::int32_t map,
                                          const std::function<platform::Status(PictureSize)>& begin,
                                          const BandReceiver& band) const {

@@ -114,6 +114,10 @@ class MapSeries {
     // The band of class values map `map` is read from (its colour table, category names,
     // NoData); nothing for a BMP map or a colour picture, whose colours are their classes.
     platform::Result<std::optional<platform::RasterBandInfo>> mapClassBand(std::int32_t map) const;
+    // Says that only maps [firstMap, lastMap] will be read, as when a range of pairs is
+    // ordered: a series in one file then decodes only their bands. A map outside can still be
+    // read, at the cost of decoding the file again.
+    void readOnlyMaps(std::int32_t firstMap, std::int32_t lastMap);
     // Hands map `map` over a band of rows at a time (see BmpFile::readBands) after `begin` has
     // learnt its size; a failure `begin` returns ends the read with that failure.
     platform::Status readMapBands(std::int32_t map,

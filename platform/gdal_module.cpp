@@ -7,10 +7,12 @@
 #include <gdal.h>
 #include <ogr_srs_api.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "platform/gdal_module_support.h"
 
@@ -132,15 +134,21 @@ Result<RasterBandInfo> describeBand(GDALRasterBandH band, int number) {
     return info;
 }
 
+// The transform only: the coordinate system costs a look-up in PROJ's database (a fifth of a
+// join of parts, which never needs it), so it is read when asked for (projectionOf).
 Georeference georeferenceOf(GDALDatasetH dataset) {
     Georeference georeference;
     std::array<double, 6> transform{};
     if (GDALGetGeoTransform(dataset, transform.data()) == CE_None) {
         georeference.transform = transform;
     }
-    const char* projection = GDALGetProjectionRef(dataset);
-    georeference.projection = projection != nullptr ? projection : "";
     return georeference;
+}
+
+std::string projectionOf(GdalDataset* dataset) {
+    QuietGdalErrors quiet;
+    const char* projection = GDALGetProjectionRef(handleOf(dataset));
+    return projection != nullptr ? projection : "";
 }
 
 bool sameSystem(const std::string& first, const std::string& second) {
@@ -231,22 +239,42 @@ Status readValues(GdalDataset* dataset, std::int32_t band, std::int32_t firstRow
     return {};
 }
 
-// One read of every band lets GDAL decode the blocks on all cores straight into `values`,
-// without its block cache: for the 38 bands of a 1341 x 1341 MapBiomas file, 0.40 s of
-// processor time against 0.60 s band by band through the cache.
-Status readAllBytes(GdalDataset* dataset, std::int32_t width, std::int32_t height,
-                    std::int32_t bandCount, std::uint8_t* values) {
+// GDAL's block cache, which is the process's, made small for a scope and given its size back
+// after.
+class SmallBlockCache {
+  public:
+    SmallBlockCache() : kept_(GDALGetCacheMax64()) {
+        GDALSetCacheMax64(std::min<GIntBig>(kept_, GIntBig{1} << 20));
+    }
+    ~SmallBlockCache() { GDALSetCacheMax64(kept_); }
+    SmallBlockCache(const SmallBlockCache&) = delete;
+    SmallBlockCache& operator=(const SmallBlockCache&) = delete;
+
+  private:
+    GIntBig kept_;
+};
+
+// One read of the bands, each straight into its place in `values`. GDAL decodes a block once
+// and copies it out band by band; with its cache small while it reads, it recycles the memory
+// of the blocks it copied out for the next ones. With the usual cache it kept them all: for the
+// 38 bands of a 1341 x 1341 MapBiomas file in rows of one, 51,000 new blocks whose first touch
+// took about half of the read (23,000 page faults against 4,900 for the whole run now).
+// GDAL_NUM_THREADS is no help here: GDAL decodes on several threads only when it is set as the
+// file is opened, and then spends more processor time on rows of one than on one thread.
+Status readByteBands(GdalDataset* dataset, std::int32_t width, std::int32_t height,
+                     std::int32_t firstBand, std::int32_t bandCount, std::uint8_t* values) {
     QuietGdalErrors quiet;
-    CPLSetThreadLocalConfigOption("GDAL_NUM_THREADS", "ALL_CPUS");
-    const auto bandBytes = static_cast<GSpacing>(width) * height;
-    const CPLErr read =
-        GDALDatasetRasterIO(handleOf(dataset), GF_Read, 0, 0, width, height, values, width, height,
-                            GDT_Byte, bandCount, nullptr, 1, width, bandBytes);
-    CPLSetThreadLocalConfigOption("GDAL_NUM_THREADS", nullptr);
+    SmallBlockCache small;
+    std::vector<int> bands(static_cast<std::size_t>(bandCount));
+    for (std::int32_t k = 0; k < bandCount; ++k) {
+        bands[static_cast<std::size_t>(k)] = firstBand + k + 1;
+    }
+    const CPLErr read = GDALDatasetRasterIO(handleOf(dataset), GF_Read, 0, 0, width, height, values,
+                                            width, height, GDT_Byte, bandCount, bands.data(), 1,
+                                            width, static_cast<GSpacing>(width) * height);
     if (read != CE_None) {
         return Failure{QuietGdalErrors::reason("its pixels cannot be read")};
     }
-    GDALFlushCache(handleOf(dataset));
     return {};
 }
 
@@ -269,8 +297,9 @@ constexpr GdalModule kModule = {openRaster,
                                 closeRaster,
                                 readValues,
                                 readBlueGreenRed,
-                                readAllBytes,
+                                readByteBands,
                                 blockHeight,
+                                projectionOf,
                                 sameSystem,
                                 gdal_module::createInt32,
                                 gdal_module::writeInt32Rows,
@@ -281,6 +310,6 @@ constexpr GdalModule kModule = {openRaster,
 }  // namespace platform
 
 extern "C" __attribute__((visibility("default"))) const platform::GdalModule*
-maploom_gdal_module_v3() {
+maploom_gdal_module_v5() {
     return &platform::kModule;
 }

@@ -22,7 +22,7 @@ struct RasterDescription {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::vector<RasterBandInfo> bands;
-    Georeference georeference;
+    Georeference georeference;  // without the coordinate system: see projection
     // The bands are stored pixel by pixel (INTERLEAVE=PIXEL): reading one decodes them all.
     bool bandsInterleaved = false;
 };
@@ -43,10 +43,13 @@ struct GdalModule {
     // Rows of bands 1 to 3 as blue, green, red bytes.
     Status (*readBlueGreenRed)(GdalDataset* dataset, std::int32_t firstRow, std::int32_t rowCount,
                                std::int32_t width, std::uint8_t* bgr);
-    // Every band of a raster of Byte bands, one after another, width x height values each.
-    Status (*readAllBytes)(GdalDataset* dataset, std::int32_t width, std::int32_t height,
-                           std::int32_t bandCount, std::uint8_t* values);
+    // Bands [firstBand, firstBand + bandCount) (counted from 0) of a raster of Byte bands, one
+    // after another, width x height values each. The caller checks the bounds.
+    Status (*readByteBands)(GdalDataset* dataset, std::int32_t width, std::int32_t height,
+                            std::int32_t firstBand, std::int32_t bandCount, std::uint8_t* values);
     std::int32_t (*blockHeight)(GdalDataset* dataset, std::int32_t band);
+    // The coordinate system as WKT; empty when the file has none.
+    std::string (*projection)(GdalDataset* dataset);
     bool (*sameCoordinateSystem)(const std::string& first, const std::string& second);
 
     // Creates the raster of `layout` at `path` for writing; on success `dataset` is open until
@@ -63,8 +66,8 @@ struct GdalModule {
     std::string (*metadataItem)(const std::string& path, const std::string& name);
 };
 
-// The name of the function the module exports: `const GdalModule* maploom_gdal_module_v3()`.
-inline constexpr const char* kGdalModuleEntry = "maploom_gdal_module_v3";
+// The name of the function the module exports: `const GdalModule* maploom_gdal_module_v5()`.
+inline constexpr const char* kGdalModuleEntry = "maploom_gdal_module_v5";
 // The module's file name.
 inline constexpr const char* kGdalModuleFile = "libmaploom_gdal.so";
 

@@ -1,14 +1,19 @@
 #include "platform/gdal_raster.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/gdal_module.h"
 
 namespace platform {
 
+// GDAL's dataset serves one thread at a time: every call of the module on it holds `lock`.
 struct GdalRaster::Handle {
     const GdalModule* module = nullptr;
     GdalDataset* dataset = nullptr;
+    std::mutex lock;
+    Georeference georeference;  // its projection is read at the first georeference() call
+    bool projectionRead = false;
 
     Handle(const GdalModule* loaded, GdalDataset* opened) : module(loaded), dataset(opened) {}
     ~Handle() { module->close(dataset); }
@@ -45,9 +50,18 @@ Result<GdalRaster> GdalRaster::open(const std::string& path) {
     raster.width_ = description.width;
     raster.height_ = description.height;
     raster.bands_ = std::move(description.bands);
-    raster.georeference_ = std::move(description.georeference);
+    raster.handle_->georeference = std::move(description.georeference);
     raster.bandsInterleaved_ = description.bandsInterleaved;
     return raster;
+}
+
+const Georeference& GdalRaster::georeference() const {
+    std::lock_guard<std::mutex> hold(handle_->lock);
+    if (!handle_->projectionRead) {
+        handle_->georeference.projection = handle_->module->projection(handle_->dataset);
+        handle_->projectionRead = true;
+    }
+    return handle_->georeference;
 }
 
 bool GdalRaster::isColorPicture() const {
@@ -70,17 +84,23 @@ bool GdalRaster::allBandsAreBytes() const {
     });
 }
 
-Status GdalRaster::readAllBytes(std::span<std::uint8_t> values) const {
-    const std::size_t needed =
-        static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * bands_.size();
-    if (!allBandsAreBytes() || values.size() < needed) {
-        return Failure{"the bands are not all bytes, or the room for them is too small"};
+Status GdalRaster::readByteBands(std::int32_t firstBand, std::int32_t bandCount,
+                                 std::span<std::uint8_t> values) const {
+    if (!allBandsAreBytes() || firstBand < 0 || bandCount < 1 ||
+        firstBand > this->bandCount() - bandCount ||
+        values.size() / static_cast<std::size_t>(bandCount) <
+            static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
+        return Failure{
+            "the bands asked for are not bytes of the raster, or the room for them is "
+            "too small"};
     }
-    return handle_->module->readAllBytes(handle_->dataset, width_, height_, bandCount(),
-                                         values.data());
+    std::lock_guard<std::mutex> hold(handle_->lock);
+    return handle_->module->readByteBands(handle_->dataset, width_, height_, firstBand, bandCount,
+                                          values.data());
 }
 
 std::int32_t GdalRaster::blockHeight(std::int32_t band) const {
+    std::lock_guard<std::mutex> hold(handle_->lock);
     return handle_->module->blockHeight(handle_->dataset, band);
 }
 
@@ -92,6 +112,7 @@ Status GdalRaster::readValues(std::int32_t band, std::int32_t firstRow, std::int
         return Failure{"the rows asked for lie outside the raster"};
     }
     const bool asUnsigned = bands_[static_cast<std::size_t>(band)].type == RasterValueType::kUInt32;
+    std::lock_guard<std::mutex> hold(handle_->lock);
     return handle_->module->readValues(handle_->dataset, band, firstRow, rowCount, width_,
                                        asUnsigned, values.data());
 }
@@ -103,6 +124,7 @@ Status GdalRaster::readBlueGreenRed(std::int32_t firstRow, std::int32_t rowCount
                          static_cast<std::size_t>(rowCount)) {
         return Failure{"the rows asked for lie outside the picture"};
     }
+    std::lock_guard<std::mutex> hold(handle_->lock);
     return handle_->module->readBlueGreenRed(handle_->dataset, firstRow, rowCount, width_,
                                              bgr.data());
 }

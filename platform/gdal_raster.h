@@ -83,7 +83,9 @@ class GdalRaster {
     const RasterBandInfo& band(std::int32_t band) const {
         return bands_[static_cast<std::size_t>(band)];
     }
-    const Georeference& georeference() const { return georeference_; }
+    // Its coordinate system is read from the file at the first call (a look-up that a run
+    // reading only pixels spares).
+    const Georeference& georeference() const;
     // True for three or four Byte bands that GDAL marks red, green, blue (and alpha).
     bool isColorPicture() const;
     // True when the file stores its bands pixel by pixel, so that reading one band decodes all.
@@ -99,9 +101,11 @@ class GdalRaster {
     // red; the alpha band is not read.
     Status readBlueGreenRed(std::int32_t firstRow, std::int32_t rowCount,
                             std::span<std::uint8_t> bgr) const;
-    // Reads every band of a raster of Byte bands into `values`, band after band, each width x
-    // height values with the top row first.
-    Status readAllBytes(std::span<std::uint8_t> values) const;
+    // Reads bands [firstBand, firstBand + bandCount) (counted from 0) of a raster of Byte bands
+    // into `values`, band after band, each width x height values with the top row first. A file
+    // stored pixel by pixel is decoded once for all of them.
+    Status readByteBands(std::int32_t firstBand, std::int32_t bandCount,
+                         std::span<std::uint8_t> values) const;
     // The height of the blocks the file stores band `band` in: reading whole blocks decodes
     // each once.
     std::int32_t blockHeight(std::int32_t band) const;
@@ -114,7 +118,6 @@ class GdalRaster {
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     std::vector<RasterBandInfo> bands_;
-    Georeference georeference_;
     bool bandsInterleaved_ = false;
 };
 

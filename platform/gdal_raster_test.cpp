@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -149,6 +150,53 @@ TEST(GdalRaster, ReadsARedGreenBluePictureAsBlueGreenRed) {
     ASSERT_TRUE(bands) << bands.reason();
     EXPECT_FALSE(bands->isColorPicture());
     EXPECT_FALSE(bands->readBlueGreenRed(0, 1, bgr));
+}
+
+// A range of Byte bands read at once holds, band after band, what each band reads alone: in
+// files stored pixel by pixel (in strips of one row, as MapBiomas stores them, and in tiles that
+// do not divide the raster) and band by band. Bands outside the raster, or too little room, are
+// refused.
+TEST(GdalRaster, ReadsARangeOfByteBandsAsEachBandAlone) {
+    constexpr std::int32_t kOddWidth = 37;
+    constexpr std::int32_t kOddHeight = 23;
+    constexpr std::int32_t kBands = 6;
+    const auto bands = testing_support::patternedByteBands(kBands, kOddWidth, kOddHeight);
+    const std::vector<std::vector<std::string>> layouts = {
+        {"INTERLEAVE=PIXEL", "BLOCKYSIZE=1", "COMPRESS=DEFLATE"},
+        {"INTERLEAVE=PIXEL", "TILED=YES", "BLOCKXSIZE=16", "BLOCKYSIZE=16"},
+        {"INTERLEAVE=BAND", "COMPRESS=LZW"},
+    };
+    struct Range {
+        std::int32_t first;
+        std::int32_t count;
+    };
+    const Range ranges[] = {{0, kBands}, {2, 2}, {5, 1}, {0, 1}};
+    TemporaryDirectory folder;
+    for (std::size_t layout = 0; layout < layouts.size(); ++layout) {
+        GeoTiffOptions options;
+        options.creationOptions = layouts[layout];
+        const std::string path = folder.file("bands" + std::to_string(layout) + ".tif");
+        writeGeoTiff(path, kOddWidth, kOddHeight, bands, options);
+        auto raster = GdalRaster::open(path);
+        ASSERT_TRUE(raster) << raster.reason();
+        EXPECT_EQ(raster->bandsInterleaved(), layout < 2);
+        for (const Range& range : ranges) {
+            SCOPED_TRACE("layout " + std::to_string(layout) + ", bands from " +
+                         std::to_string(range.first));
+            std::vector<std::uint8_t> values(
+                static_cast<std::size_t>(kOddWidth * kOddHeight * range.count));
+            ASSERT_TRUE(raster->readByteBands(range.first, range.count, values));
+            for (std::int32_t k = 0; k < range.count; ++k) {
+                const std::vector<std::int32_t> alone = readAll(*raster, range.first + k);
+                const auto start = values.begin() + k * kOddWidth * kOddHeight;
+                EXPECT_TRUE(std::equal(alone.begin(), alone.end(), start)) << "band " << k;
+            }
+        }
+        std::vector<std::uint8_t> room(static_cast<std::size_t>(kOddWidth * kOddHeight * 2));
+        EXPECT_FALSE(raster->readByteBands(kBands - 1, 2, room));
+        EXPECT_FALSE(raster->readByteBands(0, 3, room));
+        EXPECT_FALSE(raster->readByteBands(-1, 1, room));
+    }
 }
 
 TEST(GdalRaster, RefusesFloatsAndFilesThatAreNoRaster) {

@@ -55,6 +55,17 @@ void describeFirstBand(GDALRasterBandH band, const GeoTiffOptions& options) {
 
 }  // namespace
 
+std::vector<std::vector<double>> patternedByteBands(int count, std::int32_t width,
+                                                    std::int32_t height) {
+    std::vector<std::vector<double>> bands(static_cast<std::size_t>(count));
+    for (int band = 0; band < count; ++band) {
+        for (std::int32_t i = 0; i < width * height; ++i) {
+            bands[static_cast<std::size_t>(band)].push_back((i * 7 + band * 31) % 256);
+        }
+    }
+    return bands;
+}
+
 void writeGeoTiff(const std::string& path, std::int32_t width, std::int32_t height,
                   const std::vector<std::vector<double>>& bands, const GeoTiffOptions& options) {
     GDALAllRegister();

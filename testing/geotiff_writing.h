@@ -29,6 +29,11 @@ void writeGeoTiff(const std::string& path, std::int32_t width, std::int32_t heig
                   const std::vector<std::vector<double>>& bands,
                   const GeoTiffOptions& options = {});
 
+// `count` bands of width x height Byte values, top row first, each band and each pixel unlike
+// its neighbours: a band or a row read from the wrong place shows.
+std::vector<std::vector<double>> patternedByteBands(int count, std::int32_t width,
+                                                    std::int32_t height);
+
 // Writes bands `firstBand` to `lastBand` (counted from 1) of rows and columns inside the window
 // of `source` as the GeoTIFF `path`, keeping band descriptions, NoData and georeference.
 void cropGeoTiff(const std::string& source, const std::string& path, int firstBand, int lastBand,

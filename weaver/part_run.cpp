@@ -148,6 +148,7 @@ int runPairRange(const common::SeriesPlace& place, EngineOptions options, PairRa
     auto cannotWrite = [&partName](const platform::Status& written) {
         return withReason("The file " + partName + " cannot be written!", written.reason());
     };
+    series->readOnlyMaps(range.first - 1, range.last);
     RangeHashes hashes(range);
     if (platform::Status ordered = orderPairs(
             *series, options, range.first - 1, range.last,
