@@ -78,6 +78,13 @@ std::optional<SequenceViewer::PixelFacts> SequenceViewer::pixelFacts(
     return PixelFacts{colour(earlierMap_), colour(laterMap_), orderValueAt(column, rowFromTop)};
 }
 
+platform::Status SequenceViewer::checkMapSize(common::PictureSize size) const {
+    if (size.width != width() || size.height != height()) {
+        return platform::Failure{"the map has changed size"};
+    }
+    return {};
+}
+
 // The record lists the pixels by order value, rows counted from the bottom.
 std::optional<std::int32_t> SequenceViewer::orderValueAt(std::int32_t column,
                                                          std::int32_t rowFromTop) const {
@@ -101,12 +108,7 @@ std::optional<platform::Colour> SequenceViewer::readPixel(std::int32_t map, std:
     std::optional<platform::Colour> colour;
     const platform::Status read = data_.series().readMapRows(
         map, height() - 1 - rowFromTop, 1,
-        [&](common::PictureSize size) -> platform::Status {
-            if (size.width != width() || size.height != height()) {
-                return platform::Failure{"the map has changed size"};
-            }
-            return {};
-        },
+        [this](common::PictureSize size) { return checkMapSize(size); },
         [&](const common::RasterImage& band, std::int32_t) {
             const common::ColorPixel pixel = band.pixel(column, 0);
             colour = platform::Colour{pixel.red, pixel.green, pixel.blue};
@@ -141,12 +143,7 @@ platform::Status SequenceViewer::readWindow(platform::Rect window) {
     if (constantPixelsOn_) {
         platform::Status read = data_.series().readMapRows(
             currentPair_, height() - window.y - window.height, window.height,
-            [&](common::PictureSize size) -> platform::Status {
-                if (size.width != width() || size.height != height()) {
-                    return platform::Failure{"the map has changed size"};
-                }
-                return {};
-            },
+            [this](common::PictureSize size) { return checkMapSize(size); },
             [&](const common::RasterImage& band, std::int32_t bottomRow) {
                 for (std::int32_t r = 0; r < band.height(); ++r) {
                     const common::ColorPixel* from = band.row(r) + window.x;

@@ -89,6 +89,8 @@ class SequenceViewer {
     std::optional<platform::Colour> readPixel(std::int32_t map, std::int32_t column,
                                               std::int32_t rowFromTop) const;
     std::optional<std::int32_t> orderValueAt(std::int32_t column, std::int32_t rowFromTop) const;
+    // Fails when a map read again for the window or the readout is no longer the series' size.
+    platform::Status checkMapSize(common::PictureSize size) const;
     platform::Status readWindow(platform::Rect window);
     // The white picture shown after a failure, of the size pictures are shown at.
     platform::PixelBuffer blankImage() const;
