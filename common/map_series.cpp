@@ -147,8 +147,12 @@ std::string MapSeries::mapLabel(std::int32_t map) const {
                                           : name;
 }
 
+std::string MapSeries::dataFileName() const {
+    return fileStem_ + kSequenceFileName;
+}
+
 std::string MapSeries::dataPath() const {
-    return pathOf(fileStem_ + kSequenceFileName);
+    return pathOf(dataFileName());
 }
 
 bool MapSeries::isGdalMap(std::int32_t map) const {

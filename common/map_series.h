@@ -95,6 +95,9 @@ class MapSeries {
     // Its path; empty when the map has none.
     std::string annotationPath(std::int32_t map) const;
 
+    // The name of the series' data file: "SequenceMap.dat" in a folder of maps; named after the
+    // file of bands or the maps named on the command line otherwise.
+    std::string dataFileName() const;
     std::string dataPath() const;
     // Where the records of pairs `firstPair` to `lastPair` (counted from 1) go when they are
     // ordered apart from the rest: "SequenceMap.dat.part-0005-0009", named after the data file

@@ -100,6 +100,11 @@ TEST(NamedMaps, EveryProgramTakesThemInNameOrderAndFindsTheSameDataFile) {
     const auto woven = run(programs()[0], folder.path(), scrambled);
     ASSERT_EQ(woven.exitStatus, common::kExitComplete) << woven.output;
     EXPECT_EQ(testing_support::readBytes(folder.file(kDataFile)), expected);
+    // The closing line names the file written, not a folder series' "SequenceMap.dat".
+    EXPECT_NE(
+        woven.output.find("The sequence maps have been stored in the file \"" + kDataFile + "\"!"),
+        std::string::npos)
+        << woven.output;
 
     // Named from elsewhere, by other spellings and in another order: the same series.
     TemporaryDirectory elsewhere;
@@ -143,6 +148,9 @@ TEST(NamedMaps, AreOrderedInPartsNamedAfterTheirDataFile) {
     join.insert(join.end(), kMapFiles.begin(), kMapFiles.end());
     const auto joined = testing_support::runProgram(WEAVER_EXECUTABLE, folder.path(), join);
     ASSERT_EQ(joined.exitStatus, common::kExitComplete) << joined.output;
+    EXPECT_NE(joined.output.find("have been stored in the file \"" + kDataFile + "\"!"),
+              std::string::npos)
+        << joined.output;
     EXPECT_EQ(testing_support::readBytes(folder.file(kDataFile)), weaveFolderSeries());
     EXPECT_FALSE(fs::exists(folder.path() / (kDataFile + ".part-0001-0001")));
 }

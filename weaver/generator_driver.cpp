@@ -16,11 +16,10 @@ using platform::inQuotes;
 
 // Appends a record; a failure is the message that stops the run.
 platform::Status appendRecord(const common::SequenceRecord& record,
-                              common::SequenceFileWriter& writer) {
+                              common::SequenceFileWriter& writer, const std::string& fileName) {
     if (platform::Status written = writer.append(record); !written) {
         return platform::Failure{
-            withReason("The file " + inQuotes(common::kSequenceFileName) + " cannot be written!",
-                       written.reason())};
+            withReason("The file " + inQuotes(fileName) + " cannot be written!", written.reason())};
     }
     return {};
 }
@@ -74,28 +73,29 @@ int runGenerator(const common::SeriesPlace& place, EngineOptions options) {
     common::printMapReport(*series);
     common::SequenceFileWriter writer;
     if (platform::Status begun = writer.begin(series->dataPath(), series->pairCount()); !begun) {
-        return stopRun(withReason("The file " + inQuotes(common::kSequenceFileName) +
+        return stopRun(withReason("The file " + inQuotes(series->dataFileName()) +
                                       " cannot be created in " + common::placeOfSeries(*series) +
                                       "!",
                                   begun.reason()));
     }
     const std::uint32_t start = platform::readTickCounter();
     if (platform::Status ordered = orderPairs(*series, options, 0, series->pairCount(),
-                                              [&writer](const common::SequenceRecord& record) {
-                                                  return appendRecord(record, writer);
+                                              [&](const common::SequenceRecord& record) {
+                                                  return appendRecord(record, writer,
+                                                                      series->dataFileName());
                                               });
         !ordered) {
         return stopRun(ordered.reason());
     }
     if (platform::Status committed = writer.commit(); !committed) {
         return stopRun(
-            withReason("The file " + inQuotes(common::kSequenceFileName) + " cannot be written!",
+            withReason("The file " + inQuotes(series->dataFileName()) + " cannot be written!",
                        committed.reason()));
     }
     common::printCostLine(start, platform::readTickCounter(), 2);
-    printLine(series->mapCount() == 2
-                  ? "The sequence map has been stored in the file \"SequenceMap.dat\"!"
-                  : "The sequence maps have been stored in the file \"SequenceMap.dat\"!",
+    printLine(std::string(series->mapCount() == 2 ? "The sequence map has been"
+                                                  : "The sequence maps have been") +
+                  " stored in the file " + inQuotes(series->dataFileName()) + "!",
               2);
     common::printBanner(0);
     return common::kExitComplete;

@@ -154,7 +154,7 @@ std::vector<std::string> coverageFaults(const std::vector<PartFile>& parts,
 // the message that stops the join.
 platform::Status writeDataFile(const common::MapSeries& series,
                                const std::vector<PartFile>& parts) {
-    const std::string dataName = inQuotes(common::kSequenceFileName);
+    const std::string dataName = inQuotes(series.dataFileName());
     common::SequenceFileWriter writer;
     if (platform::Status begun = writer.begin(series.dataPath(), series.pairCount()); !begun) {
         return platform::Failure{withReason(
@@ -237,7 +237,7 @@ int runJoin(const common::SeriesPlace& place, EngineOptions options, bool keepPa
         for (const std::string& fault : faults) {
             printLine(fault);
         }
-        return stopRun("Nothing has been joined: " + inQuotes(common::kSequenceFileName) +
+        return stopRun("Nothing has been joined: " + inQuotes(series->dataFileName()) +
                        " is as it was.");
     }
     if (platform::Status written = writeDataFile(*series, parts); !written) {
@@ -247,7 +247,7 @@ int runJoin(const common::SeriesPlace& place, EngineOptions options, bool keepPa
     common::printCostLine(start, platform::readTickCounter(), 2);
     printLine("The sequence maps of " + std::to_string(parts.size()) + " part file" +
                   (parts.size() == 1 ? "" : "s") + " have been stored in the file " +
-                  inQuotes(common::kSequenceFileName) + "!" +
+                  inQuotes(series->dataFileName()) + "!" +
                   (removed ? " The part files have been removed." : " The part files are kept."),
               2);
     common::printBanner(0);
