@@ -7,7 +7,8 @@ Copies the MapBiomas file (38 bands) and the New Guinea pair from the shared dat
 temporary folder, converts both to BMP series with the shared realseries.py, and times weaver
 on each shape, rounds alternating so that a busy machine weighs on all alike; also
 `gdal_translate -of ENVI` on the MapBiomas file (GDAL reading the file and nothing else), when it
-is installed. Prints the median processor seconds (user + system) and the ratios, and whether
+is installed, and `gdalinfo --version` (GDAL loaded and started, nothing read: what any program
+reading GeoTIFF through GDAL pays first). Prints the median processor seconds (user + system) and the ratios, and whether
 the GeoTIFF and BMP runs wrote the same bytes. Asserts nothing.
 """
 import argparse
@@ -73,6 +74,8 @@ def main():
             runs['lorenco gdal_translate -of ENVI'] = (
                 ['gdal_translate', '-q', '-of', 'ENVI', 'lorenco_85a22.tif',
                  os.path.join(work, 'lorenco.envi')], folders['lorenco-tif'])
+        if shutil.which('gdalinfo'):
+            runs['GDAL started, nothing read'] = (['gdalinfo', '--version'], work)
         seconds = {name: [] for name in runs}
         for _ in range(options.rounds):
             for name, (command, folder) in runs.items():
@@ -88,6 +91,9 @@ def main():
         if 'lorenco gdal_translate -of ENVI' in median:
             print('lorenco GeoTIFF / ENVI:     %.2f' % (median['lorenco GeoTIFF'] /
                                                     median['lorenco gdal_translate -of ENVI']))
+        if 'GDAL started, nothing read' in median:
+            print('GDAL started / lorenco BMP: %.2f' % (median['GDAL started, nothing read'] /
+                                                    median['lorenco BMP']))
         same = [
             filecmp.cmp(os.path.join(folders['lorenco-tif'], 'lorenco_85a22.SequenceMap.dat'),
                         os.path.join(folders['lorenco-bmp'], 'SequenceMap.dat'), shallow=False),
