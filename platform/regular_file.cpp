@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/interruption.h"
 #include "platform/text.h"
@@ -188,11 +189,17 @@ Result<FileReplacement> FileReplacement::begin(const std::string& path) {
     return Failure{"other programs keep creating the file " + inQuotes(temporary)};
 }
 
+FileReplacement::FileReplacement(std::string path, Descriptor descriptor)
+    : path_(std::move(path)),
+      descriptor_(std::move(descriptor)),
+      interruptionSlot_(registerTemporaryFile(temporaryPathFor(path_))) {}
+
 FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
     if (this != &other) {
         discard();
         path_ = std::move(other.path_);
         descriptor_ = std::move(other.descriptor_);
+        interruptionSlot_ = std::exchange(other.interruptionSlot_, -1);
     }
     return *this;
 }
@@ -203,6 +210,7 @@ FileReplacement::~FileReplacement() {
 
 // The lock is still held, so the temporary name is still ours to remove.
 void FileReplacement::discard() {
+    unregisterTemporaryFile(std::exchange(interruptionSlot_, -1));
     if (descriptor_.get() >= 0) {
         unlink(temporaryPathFor(path_).c_str());
         descriptor_ = Descriptor();
@@ -217,11 +225,13 @@ Status FileReplacement::write(std::span<const std::uint8_t> bytes) {
 }
 
 // The rename happens while the lock is held, so no other writer takes the file for a stale
-// one in between.
+// one in between. The file leaves the interruption's list first: once renamed, its temporary
+// name may be another writer's.
 Status FileReplacement::commit() {
     if (descriptor_.get() < 0) {
         return Failure{"the file is not open for writing"};
     }
+    unregisterTemporaryFile(std::exchange(interruptionSlot_, -1));
     if (fsync(descriptor_.get()) != 0 ||
         std::rename(temporaryPathFor(path_).c_str(), path_.c_str()) != 0) {
         Failure failure{systemReason()};

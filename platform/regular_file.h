@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "platform/result.h"
 
@@ -74,12 +75,17 @@ class ReadableFile {
 // replaced. Destroying an uncommitted replacement removes its temporary file.
 //
 // A write beyond the process's file-size limit (ulimit -f, a quota) fails with a reason
-// instead of killing the program: the signal that limit sends is ignored from begin() on.
+// instead of killing the program: the signal that limit sends is ignored from begin() on. The
+// temporary file is registered for removal should a signal end the program (see
+// interruption.h).
 class FileReplacement {
   public:
     static Result<FileReplacement> begin(const std::string& path);
 
-    FileReplacement(FileReplacement&& other) noexcept = default;
+    FileReplacement(FileReplacement&& other) noexcept
+        : path_(std::move(other.path_)),
+          descriptor_(std::move(other.descriptor_)),
+          interruptionSlot_(std::exchange(other.interruptionSlot_, -1)) {}
     FileReplacement& operator=(FileReplacement&& other) noexcept;
     ~FileReplacement();
 
@@ -91,12 +97,12 @@ class FileReplacement {
     static std::string temporaryPathFor(const std::string& path) { return path + ".tmp"; }
 
   private:
-    FileReplacement(std::string path, Descriptor descriptor)
-        : path_(std::move(path)), descriptor_(std::move(descriptor)) {}
+    FileReplacement(std::string path, Descriptor descriptor);
     void discard();
 
     std::string path_;
     Descriptor descriptor_;
+    int interruptionSlot_ = -1;
 };
 
 }  // namespace platform

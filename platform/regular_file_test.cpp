@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <filesystem>
 
+#include "platform/interruption.h"
 #include "testing/test_support.h"
 
 namespace platform {
@@ -99,6 +103,43 @@ TEST_F(FileReplacementTest, ATemporaryFileThatCannotBeRemovedIsNamedWithTheRemed
     ASSERT_FALSE(file);
     EXPECT_NE(file.reason().find("cannot be removed"), std::string::npos) << file.reason();
     EXPECT_NE(file.reason().find("remove it and run again"), std::string::npos) << file.reason();
+}
+
+// A signal that ends the program takes the temporary files still being written with it, and
+// nothing else: not a file already committed, whose temporary name another writer may use.
+TEST_F(FileReplacementTest, AnInterruptionRemovesTheTemporaryFilesStillBeingWritten) {
+    const std::string committed = folder_.file("committed");
+    const std::string moved = folder_.file("moved");
+    writeBytes(path(), {1});
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        removeTemporaryFilesOnInterruption();
+        auto done = FileReplacement::begin(committed);
+        if (!done || !done->write(std::array<std::uint8_t, 1>{2}) || !done->commit()) {
+            _exit(3);
+        }
+        // Another writer's file now has the committed file's temporary name.
+        writeBytes(FileReplacement::temporaryPathFor(committed), {7});
+        auto writing = FileReplacement::begin(path());
+        auto first = FileReplacement::begin(moved);
+        if (!writing || !first || !writing->write(std::array<std::uint8_t, 1>{5})) {
+            _exit(3);
+        }
+        FileReplacement taken = std::move(*first);
+        raise(SIGTERM);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(readBytes(committed), (std::vector<std::uint8_t>{2}));
+    EXPECT_EQ(readBytes(FileReplacement::temporaryPathFor(committed)),
+              (std::vector<std::uint8_t>{7}));
+    EXPECT_EQ(readBytes(path()), (std::vector<std::uint8_t>{1}));
+    EXPECT_FALSE(temporaryLeft());
+    EXPECT_FALSE(std::filesystem::exists(FileReplacement::temporaryPathFor(moved)));
 }
 
 TEST_F(FileReplacementTest, AFolderThatCannotBeWrittenIsReported) {

@@ -1,6 +1,7 @@
 // weaver stopped in the middle of a long series, by a signal, by the file-size limit or by
 // another weaver at work: the "SequenceMap.dat" of an earlier run stays as it was, and no
-// temporary file is left behind except after SIGKILL, which the next run clears.
+// temporary file is left behind except after SIGKILL, which the next run clears. Ctrl-C and
+// the termination signals end weaver as they end any program, with its temporary file removed.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -76,16 +77,12 @@ TEST_P(InterruptedWeaverTest, KeepsTheEarlierDataAndTheNextRunLeavesNoTemporaryF
     options.signal = GetParam();
     const testing_support::WatchedRun run =
         testing_support::runProgramWith(WEAVER_EXECUTABLE, folder.path(), options);
-    // A program may also catch SIGTERM or SIGINT and stop in order; either way it must not
-    // have completed the series.
-    ASSERT_TRUE(run.endingSignal == GetParam() || run.exitStatus == common::kExitStopped)
-        << "weaver was not stopped by the signal:\n"
-        << run.output;
+    ASSERT_EQ(run.endingSignal, GetParam()) << "weaver was not ended by the signal:\n"
+                                            << run.output;
     EXPECT_EQ(testing_support::readBytes(dataPath), earlier);
-    if (GetParam() == SIGKILL) {
-        // Nothing can clean up after SIGKILL: the partial new file is still there.
-        EXPECT_TRUE(std::filesystem::exists(platform::FileReplacement::temporaryPathFor(dataPath)));
-    }
+    // Nothing can clean up after SIGKILL: the partial new file is still there.
+    EXPECT_EQ(std::filesystem::exists(platform::FileReplacement::temporaryPathFor(dataPath)),
+              GetParam() == SIGKILL);
 
     // The next run, on the first two maps only so that it ends soon, finishes the file.
     for (int i = 2; i < kMapCount; ++i) {
@@ -102,7 +99,7 @@ TEST_P(InterruptedWeaverTest, KeepsTheEarlierDataAndTheNextRunLeavesNoTemporaryF
     EXPECT_EQ(tally.exitStatus, common::kExitComplete) << tally.output;
 }
 
-// SIGKILL cannot be caught; SIGTERM and SIGINT end weaver the same way unless it handles them.
+// SIGKILL cannot be caught; SIGTERM and SIGINT end weaver too, once it has removed its file.
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedWeaverTest,
                          ::testing::Values(SIGKILL, SIGTERM, SIGINT),
                          [](const ::testing::TestParamInfo<int>& info) {

@@ -10,6 +10,7 @@
 #include "common/command_line.h"
 #include "common/console_report.h"
 #include "platform/console.h"
+#include "platform/interruption.h"
 #include "weaver/generator_driver.h"
 #include "weaver/part_join.h"
 #include "weaver/part_run.h"
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
     if (start.answered) {
         return *start.answered;
     }
+    // A pair of a national map can take minutes: Ctrl-C ends weaver at once, and the data file
+    // being written goes with it. The earlier one was never touched.
+    platform::removeTemporaryFilesOnInterruption();
     weaver::EngineOptions options;
     options.useDirectOrdering = start.line.has("--direct-ordering");
     options.useMedialSkeleton = !start.line.has("--burn-skeleton");
