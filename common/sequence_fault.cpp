@@ -103,11 +103,11 @@ std::string faultMessage(const SequenceCheck& check) {
 }
 
 std::string faultReport(const SequenceCheck& check, std::int32_t width, std::int32_t height,
-                        const std::vector<std::string>& mapNames) {
+                        const std::vector<std::string>& mapNames, const std::string& dataFileName) {
     std::string report = faultMessage(check);
     if (check.fault != SequenceFault::kMapUnreadable) {
         report.append("\n").append(faultPlace(check, width, height, mapNames));
-        report += "\nSequence map data " + inQuotes(kSequenceFileName) + " Error!";
+        report += "\nSequence map data " + inQuotes(dataFileName) + " Error!";
     }
     return report;
 }

@@ -57,8 +57,9 @@ std::string faultPlace(const SequenceCheck& check, std::int32_t width, std::int3
 std::string faultMessage(const SequenceCheck& check);
 
 // What a program prints when it stops on a failed check: the message; for a data fault, then
-// the line saying where it lies and the verdict "Sequence map data "SequenceMap.dat" Error!".
+// the line saying where it lies and the verdict "Sequence map data "SequenceMap.dat" Error!",
+// naming the series' data file `dataFileName`.
 std::string faultReport(const SequenceCheck& check, std::int32_t width, std::int32_t height,
-                        const std::vector<std::string>& mapNames);
+                        const std::vector<std::string>& mapNames, const std::string& dataFileName);
 
 }  // namespace common

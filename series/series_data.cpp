@@ -290,7 +290,8 @@ platform::Failure SeriesData::listingFailure(std::int32_t pair, const ListingFau
                                       .where = {.field = common::SequenceField::kPixelIndex,
                                                 .value = fault.pixelIndex,
                                                 .orderValue = fault.orderValue}};
-    return {common::faultReport(check, width_, height_, series_.mapNames())};
+    return {
+        common::faultReport(check, width_, height_, series_.mapNames(), series_.dataFileName())};
 }
 
 void SeriesData::readCommentary(const TextMeasure& measure) {

@@ -117,8 +117,8 @@ int runChecker(const common::SeriesPlace& place) {
     printLine("Checking sequence map(s)...");
     start = platform::readTickCounter();
     if (common::SequenceVerdict sequence = validateSequenceData(*series, *size); !sequence) {
-        return stop(
-            common::faultReport(sequence.error(), size->width, size->height, series->mapNames()));
+        return stop(common::faultReport(sequence.error(), size->width, size->height,
+                                        series->mapNames(), series->dataFileName()));
     }
     common::printCostLine(start, platform::readTickCounter(), 1);
 

@@ -155,6 +155,22 @@ TEST(NamedMaps, AreOrderedInPartsNamedAfterTheirDataFile) {
     EXPECT_FALSE(fs::exists(folder.path() / (kDataFile + ".part-0001-0001")));
 }
 
+// Data that no longer fits its maps is reported under the name of the file that holds it.
+TEST(NamedMaps, TheVerdictOnFaultyDataNamesTheirDataFile) {
+    TemporaryDirectory folder;
+    writeYears(folder, kMapFiles);
+    const auto woven = run(programs()[0], folder.path(), kMapFiles);
+    ASSERT_EQ(woven.exitStatus, common::kExitComplete) << woven.output;
+    // The middle year is now the first: the first pair's listed pixels no longer change.
+    testing_support::writeGeoTiff(folder.file(kMapFiles[1]), 7, 5, {values(kYears[0])});
+    const auto checked = run(programs()[1], folder.path(), kMapFiles);
+    EXPECT_EQ(checked.exitStatus, common::kExitStopped) << checked.output;
+    EXPECT_NE(checked.output.find("Sequence Data Error4!"), std::string::npos) << checked.output;
+    EXPECT_NE(checked.output.find("Sequence map data \"" + kDataFile + "\" Error!"),
+              std::string::npos)
+        << checked.output;
+}
+
 // A list that is no series stops every program with the same reason, and nothing is written.
 TEST(NamedMaps, AListThatIsNoSeriesStopsEveryProgramAndWritesNothing) {
     TemporaryDirectory folder;
