@@ -246,8 +246,7 @@ void SequenceViewer::markChanges() {
     const auto columns = static_cast<std::size_t>(width());
     const auto rows = static_cast<std::size_t>(height());
     for (const std::int32_t index : record_.pixelIndices) {
-        const auto p = static_cast<std::size_t>(index);
-        changes_[(rows - 1 - p / columns) * columns + p % columns] = 1;
+        changes_[common::pictureIndex(static_cast<std::size_t>(index), columns, rows)] = 1;
     }
 }
 
