@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/pixel_numbering.h"
 #include "series/image_composition.h"
 
 namespace lens {
@@ -88,7 +89,7 @@ platform::Status SequenceViewer::checkMapSize(common::PictureSize size) const {
 // The record lists the pixels by order value, rows counted from the bottom.
 std::optional<std::int32_t> SequenceViewer::orderValueAt(std::int32_t column,
                                                          std::int32_t rowFromTop) const {
-    const std::int32_t index = column + width() * (height() - 1 - rowFromTop);
+    const std::int32_t index = common::recordPixel(column, rowFromTop, width(), height());
     const auto& listed = record_.pixelIndices;
     const auto found = std::find(listed.begin(), listed.end(), index);
     if (found == listed.end()) {
@@ -169,7 +170,8 @@ platform::Status SequenceViewer::readWindow(platform::Rect window) {
         for (auto entry = static_cast<std::size_t>(greyLevels_.levelOffsets[level]);
              entry < end && entry < listed.size(); ++entry) {
             const std::int32_t column = listed[entry] % width() - window.x;
-            const std::int32_t row = height() - 1 - listed[entry] / width() - window.y;
+            const std::int32_t row =
+                common::rowFromTop(listed[entry], width(), height()) - window.y;
             if (column >= 0 && column < window.width && row >= 0 && row < window.height) {
                 std::uint8_t* to =
                     &window_.bytes[static_cast<std::size_t>(row) * rowBytes + column * 4];
@@ -244,8 +246,7 @@ void SequenceViewer::markChanges() {
     const auto columns = static_cast<std::size_t>(width());
     const auto rows = static_cast<std::size_t>(height());
     for (const std::int32_t index : record_.pixelIndices) {
-        const auto p = static_cast<std::size_t>(index);
-        changes_[(rows - 1 - p / columns) * columns + p % columns] = 1;
+        changes_[common::pictureIndex(static_cast<std::size_t>(index), columns, rows)] = 1;
     }
 }
 

@@ -74,10 +74,7 @@ void drawChangedPixels(platform::Canvas& canvas, const PictureOnShow& shown,
         drawSharp(canvas, shown, target);
     } else {
         canvas.drawStretchedPixels(picture, target, shown.changed);
-        for (const std::int32_t pixel : shown.changed) {
-            series::keepChangesVisible(canvas, series::canvasPixelsOver(pixel, picture, target),
-                                       picture, shown.changes, target);
-        }
+        series::keepChangesVisibleOver(canvas, shown.changed, picture, shown.changes, target);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/console_report.h"
+#include "common/pixel_numbering.h"
 #include "platform/gdal_writing.h"
 #include "platform/interruption.h"
 #include "platform/path_relation.h"
@@ -65,8 +66,7 @@ Status fillBand(series::SeriesData& series, std::int32_t pair, std::vector<std::
         const auto size = static_cast<std::size_t>(record->orderSizes[order]);
         for (std::size_t i = listed; i < listed + size; ++i) {
             const auto index = static_cast<std::size_t>(record->pixelIndices[i]);
-            band[(height - 1 - index / width) * width + index % width] =
-                static_cast<std::int32_t>(order);
+            band[common::pictureIndex(index, width, height)] = static_cast<std::int32_t>(order);
         }
         listed += size;
     }

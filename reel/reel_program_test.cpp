@@ -319,24 +319,26 @@ TEST(ReelProgram, StopsOnDataThatDoesNotListTheChangingPixels) {
         "(column 40, row 23 from the bottom) is listed with order value 0 but does not change" +
         verdict;
     const struct {
-        const char* output;
+        std::vector<std::string> arguments;  // the output first
         std::function<void(const TemporaryDirectory&)> spoil;
         const std::string& report;
     } cases[] = {
-        {"film.gif", swapMaps1And2, swapped},
-        {"film.gif", editLastMap, edited},
-        {"frames/", editLastMap, edited},
+        {{"film.gif", "--fps", "5"}, swapMaps1And2, swapped},
+        {{"film.gif", "--fps", "5"}, editLastMap, edited},
+        {{"frames/", "--fps", "5"}, editLastMap, edited},
+        {{"story.html"}, editLastMap, edited},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.report + " in " + c.output);
+        SCOPED_TRACE(c.report + " in " + c.arguments.front());
         TemporaryDirectory folder;
         writeSeries(folder);
         c.spoil(folder);
-        const auto run = runReel(folder, {c.output, "--fps", "5"});
+        const auto run = runReel(folder, c.arguments);
         EXPECT_EQ(run.exitStatus, 1);
         EXPECT_NE(run.output.find(c.report), std::string::npos) << run.output;
         EXPECT_FALSE(fs::exists(folder.file("film.gif")));
         EXPECT_FALSE(fs::exists(folder.file("frames")));
+        EXPECT_FALSE(fs::exists(folder.file("story.html")));
     }
 }
 

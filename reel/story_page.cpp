@@ -128,13 +128,13 @@ void StoryBuilder::addShownCounts() {
 }
 
 Status StoryBuilder::addPair(std::int32_t pair) {
-    auto growth = series_.growthFrame(pair);
-    if (!growth) {
-        return Failure{growth.reason()};
-    }
     auto record = series_.readRecord(pair);
     if (!record) {
         return Failure{record.reason()};
+    }
+    auto growth = series_.growthFrame(pair, *record);
+    if (!growth) {
+        return Failure{growth.reason()};
     }
     if (record->orderSizes.size() > kMostOrderValues) {
         return Failure{"the pair " + std::to_string(pair + 1) + " has " +

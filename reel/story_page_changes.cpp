@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/pixel_numbering.h"
+
 namespace reel {
 namespace {
 
@@ -44,8 +46,8 @@ std::vector<ChangedPixel> growingPixels(const common::SequenceRecord& record,
         const auto end = std::min(entry + static_cast<std::size_t>(record.orderSizes[order]),
                                   record.pixelIndices.size());
         for (; entry < end; ++entry) {
-            const auto p = static_cast<std::size_t>(record.pixelIndices[entry]);
-            const std::size_t at = (height - 1 - p / width) * width + p % width;
+            const std::size_t at = common::pictureIndex(
+                static_cast<std::size_t>(record.pixelIndices[entry]), width, height);
             const std::uint32_t colour = colourAt(after, at);
             if (colourAt(before, at) != colour) {
                 pixels.push_back(

@@ -23,6 +23,14 @@ void keepChangesVisible(platform::Canvas& canvas, platform::Rect area,
                         const platform::PixelBuffer& picture, std::span<const std::uint8_t> changes,
                         platform::Rect target);
 
+// keepChangesVisible over the canvas pixels that show one of `pixels` of `picture` (indices
+// column + width * rowFromTop) at `target`, each canvas pixel once however many of them it
+// shows: after Canvas::drawStretchedPixels of the same pixels. Costs the picture area under
+// those canvas pixels.
+void keepChangesVisibleOver(platform::Canvas& canvas, std::span<const std::int32_t> pixels,
+                            const platform::PixelBuffer& picture,
+                            std::span<const std::uint8_t> changes, platform::Rect target);
+
 // The canvas pixels that picture pixel `pixel` (column + width * rowFromTop) covers when
 // `picture` is drawn into `target`: for redrawing around the pixels that changed.
 platform::Rect canvasPixelsOver(std::int32_t pixel, const platform::PixelBuffer& picture,

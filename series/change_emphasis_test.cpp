@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace series {
 namespace {
 
 constexpr platform::Colour kGrey200{200, 200, 200};
+constexpr platform::Colour kMagenta{255, 0, 255};  // a colour no picture here has
 
 struct Picture {
     platform::PixelBuffer pixels;
@@ -93,6 +96,42 @@ TEST(KeepChangesVisible, CanvasPixelsOverAPicturePixel) {
                 }
             }
             std::fill_n(&picture.pixels.bytes[static_cast<std::size_t>(pixel) * 4], 3, 255);
+        }
+    }
+}
+
+// Redrawing a shrunk picture where some of its pixels changed: every canvas pixel over one of
+// them comes out as drawing the whole would make it, whether the changes there are the listed
+// pixels or marks of earlier steps, and a canvas pixel over none of them is left as it was.
+// Several listed pixels share canvas pixels; the targets divide evenly, unevenly and lie partly
+// off the canvas.
+TEST(KeepChangesVisible, OverChangedPixelsAsTheWholeAndNothingElse) {
+    for (const platform::Rect target : {platform::Rect{0, 0, 10, 10}, platform::Rect{3, 2, 13, 7},
+                                        platform::Rect{-5, 2, 9, 31}}) {
+        SCOPED_TRACE(::testing::Message() << target.x << ", " << target.y << ", " << target.width
+                                          << " x " << target.height);
+        Picture picture(37, 23);
+        picture.set(4, 4, 150, true);  // an earlier step's change
+        picture.set(5, 4, 90, true);
+        picture.set(6, 5, 200, true);
+        picture.set(30, 20, 60, true);
+        picture.set(20, 10, 0, false);  // a black class that does not change
+        const std::vector<std::int32_t> listed = {4 * 37 + 5, 5 * 37 + 6, 20 * 37 + 30};
+        const platform::Canvas whole = picture.drawn(target, 40, 40);
+        platform::Canvas redrawn(40, 40);
+        redrawn.clear(kMagenta);
+        keepChangesVisibleOver(redrawn, listed, picture.pixels, picture.changes, target);
+        for (std::int32_t y = 0; y < 40; ++y) {
+            for (std::int32_t x = 0; x < 40; ++x) {
+                bool overListed = false;
+                for (const std::int32_t pixel : listed) {
+                    const platform::Rect over = canvasPixelsOver(pixel, picture.pixels, target);
+                    overListed = overListed || (x >= over.x && x < over.x + over.width &&
+                                                y >= over.y && y < over.y + over.height);
+                }
+                ASSERT_EQ(redrawn.at(x, y), overListed ? whole.at(x, y) : kMagenta)
+                    << x << ", " << y;
+            }
         }
     }
 }

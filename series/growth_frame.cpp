@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/pixel_numbering.h"
 #include "series/image_composition.h"
 
 namespace series {
@@ -60,8 +61,8 @@ void GrowthFrame::collectVisibleEntries(const platform::PixelBuffer& target,
         const std::size_t end =
             std::min(entry + static_cast<std::size_t>(size), record.pixelIndices.size());
         for (; entry < end; ++entry) {
-            const auto p = static_cast<std::size_t>(record.pixelIndices[entry]);
-            const std::size_t pixel = (height - 1 - p / width) * width + p % width;
+            const std::size_t pixel = common::pictureIndex(
+                static_cast<std::size_t>(record.pixelIndices[entry]), width, height);
             check.note(pixel);
             const Colour before = colourAt(frame_, pixel);
             const Colour after = colourAt(target, pixel);

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/pixel_numbering.h"
+
 namespace series {
 namespace {
 
@@ -134,9 +136,8 @@ platform::Result<GrowthFrame, MapReadFault> OverviewReader::read(std::int32_t pa
     const auto height = static_cast<std::size_t>(mapSize_.height);
     entries_.mapPixels.reserve(record_.pixelIndices.size());
     for (const std::int32_t index : record_.pixelIndices) {
-        const auto p = static_cast<std::size_t>(index);
-        entries_.mapPixels.push_back(
-            static_cast<std::int32_t>((height - 1 - p / width) * width + p % width));
+        entries_.mapPixels.push_back(static_cast<std::int32_t>(
+            common::pictureIndex(static_cast<std::size_t>(index), width, height)));
     }
     return GrowthFrame::shrunk(std::move(sums_), std::move(entries_), fault);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "common/pixel_numbering.h"
+
 namespace series {
 namespace {
 
@@ -32,10 +34,9 @@ void paintGreyLevels(platform::PixelBuffer& image, std::span<const std::int32_t>
         const auto first = static_cast<std::size_t>(levels.levelOffsets[level]);
         const auto end = static_cast<std::size_t>(levels.levelOffsets[level + 1]);
         for (std::size_t m = first; m < end; ++m) {
-            const auto p = static_cast<std::size_t>(pixelOrder[m]);
-            const std::size_t rowFromTop = height - 1 - p / width;
-            const std::size_t column = p % width;
-            setColour(&image.bytes[(rowFromTop * width + column) * kPixelBytes], grey, grey, grey);
+            const std::size_t pixel =
+                common::pictureIndex(static_cast<std::size_t>(pixelOrder[m]), width, height);
+            setColour(&image.bytes[pixel * kPixelBytes], grey, grey, grey);
         }
     }
 }

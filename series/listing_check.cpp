@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "common/pixel_numbering.h"
+
 namespace series {
 namespace {
 
@@ -14,12 +16,6 @@ bool sameColourAt(const platform::PixelBuffer& source, const platform::PixelBuff
     const std::uint8_t* before = &source.bytes[pixel * kPixelBytes];
     const std::uint8_t* after = &target.bytes[pixel * kPixelBytes];
     return before[0] == after[0] && before[1] == after[1] && before[2] == after[2];
-}
-
-// The pixel of the pictures (rows from the top) at file index `index` (rows from the bottom).
-std::size_t pictureIndex(std::int32_t index, std::size_t width, std::size_t height) {
-    const auto p = static_cast<std::size_t>(index);
-    return (height - 1 - p / width) * width + p % width;
 }
 
 std::int64_t countChangedPixels(const platform::PixelBuffer& source,
@@ -55,7 +51,7 @@ std::optional<ListingFault> findListingFault(const platform::PixelBuffer& source
     const auto height = static_cast<std::size_t>(source.height);
     ListingCheck check(source, target, record);
     forEachListed(record, [&](std::int32_t index, std::int32_t) {
-        check.note(pictureIndex(index, width, height));
+        check.note(common::pictureIndex(static_cast<std::size_t>(index), width, height));
     });
     return check.fault();
 }
@@ -77,7 +73,7 @@ std::optional<ListingFault> ListingCheck::fault() const {
     });
     for (std::size_t p = 0; p < orderOf.size(); ++p) {
         const auto index = static_cast<std::int32_t>(p);
-        const bool changed = !sameColourAt(source, target, pictureIndex(index, width, height));
+        const bool changed = !sameColourAt(source, target, common::pictureIndex(p, width, height));
         if (changed != (orderOf[p] >= 0)) {
             return ListingFault{index, orderOf[p]};
         }

@@ -250,12 +250,20 @@ platform::Result<GrowthFrame> SeriesData::growthFrame(std::int32_t pair) {
     if (platform::Status exists = checkPairExists(pair); !exists) {
         return platform::Failure{exists.reason()};
     }
+    auto record = readRecord(pair);
+    if (!record) {
+        return platform::Failure{record.reason()};
+    }
+    return growthFrame(pair, *record);
+}
+
+platform::Result<GrowthFrame> SeriesData::growthFrame(std::int32_t pair,
+                                                      const common::SequenceRecord& record) {
+    if (platform::Status exists = checkPairExists(pair); !exists) {
+        return platform::Failure{exists.reason()};
+    }
     if (shrinksMaps_) {
-        auto record = readRecord(pair);
-        if (!record) {
-            return platform::Failure{record.reason()};
-        }
-        return overview(pair, *record, {.size = shrunkSize_, .colours = &classDrawing_.colours});
+        return overview(pair, record, {.size = shrunkSize_, .colours = &classDrawing_.colours});
     }
     platform::PixelBuffer source;
     platform::PixelBuffer target;
@@ -270,14 +278,10 @@ platform::Result<GrowthFrame> SeriesData::growthFrame(std::int32_t pair) {
     if (!loaded) {
         return platform::Failure{loaded.reason()};
     }
-    auto record = readRecord(pair);
-    if (!record) {
-        return platform::Failure{record.reason()};
-    }
     GrowthOverlays overlays;
     overlays.annotation = hasAnnotation(pair + 1) ? &annotation : nullptr;
     overlays.staticElement = staticElement();
-    GrowthFrame frame(std::move(source), target, *record, overlays, &classDrawing_.colours);
+    GrowthFrame frame(std::move(source), target, record, overlays, &classDrawing_.colours);
     if (const auto& fault = frame.listingFault()) {
         return listingFailure(pair, *fault);
     }

@@ -91,6 +91,10 @@ class SeriesData {
     // The growing picture of `pair` at step -1: its two maps, its record, the later map's
     // annotation and the static element, read from the files and checked as above.
     platform::Result<GrowthFrame> growthFrame(std::int32_t pair);
+    // The same, from `record`, the pair's record as readRecord gave it, for a caller that
+    // reads the record for its own use as well.
+    platform::Result<GrowthFrame> growthFrame(std::int32_t pair,
+                                              const common::SequenceRecord& record);
 
     // How the classes are drawn (common/legend_drawing.h): the growth frames and paintClasses
     // use its colours. Without one, every class is drawn in its own colour.

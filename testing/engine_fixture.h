@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/map_series.h"
+#include "common/pixel_numbering.h"
 #include "testing/test_support.h"
 #include "weaver/morph_engine.h"
 
@@ -29,7 +30,8 @@ inline OrderPicture pictureOf(const common::SequenceRecord& record, std::int32_t
     for (std::size_t order = 0; order < record.orderSizes.size(); ++order) {
         for (std::int32_t i = 0; i < record.orderSizes[order]; ++i, ++next) {
             const std::int32_t pixel = record.pixelIndices[next];
-            const auto rowFromTop = static_cast<std::size_t>(height - 1 - pixel / width);
+            const auto rowFromTop =
+                static_cast<std::size_t>(common::rowFromTop(pixel, width, height));
             picture[rowFromTop][static_cast<std::size_t>(pixel % width)] =
                 "0123456789abcdefghijklmnopqrstuvwxyz"[order % 36];
         }
