@@ -2,7 +2,6 @@
 
 #include <array>
 #include <atomic>
-#include <bit>
 #include <utility>
 
 #include "weaver/automaton_grid_layout.h"
