@@ -20,13 +20,19 @@ class GridLayout {
   public:
     using Cell = GridCell;
 
-    explicit GridLayout(AutomatonGrid& grid)
-        : grid_(grid), cells_(&grid[0]), steps_(grid.neighbourSteps()) {}
+    // With `mirror`, every potential is kept in that array too (grid.size() floats, filled by
+    // the caller): a thread that only reads potentials then shares no cache line with one that
+    // gives, whose receipts write the cells.
+    explicit GridLayout(AutomatonGrid& grid, float* mirror = nullptr)
+        : grid_(grid), cells_(&grid[0]), mirror_(mirror), steps_(grid.neighbourSteps()) {}
 
     Cell& operator[](AutomatonGrid::Index index) { return cells_[index]; }
     float potential(AutomatonGrid::Index index) const { return cells_[index].potential; }
     void setPotential(AutomatonGrid::Index index, float potential) {
         cells_[index].potential = potential;
+        if (mirror_ != nullptr) {
+            mirror_[index] = potential;
+        }
     }
     std::size_t cellCount() const { return static_cast<std::size_t>(grid_.cellCount()); }
     void listSeeds(std::vector<NodeNumber>& sources) const {
@@ -45,40 +51,13 @@ class GridLayout {
         double gift(int k) const { return differences[kSlotOfNeighbour[k]]; }
     };
     Offer offer(AutomatonGrid::Index index, float potential) const {
-        Offer offer;
-#if defined(__SSE2__)
-        const __m128 giver = _mm_set1_ps(potential);
-        const __m128d giverWide = _mm_set1_pd(static_cast<double>(potential));
-        std::array<std::uint32_t, 3> lower{};
-        const std::array<AutomatonGrid::Index, 3> firsts = {
-            index + steps_[kRightMiddle] - 1, index + steps_[kLeftMiddle] - 1, index - 1};
-        for (std::size_t run = 0; run < 3; ++run) {
-            // Read one by one: a wide load over cells whose inflow a gift has just stored would
-            // wait for that store.
-            const Cell* first = cells_ + firsts[run];
-            const __m128 potentials =
-                _mm_setr_ps(first[0].potential, first[1].potential, first[2].potential, 0.0f);
-            lower[run] =
-                static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(potentials, giver))) & 7;
-            double* differences = offer.differences.data() + 4 * run;
-            _mm_store_pd(differences, _mm_sub_pd(giverWide, _mm_cvtps_pd(potentials)));
-            _mm_store_pd(
-                differences + 2,
-                _mm_sub_pd(giverWide, _mm_cvtps_pd(_mm_movehl_ps(potentials, potentials))));
-        }
-        // A run's bits are rows r - 1, r, r + 1; the engine's order takes rows downward within
-        // a side column, then r + 1 and r - 1 of the cell's own column.
-        offer.mask = kRowsDownward[lower[0]] | kRowsDownward[lower[1]] << 3 |
-                     (lower[2] >> 2 & 1) << 6 | (lower[2] & 1) << 7;
-#else
-        for (int k = 0; k < 8; ++k) {
-            const float receiver = cells_[index + steps_[static_cast<std::size_t>(k)]].potential;
-            offer.mask |= static_cast<std::uint32_t>(potential > receiver) << k;
-            offer.differences[kSlotOfNeighbour[k]] =
-                static_cast<double>(potential) - static_cast<double>(receiver);
-        }
-#endif
-        return offer;
+        return offerOf(index, potential,
+                       [this](AutomatonGrid::Index at) { return cells_[at].potential; });
+    }
+    // The same read from the mirror, which must be set.
+    Offer offerFromMirror(AutomatonGrid::Index index) const {
+        return offerOf(index, mirror_[index],
+                       [this](AutomatonGrid::Index at) { return mirror_[at]; });
     }
     // Asks for the cache lines of the cell's 3 x 3 neighbourhood, soon to be walked.
     void prefetch(AutomatonGrid::Index index) const {
@@ -92,22 +71,17 @@ class GridLayout {
         return index + steps_[static_cast<std::size_t>(k)];
     }
 
-    static bool isUnreached(const Cell& cell) {
-        return is(cell, GridState::kUnreached);
-    }
-    static bool isSwitched(const Cell& cell) {
-        return is(cell, GridState::kSwitched);
-    }
+    static bool isUnreached(const Cell& cell) { return is(cell, GridState::kUnreached); }
+    static bool isSwitched(const Cell& cell) { return is(cell, GridState::kSwitched); }
     static bool isBelowSwitched(const Cell& cell) {
         return state(cell) < static_cast<std::uint16_t>(GridState::kSwitched);
     }
-    static void markReached(Cell& cell) {
-        setState(cell, GridState::kReached);
-    }
+    static void markReached(Cell& cell) { setState(cell, GridState::kReached); }
     void makeSource(AutomatonGrid::Index index) {
         setState(cells_[index], GridState::kSource);
-        cells_[index].potential = kRefusingPotential;
+        setPotential(index, kRefusingPotential);
     }
+
     static bool touch(Cell& cell) {
         const bool wasClear = (cell.mark & AutomatonGrid::kTouchedBit) == 0;
         cell.mark |= AutomatonGrid::kTouchedBit;
@@ -133,6 +107,44 @@ class GridLayout {
     }
 
   private:
+    template <typename PotentialAt>
+    Offer offerOf(AutomatonGrid::Index index, float potential, PotentialAt potentialAt) const {
+        Offer offer;
+#if defined(__SSE2__)
+        const __m128 giver = _mm_set1_ps(potential);
+        const __m128d giverWide = _mm_set1_pd(static_cast<double>(potential));
+        std::array<std::uint32_t, 3> lower{};
+        const std::array<AutomatonGrid::Index, 3> firsts = {
+            index + steps_[kRightMiddle] - 1, index + steps_[kLeftMiddle] - 1, index - 1};
+        for (std::size_t run = 0; run < 3; ++run) {
+            // Read one by one: a wide load over cells whose inflow a gift has just stored would
+            // wait for that store.
+            const AutomatonGrid::Index first = firsts[run];
+            const __m128 potentials = _mm_setr_ps(potentialAt(first), potentialAt(first + 1),
+                                                  potentialAt(first + 2), 0.0f);
+            lower[run] =
+                static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(potentials, giver))) & 7;
+            double* differences = offer.differences.data() + 4 * run;
+            _mm_store_pd(differences, _mm_sub_pd(giverWide, _mm_cvtps_pd(potentials)));
+            _mm_store_pd(
+                differences + 2,
+                _mm_sub_pd(giverWide, _mm_cvtps_pd(_mm_movehl_ps(potentials, potentials))));
+        }
+        // A run's bits are rows r - 1, r, r + 1; the engine's order takes rows downward within
+        // a side column, then r + 1 and r - 1 of the cell's own column.
+        offer.mask = kRowsDownward[lower[0]] | kRowsDownward[lower[1]] << 3 |
+                     (lower[2] >> 2 & 1) << 6 | (lower[2] & 1) << 7;
+#else
+        for (int k = 0; k < 8; ++k) {
+            const float receiver = potentialAt(index + steps_[static_cast<std::size_t>(k)]);
+            offer.mask |= static_cast<std::uint32_t>(potential > receiver) << k;
+            offer.differences[kSlotOfNeighbour[k]] =
+                static_cast<double>(potential) - static_cast<double>(receiver);
+        }
+#endif
+        return offer;
+    }
+
     // Where the side columns' middle cells are among the neighbour steps.
     static constexpr int kRightMiddle = 1;
     static constexpr int kLeftMiddle = 4;
@@ -154,6 +166,7 @@ class GridLayout {
 
     AutomatonGrid& grid_;
     GridCell* cells_;
+    float* mirror_;
     const std::array<AutomatonGrid::Index, 8>& steps_;
 };
 

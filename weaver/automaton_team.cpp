@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
-#include <bit>
-#include <exception>
+#include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "weaver/automaton_grid_layout.h"
 #include "weaver/automaton_rules.h"
@@ -14,326 +17,271 @@
 namespace weaver {
 namespace {
 
-using Index = AutomatonGrid::Index;
+// How long the leader waits for a chunk a helper is noting: about what the helper needs for a
+// chunk, less than the leader needs to give for it itself.
+constexpr std::chrono::microseconds kChunkPatience{20};
 
-// Where in the walk something happened: the giver's place in the frontier, then the
-// neighbour it gave to.
-struct WalkPlace {
-    std::uint32_t position = 0;
-    std::uint32_t neighbour = 0;
-    bool operator<(const WalkPlace& other) const {
-        return position != other.position ? position < other.position : neighbour < other.neighbour;
+void pause() {
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+}
+
+// Waits, spinning briefly before it sleeps, until `ready` holds: the team meets a few times a
+// step, mostly for microseconds.
+template <typename Ready, typename Sleep>
+void waitUntil(Ready ready, Sleep sleep) {
+    for (int spin = 0; spin < 4096; ++spin) {
+        if (ready()) {
+            return;
+        }
+        pause();
     }
+    while (!ready()) {
+        sleep();
+    }
+}
+
+// One chunk of the frontier past the leader's own part: who takes it, and what a helper noted.
+struct alignas(64) Chunk {
+    enum State : std::uint8_t { kFree, kNoting, kNoted, kTakenByLeader };
+    std::atomic<std::uint8_t> state{kFree};
+    NotedGivers noted;
 };
 
-// A change of a cell at a cut: a gift received (amount > 0) or given (amount < 0).
-struct KeptGift {
-    WalkPlace place;
-    Index cell = 0;
-    double amount = 0.0;
-};
-
-struct ReachedCell {
-    WalkPlace place;
-    Index cell = 0;
-};
-
-// One thread's share of a step: the givers of its stripe of columns [first, end), whose cells
-// below `cutBelow` and from `cutAbove` on are at a cut.
-struct Lane {
-    Index first = 0;
-    Index end = 0;
-    Index cutBelow = 0;
-    Index cutAbove = 0;
-    std::vector<Index> touched;
-    std::vector<KeptGift> kept;
-    std::vector<ReachedCell> reached;
+// Each helper's count of cells it switched, on a cache line of its own.
+struct alignas(64) HelperTally {
     std::size_t switched = 0;
-
-    bool atCut(Index cell) const { return cell < cutBelow || cell >= cutAbove; }
 };
+
+std::unique_ptr<float[]> mirrorOfPotentials(AutomatonGrid& grid) {
+    auto mirror = std::make_unique_for_overwrite<float[]>(grid.size());
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        mirror[i] = grid.potential(static_cast<AutomatonGrid::Index>(i));
+    }
+    return mirror;
+}
 
 class Team {
+    using Steps = AutomatonSteps<GridLayout>;
+
+    enum class Task : std::uint8_t { kNoteReceivers, kUpdateTouched, kStop };
+
   public:
     Team(AutomatonGrid& grid, const AutomatonConstants& constants, AutomatonWorkspace& workspace,
-         std::int32_t threads, std::size_t sharedFrontier)
-        : grid_(grid),
-          layout_(grid),
-          cells_(&grid[0]),
-          constants_(constants),
-          sources_(workspace.sources),
-          frontier_(workspace.frontier),
-          sharedFrontier_(sharedFrontier),
-          remaining_(static_cast<std::size_t>(grid.cellCount())) {
-        // A stripe is at least two columns wide, so that the cuts of a stripe do not meet.
-        const std::int32_t width = static_cast<std::int32_t>(grid.size()) / grid.columnLength();
-        const std::int32_t count = std::max(1, std::min(threads, width / 4));
-        wideLanes_.resize(static_cast<std::size_t>(count));
-        lanes_.resize(static_cast<std::size_t>(count));
-        const Index h = grid.columnLength();
-        for (std::int32_t t = 0; t < count; ++t) {
-            Lane& lane = wideLanes_[static_cast<std::size_t>(t)];
-            lane.first = h * static_cast<Index>(static_cast<std::int64_t>(width) * t / count);
-            lane.end = h * static_cast<Index>(static_cast<std::int64_t>(width) * (t + 1) / count);
-            lane.cutBelow = t == 0 ? lane.first : lane.first + h;
-            lane.cutAbove = t == count - 1 ? lane.end : lane.end - h;
-        }
-    }
+         std::int32_t threads, TeamSharing sharing)
+        : mirror_(mirrorOfPotentials(grid)),
+          steps_(GridLayout(grid, mirror_.get()), constants, workspace),
+          threads_(static_cast<std::size_t>(threads)),
+          sharing_(sharing),
+          tallies_(threads_) {}
 
     std::int32_t run() {
-        sources_.clear();
-        layout_.listSeeds(sources_);
-        frontier_.clear();
-        chooseLanes();
-        std::barrier stage(static_cast<std::ptrdiff_t>(lanes_.size()),
-                           [this]() noexcept { completeStage(); });
+        steps_.start();
         std::vector<std::jthread> helpers;
-        for (std::size_t t = 1; t < lanes_.size(); ++t) {
-            helpers.emplace_back([this, t, &stage] { work(t, stage); });
+        // Declared after the helpers, so it sends them home before they are joined, on a
+        // failure too.
+        struct Dismissal {
+            Team& team;
+            ~Dismissal() { team.startHelpers(Task::kStop); }
+        } dismissal{*this};
+        for (std::size_t t = 1; t < threads_; ++t) {
+            helpers.emplace_back([this, t] { help(t); });
         }
-        work(0, stage);
-        helpers.clear();
-        if (failure_) {
-            std::rethrow_exception(failure_);
+        while (!steps_.finished()) {
+            steps_.countGivers();
+            giveFromFrontier();
+            steps_.runSourcePhase();
+            if (steps_.touchedCount() == 0) {
+                // Nothing received anything, so no later step can change anything either.
+                steps_.switchTheRestNow();
+                break;
+            }
+            steps_.endStep(updateTouched());
         }
-        return currentOrder_;
+        addNeighbourVisits(steps_.neighbourVisits());
+        return steps_.orderCount();
     }
 
   private:
-    // Each step: the walk, then (on one thread) the gifts at the cuts and the sources, then
-    // the update of the touched cells, then (on one thread) the step's outcome.
-    template <typename Barrier>
-    void work(std::size_t t, Barrier& stage) {
-        while (!done_) {
-            guarded([&] { walkFrontier(lanes_[t]); });
-            stage.arrive_and_wait();
-            if (done_) {
-                break;
-            }
-            guarded([&] {
-                applyTouched(lanes_[t].touched, lanes_[t].switched);
-                if (t == 0) {
-                    applyTouched(touched_, switched_);
-                }
-            });
-            stage.arrive_and_wait();
-        }
-    }
-
-    template <typename Run>
-    void guarded(Run run) {
-        try {
-            run();
-        } catch (...) {
-            failed_.test_and_set();
-        }
-    }
-
-    void completeStage() noexcept {
-        try {
-            if (failed_.test()) {
-                throw std::bad_alloc();
-            }
-            if (afterWalk_) {
-                giveAtCutsAndFromSources();
-            } else {
-                finishStep();
-            }
-            afterWalk_ = !afterWalk_;
-        } catch (...) {
-            if (!failure_) {
-                failure_ = std::current_exception();
-            }
-            done_ = true;
-        }
-    }
-
-    // Every step's lanes: all the wide lanes, or one lane over the whole grid for a short
-    // frontier.
-    void chooseLanes() {
-        frontierLength_ = frontier_.size();
-        const bool shared = frontierLength_ >= sharedFrontier_;
-        for (std::size_t t = 0; t < lanes_.size(); ++t) {
-            Lane& lane = lanes_[t];
-            lane.first = shared ? wideLanes_[t].first : 0;
-            lane.end = shared ? wideLanes_[t].end : (t == 0 ? static_cast<Index>(grid_.size()) : 0);
-            lane.cutBelow = shared ? wideLanes_[t].cutBelow : lane.first;
-            lane.cutAbove = shared ? wideLanes_[t].cutAbove : lane.end;
-        }
-    }
-
-    void walkFrontier(Lane& lane) {
-        lane.touched.clear();
-        lane.kept.clear();
-        lane.reached.clear();
-        lane.switched = 0;
-        if (lane.first == lane.end) {
+    // The leader gives for the frontier's first part in full; helpers note the receivers of
+    // the rest chunk by chunk, and the leader gives to them, in frontier order, so every
+    // inflow adds up its gifts, and the frontier grows, exactly as on one thread. A chunk no
+    // helper has taken yet when the leader comes to it, the leader gives for in full.
+    void giveFromFrontier() {
+        const std::size_t length = steps_.frontier().size();
+        if (threads_ == 1 || length < sharing_.sharedFrontier) {
+            steps_.giveFromFrontier(0, length);
             return;
         }
-        for (std::size_t i = 0; i < frontierLength_; ++i) {
-            const Index giverIndex = frontier_[i];
-            if (giverIndex < lane.first || giverIndex >= lane.end) {
+        prepareChunks(length);
+        startHelpers(Task::kNoteReceivers);
+        steps_.giveFromFrontier(0, split_);
+        std::size_t takenByLeader = 0;
+        for (std::size_t j = 0; j < chunkCount_; ++j) {
+            Chunk& chunk = *chunks_[j];
+            const std::size_t first = split_ + j * sharing_.chunkGivers;
+            const std::size_t end = std::min(length, first + sharing_.chunkGivers);
+            if (notedInTime(chunk)) {
+                steps_.giveToNotedReceivers(first, end, chunk.noted);
+            } else {
+                steps_.giveFromFrontier(first, end);
+                ++takenByLeader;
+            }
+        }
+        awaitHelpers();
+        balanceSplit(takenByLeader);
+    }
+
+    // True when a helper has noted the chunk, or does so soon; false when the leader is to give
+    // for it itself: no helper had taken it, or its helper is slow to finish (on a busy machine
+    // it may have lost its core), and giving is surer than waiting.
+    static bool notedInTime(Chunk& chunk) {
+        std::uint8_t free = Chunk::kFree;
+        if (chunk.state.compare_exchange_strong(free, Chunk::kTakenByLeader,
+                                                std::memory_order_relaxed)) {
+            return false;
+        }
+        auto noted = [&] { return chunk.state.load(std::memory_order_acquire) == Chunk::kNoted; };
+        const auto deadline = std::chrono::steady_clock::now() + kChunkPatience;
+        while (!noted()) {
+            for (int spin = 0; spin < 64; ++spin) {
+                pause();
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                return noted();
+            }
+        }
+        return true;
+    }
+
+    // Cuts the frontier of `length` givers into the leader's part and the chunks, and makes
+    // sure the frontier grows in place while helpers read it.
+    void prepareChunks(std::size_t length) {
+        std::vector<NodeNumber>& frontier = steps_.frontier();
+        // A giver reaches at most 8 cells, and only unswitched ones.
+        const std::size_t growth = std::min(8 * length, steps_.unswitchedCount());
+        if (frontier.capacity() < length + growth) {
+            frontier.reserve(std::max(length + growth, 2 * frontier.capacity()));
+        }
+        givers_ = frontier.data();
+        length_ = length;
+        split_ = static_cast<std::size_t>(splitShare_ * static_cast<double>(length));
+        chunkCount_ = (length - split_ + sharing_.chunkGivers - 1) / sharing_.chunkGivers;
+        while (chunks_.size() < chunkCount_) {
+            chunks_.push_back(std::make_unique<Chunk>());
+            chunks_.back()->noted.makeRoom(sharing_.chunkGivers);
+        }
+        for (std::size_t j = 0; j < chunkCount_; ++j) {
+            chunks_[j]->state.store(Chunk::kFree, std::memory_order_relaxed);
+        }
+        nextChunk_.store(0, std::memory_order_relaxed);
+    }
+
+    // The leader's part is right when the leader comes to the helpers' chunks just as they
+    // are noted: taking chunks itself means the helpers had too much, finding them all noted
+    // means they waited. The bytes do not depend on it.
+    void balanceSplit(std::size_t takenByLeader) {
+        const double change = takenByLeader > 0 ? 0.01 : -0.01;
+        splitShare_ = std::clamp(splitShare_ + change, 0.0, 0.9);
+    }
+
+    // The touched cells are independent of each other: every thread updates a part.
+    std::size_t updateTouched() {
+        const std::size_t count = steps_.touchedCount();
+        if (threads_ == 1 || count < sharing_.sharedFrontier) {
+            return steps_.updateTouched(0, count);
+        }
+        startHelpers(Task::kUpdateTouched);
+        std::size_t switched = steps_.updateTouched(0, count / threads_);
+        awaitHelpers();
+        for (std::size_t t = 1; t < threads_; ++t) {
+            switched += tallies_[t].switched;
+        }
+        return switched;
+    }
+
+    // A helper waits for a task, does its share, and says so.
+    void help(std::size_t t) {
+        std::uint32_t seen = 0;
+        for (;;) {
+            waitUntil([&] { return round_.load(std::memory_order_acquire) != seen; },
+                      [&] { round_.wait(seen, std::memory_order_acquire); });
+            seen = round_.load(std::memory_order_acquire);
+            if (task_ == Task::kStop) {
+                return;
+            }
+            if (task_ == Task::kNoteReceivers) {
+                noteChunks();
+            } else {
+                const std::size_t count = steps_.touchedCount();
+                tallies_[t].switched =
+                    steps_.updateTouched(count * t / threads_, count * (t + 1) / threads_);
+            }
+            done_.fetch_add(1, std::memory_order_acq_rel);
+        }
+    }
+
+    // Notes chunks in order, skipping those the leader took.
+    void noteChunks() {
+        for (std::size_t j = nextChunk_.fetch_add(1, std::memory_order_relaxed); j < chunkCount_;
+             j = nextChunk_.fetch_add(1, std::memory_order_relaxed)) {
+            Chunk& chunk = *chunks_[j];
+            std::uint8_t free = Chunk::kFree;
+            if (!chunk.state.compare_exchange_strong(free, Chunk::kNoting,
+                                                     std::memory_order_relaxed)) {
                 continue;
             }
-            GridCell& giver = cells_[giverIndex];
-            const float potential = layout_.potential(giverIndex);
-            const bool giverAtCut = lane.atCut(giverIndex);
-            float inflow = giver.inflow;
-            const GridLayout::Offer offer = layout_.offer(giverIndex, potential);
-            for (std::uint32_t mask = offer.mask; mask != 0; mask &= mask - 1) {
-                const auto k = static_cast<std::uint32_t>(std::countr_zero(mask));
-                const Index receiverIndex = layout_.neighbour(giverIndex, static_cast<int>(k));
-                GridCell& receiver = cells_[receiverIndex];
-                const double gift = offer.gift(static_cast<int>(k));
-                const WalkPlace place{static_cast<std::uint32_t>(i), k};
-                if (giverAtCut) {
-                    lane.kept.push_back({place, giverIndex, -gift});
-                } else {
-                    inflow = static_cast<float>(static_cast<double>(inflow) - gift);
-                }
-                if (lane.atCut(receiverIndex)) {
-                    lane.kept.push_back({place, receiverIndex, gift});
-                } else if (receive(receiver, gift, receiverIndex, lane.touched)) {
-                    lane.reached.push_back({place, receiverIndex});
-                }
-            }
-            if (!giverAtCut) {
-                giver.inflow = inflow;
-            }
+            const std::size_t first = split_ + j * sharing_.chunkGivers;
+            steps_.noteFrontierGivers(givers_, first,
+                                      std::min(length_, first + sharing_.chunkGivers), chunk.noted);
+            chunk.state.store(Chunk::kNoted, std::memory_order_release);
         }
     }
 
-    // Adds `gift` to the cell's inflow; true when the cell is reached by it.
-    bool receive(GridCell& cell, double gift, Index index, std::vector<Index>& touched) {
-        if (GridLayout::touch(cell)) {
-            touched.push_back(index);
-        }
-        cell.inflow = static_cast<float>(gift + static_cast<double>(cell.inflow));
-        if (GridLayout::isUnreached(cell) &&
-            static_cast<double>(layout_.potential(index)) + static_cast<double>(cell.inflow) >
-                constants_.reachThreshold) {
-            GridLayout::markReached(cell);
-            return true;
-        }
-        return false;
+    void startHelpers(Task task) {
+        task_ = task;
+        done_.store(0, std::memory_order_relaxed);
+        round_.fetch_add(1, std::memory_order_release);
+        round_.notify_all();
     }
 
-    // The gifts at the cuts in walk order, the reached cells in the order of the gifts that
-    // reached them, then the sources as on one thread.
-    void giveAtCutsAndFromSources() {
-        kept_.clear();
-        reached_.clear();
-        touched_.clear();
-        switched_ = 0;
-        for (Lane& lane : lanes_) {
-            kept_.insert(kept_.end(), lane.kept.begin(), lane.kept.end());
-            reached_.insert(reached_.end(), lane.reached.begin(), lane.reached.end());
-        }
-        auto byPlace = [](const auto& a, const auto& b) { return a.place < b.place; };
-        std::stable_sort(kept_.begin(), kept_.end(), byPlace);
-        for (const KeptGift& gift : kept_) {
-            GridCell& cell = cells_[gift.cell];
-            if (gift.amount < 0.0) {
-                cell.inflow = static_cast<float>(static_cast<double>(cell.inflow) + gift.amount);
-            } else if (receive(cell, gift.amount, gift.cell, touched_)) {
-                reached_.push_back({gift.place, gift.cell});
-            }
-        }
-        std::stable_sort(reached_.begin(), reached_.end(), byPlace);
-        for (const ReachedCell& reached : reached_) {
-            frontier_.push_back(reached.cell);
-        }
-        giveFromSources();
-        std::size_t touched = touched_.size();
-        for (const Lane& lane : lanes_) {
-            touched += lane.touched.size();
-        }
-        if (touched == 0) {
-            // Nothing received anything, so no later step can change anything either.
-            layout_.switchUnswitched(currentOrder_);
-            ++currentOrder_;
-            done_ = true;
-        }
+    void awaitHelpers() {
+        waitUntil([&] { return done_.load(std::memory_order_acquire) == threads_ - 1; },
+                  [] { std::this_thread::yield(); });
     }
 
-    // Sources lose nothing; a source that gave nothing in this step drops out for good.
-    void giveFromSources() {
-        std::size_t kept = 0;
-        for (Index source : sources_) {
-            const GridLayout::Offer offer = layout_.offer(source, kSourcePotential);
-            for (std::uint32_t left = offer.mask; left != 0; left &= left - 1) {
-                const int k = std::countr_zero(left);
-                const Index receiverIndex = layout_.neighbour(source, k);
-                GridCell& receiver = cells_[receiverIndex];
-                const double gift = offer.gift(k);
-                if (receive(receiver, gift, receiverIndex, touched_)) {
-                    frontier_.push_back(receiverIndex);
-                }
-            }
-            if (offer.mask != 0) {
-                sources_[kept++] = source;
-            }
-        }
-        sources_.resize(kept);
-    }
-
-    void applyTouched(const std::vector<Index>& touched, std::size_t& switched) {
-        for (Index index : touched) {
-            switched += updateTouchedCell(layout_, index, constants_, currentOrder_) ? 1 : 0;
-        }
-    }
-
-    void finishStep() {
-        std::size_t switched = switched_;
-        for (const Lane& lane : lanes_) {
-            switched += lane.switched;
-        }
-        remaining_ -= switched;
-        if (switched > 0) {
-            ++productiveSteps_;
-            if (productiveSteps_ % constants_.promotionInterval == 0) {
-                promoteFilledCells(layout_, frontier_, sources_, constants_);
-            }
-            ++currentOrder_;
-        }
-        done_ = remaining_ == 0;
-        chooseLanes();
-    }
-
-    AutomatonGrid& grid_;
-    GridLayout layout_;
-    GridCell* cells_;
-    const AutomatonConstants& constants_;
-    std::vector<Index>& sources_;
-    std::vector<Index>& frontier_;
-    std::size_t sharedFrontier_;
-    std::vector<Lane> wideLanes_;
-    std::vector<Lane> lanes_;
-    // The step's work on one thread: gifts at the cuts, cells reached by them, and the cells
-    // touched by them and by the sources.
-    std::vector<KeptGift> kept_;
-    std::vector<ReachedCell> reached_;
-    std::vector<Index> touched_;
-    std::size_t switched_ = 0;
-    std::size_t frontierLength_ = 0;
-    std::size_t remaining_;
-    std::int32_t currentOrder_ = 1;
-    std::int32_t productiveSteps_ = 0;
-    bool afterWalk_ = true;
-    bool done_ = false;
-    std::atomic_flag failed_;
-    std::exception_ptr failure_;
+    // The potentials as the helpers read them, apart from the cells the leader writes.
+    std::unique_ptr<float[]> mirror_;
+    Steps steps_;
+    std::size_t threads_;
+    TeamSharing sharing_;
+    // The leader's share of a shared frontier, adjusted step by step.
+    double splitShare_ = 0.3;
+    // The step's shared frontier: its givers as the step began, the leader's part [0, split_),
+    // and the chunks after it.
+    const NodeNumber* givers_ = nullptr;
+    std::size_t length_ = 0;
+    std::size_t split_ = 0;
+    std::size_t chunkCount_ = 0;
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    alignas(64) std::atomic<std::size_t> nextChunk_{0};
+    // The leader's call: a new round of `task_` for the helpers, and how many have finished it.
+    alignas(64) std::atomic<std::uint32_t> round_{0};
+    Task task_ = Task::kNoteReceivers;
+    alignas(64) std::atomic<std::size_t> done_{0};
+    std::vector<HelperTally> tallies_;
 };
 
 }  // namespace
 
 std::int32_t orderByAutomatonTeam(AutomatonGrid& grid, const AutomatonConstants& constants,
                                   AutomatonWorkspace& workspace, std::int32_t threads,
-                                  std::size_t sharedFrontier) {
+                                  TeamSharing sharing) {
     if (threads <= 1) {
         return orderByAutomaton(grid, constants, workspace);
     }
-    return Team(grid, constants, workspace, threads, sharedFrontier).run();
+    return Team(grid, constants, workspace, threads, sharing).run();
 }
 
 }  // namespace weaver

@@ -20,8 +20,10 @@ struct GridBits {
 };
 
 // Orders the first region of `pair` that has seeds; `threads` 0 means the automaton on one
-// thread. Every step of a team is shared (no short-frontier steps on one thread).
-GridBits orderFirstSeededRegion(const PairArea& pair, std::int32_t threads) {
+// thread. Every step of a team is shared (no short-frontier steps on one thread), its helpers
+// computing gifts `chunkGivers` givers at a time.
+GridBits orderFirstSeededRegion(const PairArea& pair, std::int32_t threads,
+                                std::size_t chunkGivers = 512) {
     GridBits result;
     for (const ChangeRegion& region : pair.table.regions) {
         if (region.seedCount == 0) {
@@ -34,7 +36,8 @@ GridBits orderFirstSeededRegion(const PairArea& pair, std::int32_t threads) {
         AutomatonWorkspace workspace;
         result.orderCount =
             threads == 0 ? orderByAutomaton(grid, AutomatonConstants{}, workspace)
-                         : orderByAutomatonTeam(grid, AutomatonConstants{}, workspace, threads, 0);
+                         : orderByAutomatonTeam(grid, AutomatonConstants{}, workspace, threads,
+                                                {.sharedFrontier = 0, .chunkGivers = chunkGivers});
         for (std::size_t i = 0; i < grid.size(); ++i) {
             const auto index = static_cast<AutomatonGrid::Index>(i);
             const GridCell& cell = grid[index];
@@ -47,19 +50,28 @@ GridBits orderFirstSeededRegion(const PairArea& pair, std::int32_t threads) {
     return result;
 }
 
+// Chunks of one giver put a chunk boundary between every giver and the next, so gifts from
+// either side of a boundary reach the same cell and a giver receives before its own turn from
+// a giver handled by another thread; larger chunks pass through long runs of one thread.
 void expectSameBitsOnEveryTeam(const PairArea& pair) {
     const GridBits alone = orderFirstSeededRegion(pair, 0);
     ASSERT_FALSE(alone.bits.empty());
-    for (std::int32_t threads : {1, 2, 3, 5}) {
-        const GridBits team = orderFirstSeededRegion(pair, threads);
-        EXPECT_EQ(team.orderCount, alone.orderCount) << threads << " threads";
-        EXPECT_EQ(team.orders, alone.orders) << threads << " threads";
-        ASSERT_EQ(team.bits.size(), alone.bits.size());
+    struct Team {
+        std::int32_t threads;
+        std::size_t chunkGivers;
+    };
+    for (const Team& team : {Team{1, 512}, Team{2, 1}, Team{2, 512}, Team{3, 7}, Team{5, 1}}) {
+        const GridBits bits = orderFirstSeededRegion(pair, team.threads, team.chunkGivers);
+        const auto where = ::testing::Message()
+                           << team.threads << " threads, chunks of " << team.chunkGivers;
+        EXPECT_EQ(bits.orderCount, alone.orderCount) << where;
+        EXPECT_EQ(bits.orders, alone.orders) << where;
+        ASSERT_EQ(bits.bits.size(), alone.bits.size());
         std::size_t differing = 0;
-        for (std::size_t i = 0; i < team.bits.size(); ++i) {
-            differing += team.bits[i] != alone.bits[i] ? 1 : 0;
+        for (std::size_t i = 0; i < bits.bits.size(); ++i) {
+            differing += bits.bits[i] != alone.bits[i] ? 1 : 0;
         }
-        EXPECT_EQ(differing, 0u) << threads << " threads";
+        EXPECT_EQ(differing, 0u) << where;
     }
 }
 
