@@ -15,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/large_memory.h"
 #include "weaver/change_neighbourhood.h"
 
 namespace weaver {
@@ -97,7 +98,7 @@ class AutomatonGrid {
         return (column - firstColumn_) * height_ + (row - firstRow_);
     }
 
-    std::vector<GridCell> cells_;
+    platform::LargeVector<GridCell> cells_;
     const ChangeNeighbourhood* area_ = nullptr;
     std::span<std::int32_t> orders_;
     std::vector<Index> seedIndices_;
