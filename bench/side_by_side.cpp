@@ -1,6 +1,7 @@
 #include "bench/side_by_side.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/process_run.h"
 
@@ -80,6 +81,23 @@ SideBySide runSideBySide(const std::vector<std::string>& weaverCommand,
     result.peerPeakBytes = others.peak;
     result.failed = weaver.failed || single.failed || others.failed;
     return result;
+}
+
+double slowerOfTwoAtOnce(const std::vector<std::string>& command, const fs::path& first,
+                         const fs::path& second, const fs::path& scratch) {
+    platform::ProcessRun secondRun;
+    std::jthread beside([&] {
+        secondRun = platform::runProcess(command, second.string(), (scratch / "twin.log").string());
+    });
+    const platform::ProcessRun firstRun =
+        platform::runProcess(command, first.string(), (scratch / "two-at-once.log").string());
+    beside.join();
+    for (const platform::ProcessRun& run : {firstRun, secondRun}) {
+        if (!run.started || run.exitStatus != 0) {
+            return 0.0;
+        }
+    }
+    return std::max(firstRun.wallSeconds, secondRun.wallSeconds);
 }
 
 }  // namespace bench

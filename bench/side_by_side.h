@@ -30,4 +30,11 @@ SideBySide runSideBySide(const std::vector<std::string>& weaverCommand,
                          const std::vector<std::string>& peer, const std::filesystem::path& folder,
                          const std::filesystem::path& scratch, int rounds);
 
+// Runs `command` on two folders at once (copies of one series) and returns the slower run's wall
+// seconds, or 0 when a run failed: set beside one run alone, what two cores give on two
+// independent jobs of this size, the most a team of two threads sharing one job could give.
+double slowerOfTwoAtOnce(const std::vector<std::string>& command,
+                         const std::filesystem::path& first, const std::filesystem::path& second,
+                         const std::filesystem::path& scratch);
+
 }  // namespace bench

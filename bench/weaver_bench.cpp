@@ -94,7 +94,7 @@ void runSynthetic(const bench::BenchOptions& options, const Setup& setup) {
 }
 
 // The automaton's neighbour visits per second in weaver's runs, beside the memory bandwidth:
-// a visit reads one 12-byte cell, mostly from a cache.
+// a visit reads one 10-byte cell, mostly from a cache.
 void printVisitRates(const fs::path& folder, const bench::SeriesFigures& figures,
                      double bandwidth) {
     const std::int64_t visits = bench::countNeighbourVisits(folder);
@@ -110,7 +110,32 @@ void printVisitRates(const fs::path& folder, const bench::SeriesFigures& figures
                   "(%.1f GB/s of cells; memory copies %.1f GB/s)",
                   static_cast<double>(visits) / 1e9, perSecond(figures.weaverSeconds),
                   perSecond(figures.oneThreadSeconds),
-                  12.0 * perSecond(figures.weaverSeconds) / 1e3, bandwidth / 1e9);
+                  10.0 * perSecond(figures.weaverSeconds) / 1e3, bandwidth / 1e9);
+    bench::printNote(note);
+}
+
+// Two one-thread runs of weaver at once on copies of the series, set beside one alone: the
+// speed-up two cores give two independent jobs of this size. Where their memory traffic slows
+// both, no sharing of one region can do better.
+void printTwoCoreCeiling(const Setup& setup, const bench::SeriesFigures& figures) {
+    if (figures.oneThreadSeconds <= 0.0) {
+        return;
+    }
+    const fs::path twin = setup.work / "scratch" / "twin";
+    fs::copy(setup.work / "series", twin);
+    std::vector<std::string> oneThread = setup.plan.weaverCommand;
+    oneThread.insert(oneThread.end(), {"--threads", "1"});
+    const double slower =
+        bench::slowerOfTwoAtOnce(oneThread, setup.work / "series", twin, setup.work / "scratch");
+    if (slower <= 0.0) {
+        bench::printNote("  two one-thread runs at once: a run failed");
+        return;
+    }
+    char note[200];
+    std::snprintf(note, sizeof note,
+                  "  two one-thread runs at once: the slower %.2f s, one alone %.2f s: two cores "
+                  "give %.2fx on two such jobs",
+                  slower, figures.oneThreadSeconds, 2.0 * figures.oneThreadSeconds / slower);
     bench::printNote(note);
 }
 
@@ -122,6 +147,7 @@ void runMadeSeries(const std::string& label, MakeMaps make, const Setup& setup, 
     bench::writeSeries(make(), setup.work / "series");
     const bench::SeriesFigures figures = measureAndPrint(label, secondsSince(start), setup);
     printVisitRates(setup.work / "series", figures, bandwidth);
+    printTwoCoreCeiling(setup, figures);
     clearFolders(setup.work);
 }
 

@@ -20,19 +20,13 @@ class GridLayout {
   public:
     using Cell = GridCell;
 
-    // With `mirror`, every potential is kept in that array too (grid.size() floats, filled by
-    // the caller): a thread that only reads potentials then shares no cache line with one that
-    // gives, whose receipts write the cells.
-    explicit GridLayout(AutomatonGrid& grid, float* mirror = nullptr)
-        : grid_(grid), cells_(&grid[0]), mirror_(mirror), steps_(grid.neighbourSteps()) {}
+    explicit GridLayout(AutomatonGrid& grid)
+        : grid_(grid), cells_(&grid[0]), steps_(grid.neighbourSteps()) {}
 
     Cell& operator[](AutomatonGrid::Index index) { return cells_[index]; }
     float potential(AutomatonGrid::Index index) const { return cells_[index].potential; }
     void setPotential(AutomatonGrid::Index index, float potential) {
         cells_[index].potential = potential;
-        if (mirror_ != nullptr) {
-            mirror_[index] = potential;
-        }
     }
     std::size_t cellCount() const { return static_cast<std::size_t>(grid_.cellCount()); }
     void listSeeds(std::vector<NodeNumber>& sources) const {
@@ -54,11 +48,6 @@ class GridLayout {
         return offerOf(index, potential,
                        [this](AutomatonGrid::Index at) { return cells_[at].potential; });
     }
-    // The same read from the mirror, which must be set.
-    Offer offerFromMirror(AutomatonGrid::Index index) const {
-        return offerOf(index, mirror_[index],
-                       [this](AutomatonGrid::Index at) { return mirror_[at]; });
-    }
     // Asks for the cache lines of the cell's 3 x 3 neighbourhood, soon to be walked.
     void prefetch(AutomatonGrid::Index index) const {
         for (AutomatonGrid::Index first :
@@ -70,6 +59,8 @@ class GridLayout {
     AutomatonGrid::Index neighbour(AutomatonGrid::Index index, int k) const {
         return index + steps_[static_cast<std::size_t>(k)];
     }
+    // How far a neighbour may lie from a cell, in grid indices: one column and one row.
+    AutomatonGrid::Index neighbourReach() const { return grid_.columnLength() + 1; }
 
     static bool isUnreached(const Cell& cell) { return is(cell, GridState::kUnreached); }
     static bool isSwitched(const Cell& cell) { return is(cell, GridState::kSwitched); }
@@ -166,7 +157,6 @@ class GridLayout {
 
     AutomatonGrid& grid_;
     GridCell* cells_;
-    float* mirror_;
     const std::array<AutomatonGrid::Index, 8>& steps_;
 };
 

@@ -1,12 +1,16 @@
 // The automaton's step, written once for any layout of the cells (see automaton_grid_layout.h
 // and automaton_ordering.cpp) and for both drivers: the automaton on one thread and its team.
 // A driver calls the phases of a step in the order they run; the rule, and with it every order
-// of visits and of float additions, lives here.
+// of visits and of float additions, lives here. A thread of a team gives and receives through
+// passInStripe and receiveInStripe, the rule of pass and receive for the cells of its stripe:
+// one template for both cost the walk on one thread 3 to 8 % of its time, as the compiler laid
+// out its hottest loop worse.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "weaver/automaton_ordering.h"
@@ -16,23 +20,52 @@ namespace weaver {
 // Adds to the count that automatonNeighbourVisits reports.
 void addNeighbourVisits(std::int64_t visits);
 
-// Which neighbours some givers of the frontier give to, noted without writing any cell: for
-// each giver in frontier order, bit k is set when it gives to its neighbour k. Room for
-// `givers` givers is made once, so noting allocates nothing.
-struct NotedGivers {
-    std::vector<std::uint8_t> masks;
+// The cells one thread of a team looks after in a step: grid indices [first, end). Their
+// inflows, marks and receipts are the thread's own; every other cell it only reads, and only
+// the potentials, which no thread changes while gifts are given.
+struct Stripe {
+    NodeNumber first = 0;
+    NodeNumber end = 0;
 
-    void makeRoom(std::size_t givers) {
-        if (masks.size() < givers) {
-            masks.resize(givers);
-        }
-    }
+    bool owns(NodeNumber cell) const { return cell >= first && cell < end; }
+};
+
+// What one thread of a team gathers while a step's gifts are given: the cells of its stripe
+// that received, and for each cell of its stripe that was reached, the place in the step of
+// the gift that reached it. The gifts of a step come in one order on one thread: the frontier's
+// givers in frontier order, then the sources in list order, each giver's gifts in neighbour
+// order; a gift's place is its giver's place in that order times 8 plus the neighbour.
+struct StripeReceipts {
+    Stripe stripe;
+    std::unique_ptr<NodeNumber[]> touchedList;
+    std::size_t touchedCount = 0;
+    std::vector<std::uint64_t> reachedBy;
+    std::size_t switched = 0;
 };
 
 template <typename Layout>
 class AutomatonSteps {
     using Cell = typename Layout::Cell;
     static constexpr std::size_t kPrefetchDistance = 16;
+
+    // Where the receipts of one thread of a team go while it gives for its stripe. A walk works
+    // on a copy of its own, which the compiler keeps in registers.
+    struct StripeWalk {
+        Stripe stripe;
+        NodeNumber* list = nullptr;
+        std::size_t count = 0;
+        std::vector<std::uint64_t>* reachedBy = nullptr;
+        std::uint64_t giftPlace = 0;
+
+        explicit StripeWalk(StripeReceipts& receipts)
+            : stripe(receipts.stripe),
+              list(receipts.touchedList.get()),
+              count(receipts.touchedCount),
+              reachedBy(&receipts.reachedBy) {}
+        bool owns(NodeNumber cell) const { return stripe.owns(cell); }
+        void placeGift(std::uint64_t place) { giftPlace = place; }
+        void reach(NodeNumber) { reachedBy->push_back(giftPlace); }
+    };
 
   public:
     AutomatonSteps(Layout layout, const AutomatonConstants& constants,
@@ -85,32 +118,30 @@ class AutomatonSteps {
         }
     }
 
-    // Notes which neighbours givers [first, end) of `givers` (the frontier as the step began)
-    // will give to. Reads only the layout's mirror of the potentials, which no phase but the
-    // update of touched cells changes, so it may run while another thread gives.
-    void noteFrontierGivers(const NodeNumber* givers, std::size_t first, std::size_t end,
-                            NotedGivers& noted) const {
-        for (std::size_t i = first; i < end; ++i) {
-            noted.masks[i - first] =
-                static_cast<std::uint8_t>(layout_.offerFromMirror(givers[i]).mask);
-        }
-    }
-
-    // Frontier cells [first, end) give to the neighbours noted for them: the same as
-    // giveFromFrontier. A gift is the giver's potential minus the receiver's, read where the
-    // receipt is written anyway.
-    void giveToNotedReceivers(std::size_t first, std::size_t end, const NotedGivers& noted) {
-        for (std::size_t i = first; i < end; ++i) {
-            if (i + kPrefetchDistance < end) {
-                layout_.prefetch(frontier_[i + kPrefetchDistance]);
+    // The first `givers` cells of the frontier give as giveFromFrontier, but only what the
+    // stripe's cells give or receive is done; the rest is left to the threads that own it.
+    // Each cell of the stripe thus adds up its gifts in the order of one thread.
+    void giveFromFrontierInStripe(std::size_t givers, StripeReceipts& receipts) {
+        StripeWalk walk(receipts);
+        const NodeNumber reach = layout_.neighbourReach();
+        const NodeNumber first = walk.stripe.first - reach;
+        const NodeNumber end = walk.stripe.end + reach;
+        auto isNear = [&](NodeNumber cell) { return cell >= first && cell < end; };
+        // Other threads read the frontier too: it does not move until every thread has given.
+        const NodeNumber* frontier = frontier_.data();
+        for (std::size_t i = 0; i < givers; ++i) {
+            if (i + kPrefetchDistance < givers && isNear(frontier[i + kPrefetchDistance])) {
+                layout_.prefetch(frontier[i + kPrefetchDistance]);
             }
-            const NodeNumber giver = frontier_[i];
-            const auto potential = static_cast<double>(layout_.potential(giver));
-            pass(giver, noted.masks[i - first], [&](int k) {
-                return potential -
-                       static_cast<double>(layout_.potential(layout_.neighbour(giver, k)));
-            });
+            const NodeNumber giver = frontier[i];
+            if (!isNear(giver)) {
+                continue;
+            }
+            const auto offer = layout_.offer(giver, layout_.potential(giver));
+            passInStripe(
+                giver, offer.mask, [&offer](int k) { return offer.gift(k); }, walk, i);
         }
+        receipts.touchedCount = walk.count;
     }
 
     // Sources lose nothing; a source that gave nothing in this step drops out for good.
@@ -129,12 +160,88 @@ class AutomatonSteps {
         sources_.resize(kept);
     }
 
+    // The sources give as in runSourcePhase, after the first `givers` cells of the frontier,
+    // only to the stripe's cells. `gave[s]` tells, for each source s of the stripe, whether it
+    // gave anything at all; keepGivingSources drops the others once every stripe is done.
+    void runSourcePhaseInStripe(std::size_t givers, StripeReceipts& receipts, std::uint8_t* gave) {
+        StripeWalk walk(receipts);
+        const NodeNumber reach = layout_.neighbourReach();
+        for (std::size_t s = 0; s < sources_.size(); ++s) {
+            const NodeNumber source = sources_[s];
+            if (source < walk.stripe.first - reach || source >= walk.stripe.end + reach) {
+                continue;
+            }
+            const auto offer = layout_.offer(source, kSourcePotential);
+            for (std::uint32_t mask = offer.mask; mask != 0; mask &= mask - 1) {
+                const int k = std::countr_zero(mask);
+                const NodeNumber receiver = layout_.neighbour(source, k);
+                if (walk.owns(receiver)) {
+                    walk.placeGift((givers + s) * 8 + static_cast<std::uint64_t>(k));
+                    receiveInStripe(offer.gift(k), receiver, walk);
+                }
+            }
+            if (walk.owns(source)) {
+                gave[s] = offer.mask != 0 ? 1 : 0;
+            }
+        }
+        receipts.touchedCount = walk.count;
+    }
+
+    // After a step given in stripes: the cells reached join the frontier in the order of the
+    // gifts that reached them, as on one thread. `givers` is the frontier's length as the step
+    // began; the sources must still be those that gave.
+    void joinReached(std::span<StripeReceipts* const> stripes, std::size_t givers) {
+        std::vector<std::size_t> next(stripes.size(), 0);
+        for (;;) {
+            StripeReceipts* earliest = nullptr;
+            std::size_t which = 0;
+            for (std::size_t t = 0; t < stripes.size(); ++t) {
+                const auto& reached = stripes[t]->reachedBy;
+                if (next[t] < reached.size() &&
+                    (earliest == nullptr || reached[next[t]] < earliest->reachedBy[next[which]])) {
+                    earliest = stripes[t];
+                    which = t;
+                }
+            }
+            if (earliest == nullptr) {
+                return;
+            }
+            const std::uint64_t place = earliest->reachedBy[next[which]++];
+            const std::size_t giverPlace = place / 8;
+            const NodeNumber giver =
+                giverPlace < givers ? frontier_[giverPlace] : sources_[giverPlace - givers];
+            frontier_.push_back(layout_.neighbour(giver, static_cast<int>(place % 8)));
+        }
+    }
+
+    // Drops the sources that gave nothing in the step, keeping the order of the others.
+    void keepGivingSources(const std::uint8_t* gave) {
+        std::size_t kept = 0;
+        for (std::size_t s = 0; s < sources_.size(); ++s) {
+            if (gave[s] != 0) {
+                sources_[kept++] = sources_[s];
+            }
+        }
+        sources_.resize(kept);
+    }
+
+    std::size_t sourceCount() const { return sources_.size(); }
+
     // The update of touched cells [first, end) of the step's list: each one's inflow flows into
     // its potential. Cells are independent of each other here. Returns how many switched.
     std::size_t updateTouched(std::size_t first, std::size_t end) {
         std::size_t switched = 0;
         for (std::size_t i = first; i < end; ++i) {
             switched += updateTouchedCell(touchedList_[i]) ? 1 : 0;
+        }
+        return switched;
+    }
+
+    // The same for the cells a stripe touched.
+    std::size_t updateTouchedInStripe(const StripeReceipts& receipts) {
+        std::size_t switched = 0;
+        for (std::size_t i = 0; i < receipts.touchedCount; ++i) {
+            switched += updateTouchedCell(receipts.touchedList[i]) ? 1 : 0;
         }
         return switched;
     }
@@ -191,6 +298,45 @@ class AutomatonSteps {
                     static_cast<double>(receiver.inflow) >
                 constants_.reachThreshold) {
             frontier_.push_back(receiverNumber);
+            Layout::markReached(receiver);
+        }
+    }
+
+    // The same as pass and receive for one thread of a team: only what `walk`'s stripe owns is
+    // written, and a cell reached notes the place of the gift that reached it, the giver's
+    // place `place` times 8 plus the neighbour.
+    template <typename GiftTo>
+    void passInStripe(NodeNumber giverNumber, std::uint32_t mask, GiftTo giftTo, StripeWalk& walk,
+                      std::size_t place) {
+        const bool ownsGiver = walk.owns(giverNumber);
+        Cell& giver = layout_[giverNumber];
+        float inflow = ownsGiver ? giver.inflow : 0.0f;
+        for (; mask != 0; mask &= mask - 1) {
+            const int k = std::countr_zero(mask);
+            const double gift = giftTo(k);
+            inflow = static_cast<float>(static_cast<double>(inflow) - gift);
+            const NodeNumber receiver = layout_.neighbour(giverNumber, k);
+            if (walk.owns(receiver)) {
+                walk.placeGift(static_cast<std::uint64_t>(place) * 8 +
+                               static_cast<std::uint64_t>(k));
+                receiveInStripe(gift, receiver, walk);
+            }
+        }
+        if (ownsGiver) {
+            giver.inflow = inflow;
+        }
+    }
+
+    void receiveInStripe(double gift, NodeNumber receiverNumber, StripeWalk& walk) {
+        Cell& receiver = layout_[receiverNumber];
+        walk.list[walk.count] = receiverNumber;
+        walk.count += Layout::touch(receiver) ? 1 : 0;
+        receiver.inflow = static_cast<float>(gift + static_cast<double>(receiver.inflow));
+        if (Layout::isUnreached(receiver) &&
+            static_cast<double>(layout_.potential(receiverNumber)) +
+                    static_cast<double>(receiver.inflow) >
+                constants_.reachThreshold) {
+            walk.reach(receiverNumber);
             Layout::markReached(receiver);
         }
     }

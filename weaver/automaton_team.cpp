@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -17,9 +16,9 @@
 namespace weaver {
 namespace {
 
-// How long the leader waits for a chunk a helper is noting: about what the helper needs for a
-// chunk, less than the leader needs to give for it itself.
-constexpr std::chrono::microseconds kChunkPatience{20};
+// Givers of the frontier looked at to place the cuts: enough for stripes within a few percent
+// of each other, few enough to cost little against a shared step.
+constexpr std::size_t kCutSamples = 1024;
 
 void pause() {
 #if defined(__SSE2__)
@@ -27,8 +26,8 @@ void pause() {
 #endif
 }
 
-// Waits, spinning briefly before it sleeps, until `ready` holds: the team meets a few times a
-// step, mostly for microseconds.
+// Waits, spinning briefly before it sleeps, until `ready` holds: the team meets twice a step,
+// mostly for microseconds.
 template <typename Ready, typename Sleep>
 void waitUntil(Ready ready, Sleep sleep) {
     for (int spin = 0; spin < 4096; ++spin) {
@@ -42,39 +41,31 @@ void waitUntil(Ready ready, Sleep sleep) {
     }
 }
 
-// One chunk of the frontier past the leader's own part: who takes it, and what a helper noted.
-struct alignas(64) Chunk {
-    enum State : std::uint8_t { kFree, kNoting, kNoted, kTakenByLeader };
-    std::atomic<std::uint8_t> state{kFree};
-    NotedGivers noted;
+// One thread's receipts on cache lines of its own.
+struct alignas(64) StripeWork {
+    StripeReceipts receipts;
 };
-
-// Each helper's count of cells it switched, on a cache line of its own.
-struct alignas(64) HelperTally {
-    std::size_t switched = 0;
-};
-
-std::unique_ptr<float[]> mirrorOfPotentials(AutomatonGrid& grid) {
-    auto mirror = std::make_unique_for_overwrite<float[]>(grid.size());
-    for (std::size_t i = 0; i < grid.size(); ++i) {
-        mirror[i] = grid.potential(static_cast<AutomatonGrid::Index>(i));
-    }
-    return mirror;
-}
 
 class Team {
     using Steps = AutomatonSteps<GridLayout>;
 
-    enum class Task : std::uint8_t { kNoteReceivers, kUpdateTouched, kStop };
+    enum class Task : std::uint8_t { kStep, kStop };
 
   public:
     Team(AutomatonGrid& grid, const AutomatonConstants& constants, AutomatonWorkspace& workspace,
          std::int32_t threads, TeamSharing sharing)
-        : mirror_(mirrorOfPotentials(grid)),
-          steps_(GridLayout(grid, mirror_.get()), constants, workspace),
+        : steps_(GridLayout(grid), constants, workspace),
+          gridSize_(static_cast<NodeNumber>(grid.size())),
           threads_(static_cast<std::size_t>(threads)),
           sharing_(sharing),
-          tallies_(threads_) {}
+          work_(threads_) {
+        // A stripe's cells are touched at most once a step; only region cells receive.
+        const std::size_t room = static_cast<std::size_t>(grid.cellCount()) + 1;
+        for (StripeWork& work : work_) {
+            work.receipts.touchedList = std::make_unique_for_overwrite<NodeNumber[]>(room);
+            stripes_.push_back(&work.receipts);
+        }
+    }
 
     std::int32_t run() {
         steps_.start();
@@ -90,115 +81,98 @@ class Team {
         }
         while (!steps_.finished()) {
             steps_.countGivers();
-            giveFromFrontier();
-            steps_.runSourcePhase();
-            if (steps_.touchedCount() == 0) {
-                // Nothing received anything, so no later step can change anything either.
-                steps_.switchTheRestNow();
+            const std::size_t givers = steps_.frontier().size();
+            const bool goesOn = threads_ == 1 || givers < sharing_.sharedFrontier
+                                    ? runStepAlone()
+                                    : runSharedStep(givers);
+            if (!goesOn) {
                 break;
             }
-            steps_.endStep(updateTouched());
         }
         addNeighbourVisits(steps_.neighbourVisits());
         return steps_.orderCount();
     }
 
   private:
-    // The leader gives for the frontier's first part in full; helpers note the receivers of
-    // the rest chunk by chunk, and the leader gives to them, in frontier order, so every
-    // inflow adds up its gifts, and the frontier grows, exactly as on one thread. A chunk no
-    // helper has taken yet when the leader comes to it, the leader gives for in full.
-    void giveFromFrontier() {
-        const std::size_t length = steps_.frontier().size();
-        if (threads_ == 1 || length < sharing_.sharedFrontier) {
-            steps_.giveFromFrontier(0, length);
-            return;
-        }
-        prepareChunks(length);
-        startHelpers(Task::kNoteReceivers);
-        steps_.giveFromFrontier(0, split_);
-        std::size_t takenByLeader = 0;
-        for (std::size_t j = 0; j < chunkCount_; ++j) {
-            Chunk& chunk = *chunks_[j];
-            const std::size_t first = split_ + j * sharing_.chunkGivers;
-            const std::size_t end = std::min(length, first + sharing_.chunkGivers);
-            if (notedInTime(chunk)) {
-                steps_.giveToNotedReceivers(first, end, chunk.noted);
-            } else {
-                steps_.giveFromFrontier(first, end);
-                ++takenByLeader;
-            }
-        }
-        awaitHelpers();
-        balanceSplit(takenByLeader);
-    }
-
-    // True when a helper has noted the chunk, or does so soon; false when the leader is to give
-    // for it itself: no helper had taken it, or its helper is slow to finish (on a busy machine
-    // it may have lost its core), and giving is surer than waiting.
-    static bool notedInTime(Chunk& chunk) {
-        std::uint8_t free = Chunk::kFree;
-        if (chunk.state.compare_exchange_strong(free, Chunk::kTakenByLeader,
-                                                std::memory_order_relaxed)) {
+    // A step on the leader alone, as on one thread. Returns false when nothing received
+    // anything, so no later step could change anything either, and the rest has switched.
+    bool runStepAlone() {
+        steps_.giveFromFrontier(0, steps_.frontier().size());
+        steps_.runSourcePhase();
+        if (steps_.touchedCount() == 0) {
+            steps_.switchTheRestNow();
             return false;
         }
-        auto noted = [&] { return chunk.state.load(std::memory_order_acquire) == Chunk::kNoted; };
-        const auto deadline = std::chrono::steady_clock::now() + kChunkPatience;
-        while (!noted()) {
-            for (int spin = 0; spin < 64; ++spin) {
-                pause();
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                return noted();
-            }
-        }
+        steps_.endStep(steps_.updateTouched(0, steps_.touchedCount()));
         return true;
     }
 
-    // Cuts the frontier of `length` givers into the leader's part and the chunks, and makes
-    // sure the frontier grows in place while helpers read it.
-    void prepareChunks(std::size_t length) {
-        std::vector<NodeNumber>& frontier = steps_.frontier();
-        // A giver reaches at most 8 cells, and only unswitched ones.
-        const std::size_t growth = std::min(8 * length, steps_.unswitchedCount());
-        if (frontier.capacity() < length + growth) {
-            frontier.reserve(std::max(length + growth, 2 * frontier.capacity()));
-        }
-        givers_ = frontier.data();
-        length_ = length;
-        split_ = static_cast<std::size_t>(splitShare_ * static_cast<double>(length));
-        chunkCount_ = (length - split_ + sharing_.chunkGivers - 1) / sharing_.chunkGivers;
-        while (chunks_.size() < chunkCount_) {
-            chunks_.push_back(std::make_unique<Chunk>());
-            chunks_.back()->noted.makeRoom(sharing_.chunkGivers);
-        }
-        for (std::size_t j = 0; j < chunkCount_; ++j) {
-            chunks_[j]->state.store(Chunk::kFree, std::memory_order_relaxed);
-        }
-        nextChunk_.store(0, std::memory_order_relaxed);
-    }
-
-    // The leader's part is right when the leader comes to the helpers' chunks just as they
-    // are noted: taking chunks itself means the helpers had too much, finding them all noted
-    // means they waited. The bytes do not depend on it.
-    void balanceSplit(std::size_t takenByLeader) {
-        const double change = takenByLeader > 0 ? 0.01 : -0.01;
-        splitShare_ = std::clamp(splitShare_ + change, 0.0, 0.9);
-    }
-
-    // The touched cells are independent of each other: every thread updates a part.
-    std::size_t updateTouched() {
-        const std::size_t count = steps_.touchedCount();
-        if (threads_ == 1 || count < sharing_.sharedFrontier) {
-            return steps_.updateTouched(0, count);
-        }
-        startHelpers(Task::kUpdateTouched);
-        std::size_t switched = steps_.updateTouched(0, count / threads_);
+    // A step with the first `givers` cells of the frontier as givers, every thread on its
+    // stripe; the same as Steps::runStepAlone.
+    bool runSharedStep(std::size_t givers) {
+        givers_ = givers;
+        placeCuts();
+        sourcesGave_.assign(steps_.sourceCount(), 0);
+        startHelpers(Task::kStep);
+        doShare(0);
         awaitHelpers();
-        for (std::size_t t = 1; t < threads_; ++t) {
-            switched += tallies_[t].switched;
+        std::size_t touched = 0;
+        std::size_t switched = 0;
+        for (const StripeReceipts* receipts : stripes_) {
+            touched += receipts->touchedCount;
+            switched += receipts->switched;
         }
-        return switched;
+        if (touched == 0) {
+            steps_.switchTheRestNow();
+            return false;
+        }
+        steps_.joinReached(stripes_, givers);
+        steps_.keepGivingSources(sourcesGave_.data());
+        steps_.endStep(switched);
+        return true;
+    }
+
+    // Thread t's share of a step: gifts for its stripe, then, once every thread has given,
+    // the update of its touched cells, which changes potentials other stripes' givers read.
+    void doShare(std::size_t t) {
+        StripeReceipts& receipts = *stripes_[t];
+        receipts.touchedCount = 0;
+        receipts.reachedBy.clear();
+        steps_.giveFromFrontierInStripe(givers_, receipts);
+        steps_.runSourcePhaseInStripe(givers_, receipts, sourcesGave_.data());
+        const std::size_t arrivals = given_.fetch_add(1, std::memory_order_acq_rel) + 1;
+        const std::size_t everyone = (arrivals + threads_ - 1) / threads_ * threads_;
+        waitUntil([&] { return given_.load(std::memory_order_acquire) >= everyone; },
+                  [] { std::this_thread::yield(); });
+        receipts.switched = steps_.updateTouchedInStripe(receipts);
+    }
+
+    // Cuts the grid so that every stripe holds about as many of the step's givers, judged
+    // from an even sample of the frontier. The bytes do not depend on where the cuts fall.
+    void placeCuts() {
+        const std::vector<NodeNumber>& frontier = steps_.frontier();
+        const std::size_t stride = std::max<std::size_t>(1, givers_ / kCutSamples);
+        sample_.clear();
+        for (std::size_t i = 0; i < givers_; i += stride) {
+            sample_.push_back(frontier[i]);
+        }
+        NodeNumber cut = 0;
+        for (std::size_t t = 0; t < threads_; ++t) {
+            stripes_[t]->stripe.first = cut;
+            if (t + 1 == threads_) {
+                cut = gridSize_;
+            } else if (sample_.empty()) {
+                // Only sources give: any cut will do.
+                cut =
+                    gridSize_ / static_cast<NodeNumber>(threads_) * static_cast<NodeNumber>(t + 1);
+            } else {
+                const auto quantile = sample_.begin() + static_cast<std::ptrdiff_t>(
+                                                            sample_.size() * (t + 1) / threads_);
+                std::nth_element(sample_.begin(), quantile, sample_.end());
+                cut = std::max(cut, *quantile / sharing_.cutAlignment * sharing_.cutAlignment);
+            }
+            stripes_[t]->stripe.end = cut;
+        }
     }
 
     // A helper waits for a task, does its share, and says so.
@@ -211,31 +185,8 @@ class Team {
             if (task_ == Task::kStop) {
                 return;
             }
-            if (task_ == Task::kNoteReceivers) {
-                noteChunks();
-            } else {
-                const std::size_t count = steps_.touchedCount();
-                tallies_[t].switched =
-                    steps_.updateTouched(count * t / threads_, count * (t + 1) / threads_);
-            }
+            doShare(t);
             done_.fetch_add(1, std::memory_order_acq_rel);
-        }
-    }
-
-    // Notes chunks in order, skipping those the leader took.
-    void noteChunks() {
-        for (std::size_t j = nextChunk_.fetch_add(1, std::memory_order_relaxed); j < chunkCount_;
-             j = nextChunk_.fetch_add(1, std::memory_order_relaxed)) {
-            Chunk& chunk = *chunks_[j];
-            std::uint8_t free = Chunk::kFree;
-            if (!chunk.state.compare_exchange_strong(free, Chunk::kNoting,
-                                                     std::memory_order_relaxed)) {
-                continue;
-            }
-            const std::size_t first = split_ + j * sharing_.chunkGivers;
-            steps_.noteFrontierGivers(givers_, first,
-                                      std::min(length_, first + sharing_.chunkGivers), chunk.noted);
-            chunk.state.store(Chunk::kNoted, std::memory_order_release);
         }
     }
 
@@ -251,26 +202,23 @@ class Team {
                   [] { std::this_thread::yield(); });
     }
 
-    // The potentials as the helpers read them, apart from the cells the leader writes.
-    std::unique_ptr<float[]> mirror_;
     Steps steps_;
+    NodeNumber gridSize_;
     std::size_t threads_;
     TeamSharing sharing_;
-    // The leader's share of a shared frontier, adjusted step by step.
-    double splitShare_ = 0.3;
-    // The step's shared frontier: its givers as the step began, the leader's part [0, split_),
-    // and the chunks after it.
-    const NodeNumber* givers_ = nullptr;
-    std::size_t length_ = 0;
-    std::size_t split_ = 0;
-    std::size_t chunkCount_ = 0;
-    std::vector<std::unique_ptr<Chunk>> chunks_;
-    alignas(64) std::atomic<std::size_t> nextChunk_{0};
+    std::vector<StripeWork> work_;
+    std::vector<StripeReceipts*> stripes_;
+    // The step's givers, the first of the frontier, and which sources gave in it.
+    std::size_t givers_ = 0;
+    std::vector<std::uint8_t> sourcesGave_;
+    std::vector<NodeNumber> sample_;
     // The leader's call: a new round of `task_` for the helpers, and how many have finished it.
     alignas(64) std::atomic<std::uint32_t> round_{0};
-    Task task_ = Task::kNoteReceivers;
+    Task task_ = Task::kStep;
     alignas(64) std::atomic<std::size_t> done_{0};
-    std::vector<HelperTally> tallies_;
+    // Threads that have given their gifts, over all steps: a step's last gives a multiple of
+    // the team's size.
+    alignas(64) std::atomic<std::size_t> given_{0};
 };
 
 }  // namespace

@@ -4,18 +4,13 @@
 // Within a step every gift depends only on potentials that the step does not change; what
 // depends on the order of the walk is the order in which each cell's inflow adds up its gifts
 // (each addition is rounded) and the order in which newly reached cells join the frontier. So
-// one thread, the leader, walks the whole frontier in order and does every addition, while
-// the others find out ahead of it, chunk by chunk, which neighbours each giver of the
-// frontier's later part gives to, reading a copy of the potentials that the leader's receipts
-// do not touch. The leader gives for the first part of the frontier in full, then for each
-// chunk to the neighbours found, as soon as they are. The sources, few and late in the step,
-// give on the leader; the touched cells, independent of each other, are updated by all.
-// Steps with a short frontier run on the leader alone.
-//
-// The copy of the potentials costs 4 bytes per grid cell. On two cores of a busy machine the
-// team has not yet beaten one thread: the leader's in-order additions, a chain of rounded
-// float sums, are about half of a step's work, and the cells they write move between the
-// cores' caches.
+// the grid is cut into stripes, one per thread, and every thread walks the whole frontier in
+// order but gives and receives only for the cells of its stripe: each cell then adds up its
+// gifts in the order of one thread. A thread notes for each cell of its stripe that was
+// reached the place of the gift that reached it, and the cells join the frontier in that
+// order. The touched cells are updated by the thread that owns them. The cuts follow the
+// frontier, so that every stripe holds about as many givers; steps with a short frontier run
+// on one thread.
 #pragma once
 
 #include <cstddef>
@@ -27,11 +22,12 @@
 namespace weaver {
 
 struct TeamSharing {
-    // A frontier with fewer givers, or a step with fewer touched cells, is left to the leader:
-    // sharing it would cost more in meeting than it saves.
+    // A step with fewer givers is left to one thread: sharing it would cost more in meeting
+    // than it saves.
     std::size_t sharedFrontier = 4096;
-    // Givers a helper looks at at a time, before the leader gives for them.
-    std::size_t chunkGivers = 512;
+    // Cuts between stripes fall on multiples of this many cells: 64 cells of 10 bytes are 10
+    // whole cache lines, so no line holds cells of two stripes.
+    std::int32_t cutAlignment = 64;
 };
 
 // Orders the grid's region on `threads` threads (at least 1); the same as orderByAutomaton.

@@ -20,10 +20,10 @@ struct GridBits {
 };
 
 // Orders the first region of `pair` that has seeds; `threads` 0 means the automaton on one
-// thread. Every step of a team is shared (no short-frontier steps on one thread), its helpers
-// computing gifts `chunkGivers` givers at a time.
+// thread. Every step of a team is shared (no short-frontier steps on one thread), with cuts
+// between stripes on multiples of `cutAlignment` cells.
 GridBits orderFirstSeededRegion(const PairArea& pair, std::int32_t threads,
-                                std::size_t chunkGivers = 512) {
+                                std::int32_t cutAlignment = 64) {
     GridBits result;
     for (const ChangeRegion& region : pair.table.regions) {
         if (region.seedCount == 0) {
@@ -34,10 +34,10 @@ GridBits orderFirstSeededRegion(const PairArea& pair, std::int32_t threads,
         EXPECT_TRUE(
             grid.build(pair.area, cellsOf(pair, region), seedsOf(pair, region), result.orders));
         AutomatonWorkspace workspace;
-        result.orderCount =
-            threads == 0 ? orderByAutomaton(grid, AutomatonConstants{}, workspace)
-                         : orderByAutomatonTeam(grid, AutomatonConstants{}, workspace, threads,
-                                                {.sharedFrontier = 0, .chunkGivers = chunkGivers});
+        result.orderCount = threads == 0 ? orderByAutomaton(grid, AutomatonConstants{}, workspace)
+                                         : orderByAutomatonTeam(
+                                               grid, AutomatonConstants{}, workspace, threads,
+                                               {.sharedFrontier = 0, .cutAlignment = cutAlignment});
         for (std::size_t i = 0; i < grid.size(); ++i) {
             const auto index = static_cast<AutomatonGrid::Index>(i);
             const GridCell& cell = grid[index];
@@ -50,20 +50,19 @@ GridBits orderFirstSeededRegion(const PairArea& pair, std::int32_t threads,
     return result;
 }
 
-// Chunks of one giver put a chunk boundary between every giver and the next, so gifts from
-// either side of a boundary reach the same cell and a giver receives before its own turn from
-// a giver handled by another thread; larger chunks pass through long runs of one thread.
+// Cuts on any cell put givers of one column in two stripes and cells reached in one step by
+// gifts from both sides of a cut; more threads than columns of front leave stripes empty.
 void expectSameBitsOnEveryTeam(const PairArea& pair) {
     const GridBits alone = orderFirstSeededRegion(pair, 0);
     ASSERT_FALSE(alone.bits.empty());
     struct Team {
         std::int32_t threads;
-        std::size_t chunkGivers;
+        std::int32_t cutAlignment;
     };
-    for (const Team& team : {Team{1, 512}, Team{2, 1}, Team{2, 512}, Team{3, 7}, Team{5, 1}}) {
-        const GridBits bits = orderFirstSeededRegion(pair, team.threads, team.chunkGivers);
-        const auto where = ::testing::Message()
-                           << team.threads << " threads, chunks of " << team.chunkGivers;
+    for (const Team& team : {Team{1, 64}, Team{2, 1}, Team{2, 64}, Team{3, 7}, Team{5, 1}}) {
+        const GridBits bits = orderFirstSeededRegion(pair, team.threads, team.cutAlignment);
+        const auto where = ::testing::Message() << team.threads << " threads, cuts on multiples of "
+                                                << team.cutAlignment;
         EXPECT_EQ(bits.orderCount, alone.orderCount) << where;
         EXPECT_EQ(bits.orders, alone.orders) << where;
         ASSERT_EQ(bits.bits.size(), alone.bits.size());

@@ -30,9 +30,10 @@ struct EngineOptions {
     // Threads that order regions at the same time; 1 orders them on the calling thread.
     std::int32_t threads = 1;
     // Lets all the threads share the steps of a region too large for one thread's share of
-    // the pair, with the same result. Off until it pays: the team meets twice a step, and on a
-    // machine whose cores are busy with other work each meeting waits for a time slice (one
-    // deep region took twice as long on two threads as on one).
+    // the pair, with the same result. Off: on an idle machine two threads order one deep region
+    // in 0.66 to 0.84 of the time of one, but the team meets twice a step, and while another
+    // program keeps a core busy each meeting waits for its time slice (a deep region then took
+    // more than twice as long on two threads as on one).
     bool shareLargeRegions = false;
 };
 
