@@ -82,9 +82,8 @@ class Team {
         while (!steps_.finished()) {
             steps_.countGivers();
             const std::size_t givers = steps_.frontier().size();
-            const bool goesOn = threads_ == 1 || givers < sharing_.sharedFrontier
-                                    ? runStepAlone()
-                                    : runSharedStep(givers);
+            const bool goesOn =
+                givers < sharing_.sharedFrontier ? runStepAlone() : runSharedStep(givers);
             if (!goesOn) {
                 break;
             }
@@ -108,7 +107,7 @@ class Team {
     }
 
     // A step with the first `givers` cells of the frontier as givers, every thread on its
-    // stripe; the same as Steps::runStepAlone.
+    // stripe; the same as runStepAlone.
     bool runSharedStep(std::size_t givers) {
         givers_ = givers;
         placeCuts();
