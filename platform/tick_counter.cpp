@@ -10,4 +10,10 @@ std::uint32_t readTickCounter() {
     return static_cast<std::uint32_t>(milliseconds);
 }
 
+std::uint64_t readNanosecondCounter() {
+    auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count());
+}
+
 }  // namespace platform

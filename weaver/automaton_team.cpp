@@ -10,8 +10,10 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/tick_counter.h"
 #include "weaver/automaton_grid_layout.h"
 #include "weaver/automaton_rules.h"
+#include "weaver/sharing_pace.h"
 
 namespace weaver {
 namespace {
@@ -82,11 +84,18 @@ class Team {
         while (!steps_.finished()) {
             steps_.countGivers();
             const std::size_t givers = steps_.frontier().size();
-            const bool goesOn =
-                givers < sharing_.sharedFrontier ? runStepAlone() : runSharedStep(givers);
-            if (!goesOn) {
+            if (givers < sharing_.sharedFrontier) {
+                if (!runStepAlone()) {
+                    break;
+                }
+                continue;
+            }
+            const bool shares = !sharing_.followsPace || pace_.sharesNext();
+            const std::uint64_t start = platform::readNanosecondCounter();
+            if (!(shares ? runSharedStep(givers) : runStepAlone())) {
                 break;
             }
+            pace_.record(givers, platform::readNanosecondCounter() - start);
         }
         addNeighbourVisits(steps_.neighbourVisits());
         return steps_.orderCount();
@@ -205,6 +214,7 @@ class Team {
     NodeNumber gridSize_;
     std::size_t threads_;
     TeamSharing sharing_;
+    SharingPace pace_;
     std::vector<StripeWork> work_;
     std::vector<StripeReceipts*> stripes_;
     // The step's givers, the first of the frontier, and which sources gave in it.

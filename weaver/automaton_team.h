@@ -28,6 +28,8 @@ struct TeamSharing {
     // Cuts between stripes fall on multiples of this many cells: 64 cells of 10 bytes are 10
     // whole cache lines, so no line holds cells of two stripes.
     std::int32_t cutAlignment = 64;
+    // Off, every step with enough givers is shared, however long the team then takes.
+    bool followsPace = true;
 };
 
 // Orders the grid's region on `threads` threads (at least 1); the same as orderByAutomaton.

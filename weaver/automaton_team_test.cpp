@@ -21,9 +21,10 @@ struct GridBits {
 
 // Orders the first region of `pair` that has seeds; `threads` 0 means the automaton on one
 // thread. Every step of a team is shared (no short-frontier steps on one thread), with cuts
-// between stripes on multiples of `cutAlignment` cells.
+// between stripes on multiples of `cutAlignment` cells, unless the team follows its pace: then
+// it shares only the steps where sharing is faster, and the first rounds take both ways.
 GridBits orderFirstSeededRegion(const PairArea& pair, std::int32_t threads,
-                                std::int32_t cutAlignment = 64) {
+                                std::int32_t cutAlignment = 64, bool followsPace = false) {
     GridBits result;
     for (const ChangeRegion& region : pair.table.regions) {
         if (region.seedCount == 0) {
@@ -34,10 +35,12 @@ GridBits orderFirstSeededRegion(const PairArea& pair, std::int32_t threads,
         EXPECT_TRUE(
             grid.build(pair.area, cellsOf(pair, region), seedsOf(pair, region), result.orders));
         AutomatonWorkspace workspace;
-        result.orderCount = threads == 0 ? orderByAutomaton(grid, AutomatonConstants{}, workspace)
-                                         : orderByAutomatonTeam(
-                                               grid, AutomatonConstants{}, workspace, threads,
-                                               {.sharedFrontier = 0, .cutAlignment = cutAlignment});
+        result.orderCount =
+            threads == 0 ? orderByAutomaton(grid, AutomatonConstants{}, workspace)
+                         : orderByAutomatonTeam(grid, AutomatonConstants{}, workspace, threads,
+                                                {.sharedFrontier = 0,
+                                                 .cutAlignment = cutAlignment,
+                                                 .followsPace = followsPace});
         for (std::size_t i = 0; i < grid.size(); ++i) {
             const auto index = static_cast<AutomatonGrid::Index>(i);
             const GridCell& cell = grid[index];
@@ -51,18 +54,23 @@ GridBits orderFirstSeededRegion(const PairArea& pair, std::int32_t threads,
 }
 
 // Cuts on any cell put givers of one column in two stripes and cells reached in one step by
-// gifts from both sides of a cut; more threads than columns of front leave stripes empty.
+// gifts from both sides of a cut; more threads than columns of front leave stripes empty. A team
+// that follows its pace takes steps alone between shared ones.
 void expectSameBitsOnEveryTeam(const PairArea& pair) {
     const GridBits alone = orderFirstSeededRegion(pair, 0);
     ASSERT_FALSE(alone.bits.empty());
     struct Team {
         std::int32_t threads;
         std::int32_t cutAlignment;
+        bool followsPace = false;
     };
-    for (const Team& team : {Team{1, 64}, Team{2, 1}, Team{2, 64}, Team{3, 7}, Team{5, 1}}) {
-        const GridBits bits = orderFirstSeededRegion(pair, team.threads, team.cutAlignment);
-        const auto where = ::testing::Message() << team.threads << " threads, cuts on multiples of "
-                                                << team.cutAlignment;
+    for (const Team& team :
+         {Team{1, 64}, Team{2, 1}, Team{2, 64}, Team{3, 7}, Team{5, 1}, Team{2, 64, true}}) {
+        const GridBits bits =
+            orderFirstSeededRegion(pair, team.threads, team.cutAlignment, team.followsPace);
+        const auto where = ::testing::Message()
+                           << team.threads << " threads, cuts on multiples of " << team.cutAlignment
+                           << (team.followsPace ? ", following its pace" : "");
         EXPECT_EQ(bits.orderCount, alone.orderCount) << where;
         EXPECT_EQ(bits.orders, alone.orders) << where;
         ASSERT_EQ(bits.bits.size(), alone.bits.size());

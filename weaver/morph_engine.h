@@ -30,11 +30,10 @@ struct EngineOptions {
     // Threads that order regions at the same time; 1 orders them on the calling thread.
     std::int32_t threads = 1;
     // Lets all the threads share the steps of a region too large for one thread's share of
-    // the pair, with the same result. Off: on an idle machine two threads order one deep region
-    // in 0.66 to 0.84 of the time of one, but the team meets twice a step, and while another
-    // program keeps a core busy each meeting waits for its time slice (a deep region then took
-    // more than twice as long on two threads as on one).
-    bool shareLargeRegions = false;
+    // the pair, with the same result. The team shares only while sharing is faster: on an idle
+    // machine two threads order one deep region in about 0.75 of the time of one, but while
+    // another program keeps a core busy every meeting of the team waits for its time slice.
+    bool shareLargeRegions = true;
 };
 
 class MorphEngine {
