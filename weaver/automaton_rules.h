@@ -43,6 +43,15 @@ struct StripeReceipts {
     std::size_t switched = 0;
 };
 
+// What a run of steps on one thread did.
+struct StepsAlone {
+    std::size_t steps = 0;
+    std::size_t givers = 0;
+    // False when a step found nothing to receive anything: no later step could change
+    // anything either, and the cells not switched yet have switched together.
+    bool goesOn = true;
+};
+
 template <typename Layout>
 class AutomatonSteps {
     using Cell = typename Layout::Cell;
@@ -94,6 +103,36 @@ class AutomatonSteps {
     }
 
     bool finished() const { return remaining_ == 0; }
+
+    // Steps of a team's leader on its own, until the region is done, `most` steps have run,
+    // or a step would begin with `frontierFrom` givers or more. They run on a copy on the
+    // stack, whose counters the compiler keeps in registers through the walk: reached through
+    // the team they made the walk a sixth slower. The automaton on one thread keeps its own
+    // loop, which ran 3 to 5 % faster than a call of this one.
+    StepsAlone runAlone(std::size_t most, std::size_t frontierFrom) {
+        AutomatonSteps local(*this);
+        StepsAlone done;
+        while (!local.finished() && done.steps < most && local.frontier_.size() < frontierFrom) {
+            local.countGivers();
+            done.givers += local.frontier_.size();
+            ++done.steps;
+            local.giveFromFrontier(0, local.frontier_.size());
+            local.runSourcePhase();
+            if (local.touchedCount_ == 0) {
+                local.switchTheRestNow();
+                done.goesOn = false;
+                break;
+            }
+            local.endStep(local.updateTouched(0, local.touchedCount_));
+        }
+        touchedList_ = local.touchedList_;
+        touchedCount_ = local.touchedCount_;
+        remaining_ = local.remaining_;
+        currentOrder_ = local.currentOrder_;
+        productiveSteps_ = local.productiveSteps_;
+        givers_ = local.givers_;
+        return done;
+    }
     // One more than the highest order value given so far.
     std::int32_t orderCount() const { return currentOrder_; }
     std::vector<NodeNumber>& frontier() { return frontier_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@ namespace {
 // Givers of the frontier looked at to place the cuts: enough for stripes within a few percent
 // of each other, few enough to cost little against a shared step.
 constexpr std::size_t kCutSamples = 1024;
+constexpr std::size_t kNoLimit = SIZE_MAX;
 
 void pause() {
 #if defined(__SSE2__)
@@ -82,17 +84,24 @@ class Team {
             helpers.emplace_back([this, t] { help(t); });
         }
         while (!steps_.finished()) {
-            steps_.countGivers();
             const std::size_t givers = steps_.frontier().size();
             if (givers < sharing_.sharedFrontier) {
-                if (!runStepAlone()) {
+                if (!steps_.runAlone(kNoLimit, sharing_.sharedFrontier).goesOn) {
                     break;
                 }
                 continue;
             }
-            const bool shares = !sharing_.followsPace || pace_.sharesNext();
             const std::uint64_t start = platform::readNanosecondCounter();
-            if (!(shares ? runSharedStep(givers) : runStepAlone())) {
+            if (sharing_.followsPace && !pace_.sharesNext()) {
+                const StepsAlone alone = steps_.runAlone(pace_.stepsLeftInRound(), kNoLimit);
+                if (!alone.goesOn) {
+                    break;
+                }
+                pace_.record(alone.givers, platform::readNanosecondCounter() - start, alone.steps);
+                continue;
+            }
+            steps_.countGivers();
+            if (!runSharedStep(givers)) {
                 break;
             }
             pace_.record(givers, platform::readNanosecondCounter() - start);
@@ -102,21 +111,9 @@ class Team {
     }
 
   private:
-    // A step on the leader alone, as on one thread. Returns false when nothing received
-    // anything, so no later step could change anything either, and the rest has switched.
-    bool runStepAlone() {
-        steps_.giveFromFrontier(0, steps_.frontier().size());
-        steps_.runSourcePhase();
-        if (steps_.touchedCount() == 0) {
-            steps_.switchTheRestNow();
-            return false;
-        }
-        steps_.endStep(steps_.updateTouched(0, steps_.touchedCount()));
-        return true;
-    }
-
     // A step with the first `givers` cells of the frontier as givers, every thread on its
-    // stripe; the same as runStepAlone.
+    // stripe; the same as a step taken alone. Returns false when nothing received anything,
+    // so no later step could change anything either, and the rest has switched.
     bool runSharedStep(std::size_t givers) {
         givers_ = givers;
         placeCuts();

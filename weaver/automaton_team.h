@@ -9,8 +9,9 @@
 // gifts in the order of one thread. A thread notes for each cell of its stripe that was
 // reached the place of the gift that reached it, and the cells join the frontier in that
 // order. The touched cells are updated by the thread that owns them. The cuts follow the
-// frontier, so that every stripe holds about as many givers; steps with a short frontier run
-// on one thread.
+// frontier, so that every stripe holds about as many givers. Steps with a short frontier run
+// on one thread, and so do the others while the team finds that sharing them is slower (see
+// sharing_pace.h).
 #pragma once
 
 #include <cstddef>

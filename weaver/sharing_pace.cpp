@@ -4,10 +4,11 @@
 
 namespace weaver {
 
-void SharingPace::record(std::size_t givers, std::uint64_t nanoseconds) {
+void SharingPace::record(std::size_t givers, std::uint64_t nanoseconds, std::int32_t steps) {
     roundGivers_ += givers;
     roundNanoseconds_ += nanoseconds;
-    if (--stepsLeft_ == 0) {
+    stepsLeft_ -= steps;
+    if (stepsLeft_ <= 0) {
         judgeRound();
         stepsLeft_ = kRoundSteps;
         roundGivers_ = 0;

@@ -19,7 +19,8 @@ class SharingPace {
 
     bool sharesNext() const { return sharing_; }
     // The step just taken, the way sharesNext said, had `givers` givers and took `nanoseconds`.
-    void record(std::size_t givers, std::uint64_t nanoseconds);
+    void record(std::size_t givers, std::uint64_t nanoseconds, std::int32_t steps = 1);
+    std::size_t stepsLeftInRound() const { return static_cast<std::size_t>(stepsLeft_); }
 
   private:
     void judgeRound();

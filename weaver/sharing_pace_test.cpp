@@ -17,19 +17,24 @@ struct Stretch {
     std::uint64_t shared;
 };
 
-// Steps each stretch in turn and returns, for each, the share of its last half that was shared.
+// Steps each stretch in turn, as the team does: a shared step at a time, steps alone up to the
+// end of the round. Returns, for each stretch, the share of its last half that was shared.
 std::vector<double> sharedInLastHalves(const std::vector<Stretch>& stretches) {
     constexpr std::size_t kGivers = 10000;
     SharingPace pace;
     std::vector<double> shares;
     for (const Stretch& stretch : stretches) {
         int shared = 0;
-        for (int step = 0; step < stretch.steps; ++step) {
-            const bool shares = pace.sharesNext();
-            if (step >= stretch.steps / 2 && shares) {
-                ++shared;
+        for (int step = 0; step < stretch.steps;) {
+            if (pace.sharesNext()) {
+                shared += step >= stretch.steps / 2 ? 1 : 0;
+                pace.record(kGivers, kGivers * stretch.shared);
+                ++step;
+                continue;
             }
-            pace.record(kGivers, kGivers * (shares ? stretch.shared : stretch.alone));
+            const auto steps = static_cast<std::int32_t>(pace.stepsLeftInRound());
+            pace.record(steps * kGivers, steps * kGivers * stretch.alone, steps);
+            step += steps;
         }
         shares.push_back(static_cast<double>(shared) / (stretch.steps - stretch.steps / 2));
     }
