@@ -125,6 +125,7 @@ class AutomatonSteps {
             }
             local.endStep(local.updateTouched(0, local.touchedCount_));
         }
+        // Back from the copy: every member a step changes.
         touchedList_ = local.touchedList_;
         touchedCount_ = local.touchedCount_;
         remaining_ = local.remaining_;
@@ -133,6 +134,7 @@ class AutomatonSteps {
         givers_ = local.givers_;
         return done;
     }
+
     // One more than the highest order value given so far.
     std::int32_t orderCount() const { return currentOrder_; }
     std::vector<NodeNumber>& frontier() { return frontier_; }

@@ -18,8 +18,10 @@ class SharingPace {
     static constexpr std::int32_t kMostTrustedRounds = 64;
 
     bool sharesNext() const { return sharing_; }
-    // The step just taken, the way sharesNext said, had `givers` givers and took `nanoseconds`.
+    // The `steps` steps just taken, the way sharesNext said, had `givers` givers in all and
+    // took `nanoseconds`.
     void record(std::size_t givers, std::uint64_t nanoseconds, std::int32_t steps = 1);
+    // Steps left in the round: the leader takes that many alone in one run.
     std::size_t stepsLeftInRound() const { return static_cast<std::size_t>(stepsLeft_); }
 
   private:
