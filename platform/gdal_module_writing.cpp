@@ -5,20 +5,62 @@
 #include <gdal.h>
 #include <ogr_srs_api.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "platform/gdal_module_support.h"
 
 namespace platform::gdal_module {
 namespace {
 
-// Tiles keep a GIS's reading of a window cheap; DEFLATE with horizontal differencing packs the
-// long runs of NoData and equal steps small; BigTIFF only when the file may pass 4 GB.
+// The side of a tile, and the size below which no overview is made.
+constexpr int kBlockSide = 256;
+
+// Tiles keep a GIS's reading of a window cheap; bands stored one after the other let it read
+// one band without decoding the others, and let the writer release each band once written;
+// DEFLATE with horizontal differencing packs the long runs of NoData and equal steps small;
+// BigTIFF only when the file may pass 4 GB.
 char** creationOptions() {
     char** options = nullptr;
-    for (const char* option : {"TILED=YES", "BLOCKXSIZE=256", "BLOCKYSIZE=256", "COMPRESS=DEFLATE",
-                               "PREDICTOR=2", "BIGTIFF=IF_SAFER", "NUM_THREADS=ALL_CPUS"}) {
+    for (const char* option :
+         {"TILED=YES", "BLOCKXSIZE=256", "BLOCKYSIZE=256", "INTERLEAVE=BAND", "COMPRESS=DEFLATE",
+          "PREDICTOR=2", "BIGTIFF=IF_SAFER", "NUM_THREADS=ALL_CPUS"}) {
         options = CSLAddString(options, option);
     }
     return options;
+}
+
+// Halving levels 2, 4, 8, ... until the overview fits one tile.
+std::vector<int> overviewLevels(int width, int height) {
+    std::vector<int> levels;
+    for (int level = 2; std::max(width, height) / (level / 2) > kBlockSide; level *= 2) {
+        levels.push_back(level);
+    }
+    return levels;
+}
+
+// The band's statistics as GDAL keeps them. A band of NoData alone gets them too, with no valid
+// pixel and the NoData value for every figure: without them "gdalinfo -stats" and GIS tools
+// would try to compute them and report a failure.
+void writeStatistics(GDALRasterBandH band, const BandStatistics& statistics) {
+    const double noData = GDALGetRasterNoDataValue(band, nullptr);
+    const bool any = statistics.count > 0;
+    const double count = static_cast<double>(statistics.count);
+    const double mean = any ? statistics.sum / count : noData;
+    const double variance = any ? std::max(0.0, statistics.squares / count - mean * mean) : 0.0;
+    const double validPercent =
+        statistics.pixels > 0 ? 100.0 * count / static_cast<double>(statistics.pixels) : 0.0;
+    const std::pair<const char*, double> items[] = {
+        {"STATISTICS_MINIMUM", any ? statistics.minimum : noData},
+        {"STATISTICS_MAXIMUM", any ? statistics.maximum : noData},
+        {"STATISTICS_MEAN", mean},
+        {"STATISTICS_STDDEV", std::sqrt(variance)},
+        {"STATISTICS_VALID_PERCENT", validPercent}};
+    for (const auto& [name, value] : items) {
+        GDALSetMetadataItem(band, name, CPLSPrintf("%.14g", value), nullptr);
+    }
 }
 
 Status describe(GDALDatasetH dataset, const Int32RasterLayout& layout) {
@@ -71,12 +113,17 @@ Status createInt32(const std::string& path, const Int32RasterLayout& layout,
     return {};
 }
 
+// A band whose last row is written is flushed: its blocks go to the file and leave the cache.
 Status writeInt32Rows(GdalDataset* dataset, std::int32_t band, std::int32_t firstRow,
                       std::int32_t rowCount, std::int32_t width, const std::int32_t* values) {
     QuietGdalErrors quiet;
-    const CPLErr written =
-        GDALRasterIO(GDALGetRasterBand(handleOf(dataset), band + 1), GF_Write, 0, firstRow, width,
-                     rowCount, const_cast<std::int32_t*>(values), width, rowCount, GDT_Int32, 0, 0);
+    GDALRasterBandH target = GDALGetRasterBand(handleOf(dataset), band + 1);
+    CPLErr written =
+        GDALRasterIO(target, GF_Write, 0, firstRow, width, rowCount,
+                     const_cast<std::int32_t*>(values), width, rowCount, GDT_Int32, 0, 0);
+    if (written == CE_None && firstRow + rowCount == GDALGetRasterBandYSize(target)) {
+        written = GDALFlushRasterCache(target);
+    }
     if (written != CE_None) {
         return Failure{QuietGdalErrors::reason("its pixels cannot be written")};
     }
@@ -84,11 +131,25 @@ Status writeInt32Rows(GdalDataset* dataset, std::int32_t band, std::int32_t firs
 }
 
 // GDAL writes the last blocks and the directory while it closes, and reports a fault there
-// only through its error handler: the guard's last error is the verdict.
-Status finishWriting(GdalDataset* dataset) {
+// only through its error handler: the guard's last error is the verdict. Overviews take each
+// block's nearest pixel: a mode or an average could make values no pixel has, or cost a pass
+// over every pixel for what is a picture at a distance.
+Status finishWriting(GdalDataset* dataset, const std::vector<BandStatistics>& statistics) {
     QuietGdalErrors quiet;
-    GDALFlushCache(handleOf(dataset));
-    GDALClose(handleOf(dataset));
+    GDALDatasetH written = handleOf(dataset);
+    for (std::size_t band = 0; band < statistics.size(); ++band) {
+        writeStatistics(GDALGetRasterBand(written, static_cast<int>(band) + 1), statistics[band]);
+    }
+    std::vector<int> levels =
+        overviewLevels(GDALGetRasterXSize(written), GDALGetRasterYSize(written));
+    if (!levels.empty() &&
+        GDALBuildOverviews(written, "NEAREST", static_cast<int>(levels.size()), levels.data(), 0,
+                           nullptr, nullptr, nullptr) != CE_None) {
+        GDALClose(written);
+        return Failure{QuietGdalErrors::reason("its overviews cannot be written")};
+    }
+    GDALFlushCache(written);
+    GDALClose(written);
     if (CPLGetLastErrorType() == CE_Failure || CPLGetLastErrorType() == CE_Fatal) {
         return Failure{QuietGdalErrors::reason("it cannot be written")};
     }

@@ -20,6 +20,10 @@ namespace reel {
 // The NoData value of every band: no order value is negative.
 inline constexpr std::int32_t kNoOrderValue = -1;
 
+// The metadata item an order raster carries, by which a later run knows it may replace the file.
+inline constexpr const char* kOrderRasterMarkName = "MAPLOOM_CONTENT";
+inline constexpr const char* kOrderRasterMarkValue = "order values written by reel";
+
 // Writes the raster to `output` through a temporary file that takes its name only when
 // complete. An existing `output` is replaced only when reel wrote it as such a raster before;
 // any other file there is refused and kept.
