@@ -3,6 +3,7 @@
 #include <cpl_error.h>
 #include <cpl_string.h>
 #include <gdal.h>
+#include <malloc.h>
 #include <ogr_srs_api.h>
 
 #include <algorithm>
@@ -87,6 +88,41 @@ Status describe(GDALDatasetH dataset, const Int32RasterLayout& layout) {
     return {};
 }
 
+// The band's overviews from its pixels as written: each overview pixel is the nearest of the
+// band's pixels, so an order value stays an order value (a mode or an average could make
+// values that no pixel has); then the band and its overviews leave the cache.
+CPLErr completeBand(GDALRasterBandH band) {
+    std::vector<GDALRasterBandH> overviews;
+    for (int i = 0; i < GDALGetOverviewCount(band); ++i) {
+        overviews.push_back(GDALGetOverview(band, i));
+    }
+    CPLErr done = GDALFlushRasterCache(band);
+    if (done == CE_None && !overviews.empty()) {
+        done = GDALRegenerateOverviews(band, static_cast<int>(overviews.size()), overviews.data(),
+                                       "NEAREST", nullptr, nullptr);
+    }
+    for (GDALRasterBandH overview : overviews) {
+        done = done == CE_None ? GDALFlushRasterCache(overview) : done;
+    }
+    done = done == CE_None ? GDALFlushRasterCache(band) : done;
+    // The freed blocks are of a size the allocator keeps for reuse rather than giving back, and
+    // what it keeps would grow with the bands: it gives them back now.
+    malloc_trim(0);
+    return done;
+}
+
+// The overview levels, made empty before any band is written; each band fills its own.
+Status addOverviews(GDALDatasetH dataset) {
+    std::vector<int> levels =
+        overviewLevels(GDALGetRasterXSize(dataset), GDALGetRasterYSize(dataset));
+    if (!levels.empty() &&
+        GDALBuildOverviews(dataset, "NONE", static_cast<int>(levels.size()), levels.data(), 0,
+                           nullptr, nullptr, nullptr) != CE_None) {
+        return Failure{QuietGdalErrors::reason("its overviews cannot be made")};
+    }
+    return {};
+}
+
 }  // namespace
 
 Status createInt32(const std::string& path, const Int32RasterLayout& layout,
@@ -105,7 +141,11 @@ Status createInt32(const std::string& path, const Int32RasterLayout& layout,
     if (dataset == nullptr) {
         return Failure{QuietGdalErrors::reason("GDAL cannot create it")};
     }
-    if (Status described = describe(dataset, layout); !described) {
+    Status described = describe(dataset, layout);
+    if (described) {
+        described = addOverviews(dataset);
+    }
+    if (!described) {
         GDALClose(dataset);
         return described;
     }
@@ -113,7 +153,9 @@ Status createInt32(const std::string& path, const Int32RasterLayout& layout,
     return {};
 }
 
-// A band whose last row is written is flushed: its blocks go to the file and leave the cache.
+// A band whose last row is written is complete: it goes to the file with its overviews, which
+// are made from it now, and all of it leaves the cache, so that the cache never holds more than
+// the band being written.
 Status writeInt32Rows(GdalDataset* dataset, std::int32_t band, std::int32_t firstRow,
                       std::int32_t rowCount, std::int32_t width, const std::int32_t* values) {
     QuietGdalErrors quiet;
@@ -122,7 +164,7 @@ Status writeInt32Rows(GdalDataset* dataset, std::int32_t band, std::int32_t firs
         GDALRasterIO(target, GF_Write, 0, firstRow, width, rowCount,
                      const_cast<std::int32_t*>(values), width, rowCount, GDT_Int32, 0, 0);
     if (written == CE_None && firstRow + rowCount == GDALGetRasterBandYSize(target)) {
-        written = GDALFlushRasterCache(target);
+        written = completeBand(target);
     }
     if (written != CE_None) {
         return Failure{QuietGdalErrors::reason("its pixels cannot be written")};
@@ -131,22 +173,12 @@ Status writeInt32Rows(GdalDataset* dataset, std::int32_t band, std::int32_t firs
 }
 
 // GDAL writes the last blocks and the directory while it closes, and reports a fault there
-// only through its error handler: the guard's last error is the verdict. Overviews take each
-// block's nearest pixel: a mode or an average could make values no pixel has, or cost a pass
-// over every pixel for what is a picture at a distance.
+// only through its error handler: the guard's last error is the verdict.
 Status finishWriting(GdalDataset* dataset, const std::vector<BandStatistics>& statistics) {
     QuietGdalErrors quiet;
     GDALDatasetH written = handleOf(dataset);
     for (std::size_t band = 0; band < statistics.size(); ++band) {
         writeStatistics(GDALGetRasterBand(written, static_cast<int>(band) + 1), statistics[band]);
-    }
-    std::vector<int> levels =
-        overviewLevels(GDALGetRasterXSize(written), GDALGetRasterYSize(written));
-    if (!levels.empty() &&
-        GDALBuildOverviews(written, "NEAREST", static_cast<int>(levels.size()), levels.data(), 0,
-                           nullptr, nullptr, nullptr) != CE_None) {
-        GDALClose(written);
-        return Failure{QuietGdalErrors::reason("its overviews cannot be written")};
     }
     GDALFlushCache(written);
     GDALClose(written);
