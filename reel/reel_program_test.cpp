@@ -581,6 +581,23 @@ TEST(ReelProgram, ReplacesOnlyTheOutputsItWrote) {
     }
 }
 
+// A user's file named like a frame, put into a folder of frames reel wrote, is not one of the
+// frames reel listed there: the folder is refused and the file kept.
+TEST(ReelProgram, KeepsAUserFileNamedLikeAFrame) {
+    TemporaryDirectory folder;
+    writeSeries(folder);
+    ASSERT_EQ(runReel(folder, withTiming("frames/")).exitStatus, 0);
+    testing_support::writeBytes(folder.file("frames/frame00200.png"), {'m', 'i', 'n', 'e'});
+    const auto before = contents(folder.path());
+    const auto run = runReel(folder, withTiming("frames/"));
+    EXPECT_EQ(run.exitStatus, 1) << run.output;
+    EXPECT_NE(run.output.find("The folder \"frames\" holds other files than the frames reel "
+                              "wrote there before: nothing was written."),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(contents(folder.path()), before);
+}
+
 TEST(ReelProgram, NamesTheFolderItWasGiven) {
     TemporaryDirectory root;
     writeUserFiles(root);
