@@ -58,12 +58,13 @@ class Int32RasterWriter {
     ~Int32RasterWriter();
 
     // Writes rows [firstRow, firstRow + rowCount) of band `band` (counted from 0, row 0 at the
-    // top), width values a row. Each row is written once.
+    // top), width values a row. Each row is written once and a band's last row last: writing it
+    // completes the band, whose overviews are then made (each overview pixel one of the band's
+    // pixels, so that order values stay order values) and whose blocks leave memory.
     Status writeRows(std::int32_t band, std::int32_t firstRow, std::int32_t rowCount,
                      std::span<const std::int32_t> values);
-    // Writes the bands' statistics and overviews (each overview pixel one of the band's
-    // pixels, so that order values stay order values), writes what GDAL still holds and closes
-    // the file; fails, with the reason, when a write failed (a full disk, the file-size limit).
+    // Writes the bands' statistics, writes what GDAL still holds and closes the file; fails,
+    // with the reason, when a write failed (a full disk, the file-size limit).
     Status finish();
 
   private:

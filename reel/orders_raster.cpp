@@ -66,6 +66,29 @@ Status fillBand(series::SeriesData& series, std::int32_t pair, std::vector<std::
     return {};
 }
 
+// Writes the bands pair by pair, each released before the next is filled. A fault of the data
+// is its own report; a fault of the writing names the raster.
+Status writeBands(series::SeriesData& series, platform::Int32RasterWriter& writer,
+                  const std::string& output) {
+    std::vector<std::int32_t> band(static_cast<std::size_t>(series.width()) *
+                                   static_cast<std::size_t>(series.height()));
+    for (std::int32_t pair = 0; pair + 1 < series.mapCount(); ++pair) {
+        if (platform::interruptionRequested()) {
+            return Failure{"Interrupted: nothing was written."};
+        }
+        if (Status filled = fillBand(series, pair, band); !filled) {
+            return filled;
+        }
+        if (Status written = writer.writeRows(pair, 0, series.height(), band); !written) {
+            return Failure{writeFailure(FilmFormat::kOrderRaster, output, written.reason())};
+        }
+    }
+    if (Status finished = writer.finish(); !finished) {
+        return Failure{writeFailure(FilmFormat::kOrderRaster, output, finished.reason())};
+    }
+    return {};
+}
+
 // A sidecar GDAL reads beside a raster: statistics or overviews of an earlier raster there
 // would be shown for the new one.
 constexpr const char* kSidecarEndings[] = {".aux.xml", ".ovr"};
@@ -107,21 +130,8 @@ Status writeOrderRaster(series::SeriesData& series, const std::string& output) {
     if (!writer) {
         return Failure{writeFailure(FilmFormat::kOrderRaster, output, writer.reason())};
     }
-    std::vector<std::int32_t> band(static_cast<std::size_t>(series.width()) *
-                                   static_cast<std::size_t>(series.height()));
-    for (std::int32_t pair = 0; pair + 1 < series.mapCount(); ++pair) {
-        if (platform::interruptionRequested()) {
-            return Failure{"Interrupted: nothing was written."};
-        }
-        if (Status filled = fillBand(series, pair, band); !filled) {
-            return filled;
-        }
-        if (Status written = writer->writeRows(pair, 0, series.height(), band); !written) {
-            return Failure{writeFailure(FilmFormat::kOrderRaster, output, written.reason())};
-        }
-    }
-    if (Status finished = writer->finish(); !finished) {
-        return Failure{writeFailure(FilmFormat::kOrderRaster, output, finished.reason())};
+    if (Status written = writeBands(series, *writer, output); !written) {
+        return written;
     }
     const auto bytes = staged->commit();
     if (!bytes) {
