@@ -142,6 +142,9 @@ platform::Result<std::uint64_t> FilmRun::run() {
     if (Status spared = checkOutputSparesTheSeries(series_.series(), options_); !spared) {
         return Failure{spared.reason()};
     }
+    if (Status ours = checkOursToReplace(options_.format, options_.output); !ours) {
+        return Failure{ours.reason()};
+    }
     printNotices();
     printLine(std::string("Making ") + formatName(options_.format) + " \"" + options_.output +
               "\": " + std::to_string(size_.width) + " x " + std::to_string(size_.height) +
@@ -171,9 +174,6 @@ platform::Result<std::uint64_t> FilmRun::run() {
 }
 
 Status FilmRun::openOutput() {
-    if (Status ours = checkOursToReplace(options_.format, options_.output); !ours) {
-        return ours;
-    }
     const bool folder = options_.format == FilmFormat::kPngFrames;
     auto output = platform::StagedOutput::begin(
         options_.output,
