@@ -310,6 +310,6 @@ constexpr GdalModule kModule = {openRaster,
 }  // namespace platform
 
 extern "C" __attribute__((visibility("default"))) const platform::GdalModule*
-maploom_gdal_module_v5() {
+maploom_gdal_module_v6() {
     return &platform::kModule;
 }

@@ -60,14 +60,15 @@ struct GdalModule {
     // bounds.
     Status (*writeInt32Rows)(GdalDataset* dataset, std::int32_t band, std::int32_t firstRow,
                              std::int32_t rowCount, std::int32_t width, const std::int32_t* values);
-    // Flushes and closes a raster created for writing; the dataset is closed even when it fails.
-    Status (*finishWriting)(GdalDataset* dataset);
+    // Writes the statistics of every band (one per band), builds the overviews, flushes and
+    // closes a raster created for writing; the dataset is closed even when it fails.
+    Status (*finishWriting)(GdalDataset* dataset, const std::vector<BandStatistics>& statistics);
     // The metadata item `name` of the raster at `path`; empty when there is none.
     std::string (*metadataItem)(const std::string& path, const std::string& name);
 };
 
-// The name of the function the module exports: `const GdalModule* maploom_gdal_module_v5()`.
-inline constexpr const char* kGdalModuleEntry = "maploom_gdal_module_v5";
+// The name of the function the module exports: `const GdalModule* maploom_gdal_module_v6()`.
+inline constexpr const char* kGdalModuleEntry = "maploom_gdal_module_v6";
 // The module's file name.
 inline constexpr const char* kGdalModuleFile = "libmaploom_gdal.so";
 

@@ -46,7 +46,7 @@ inline GDALDatasetH handleOf(GdalDataset* dataset) {
 Status createInt32(const std::string& path, const Int32RasterLayout& layout, GdalDataset*& dataset);
 Status writeInt32Rows(GdalDataset* dataset, std::int32_t band, std::int32_t firstRow,
                       std::int32_t rowCount, std::int32_t width, const std::int32_t* values);
-Status finishWriting(GdalDataset* dataset);
+Status finishWriting(GdalDataset* dataset, const std::vector<BandStatistics>& statistics);
 std::string metadataItem(const std::string& path, const std::string& name);
 
 }  // namespace platform::gdal_module

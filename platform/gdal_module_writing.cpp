@@ -3,22 +3,65 @@
 #include <cpl_error.h>
 #include <cpl_string.h>
 #include <gdal.h>
+#include <malloc.h>
 #include <ogr_srs_api.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/gdal_module_support.h"
 
 namespace platform::gdal_module {
 namespace {
 
-// Tiles keep a GIS's reading of a window cheap; DEFLATE with horizontal differencing packs the
-// long runs of NoData and equal steps small; BigTIFF only when the file may pass 4 GB.
+// The side of a tile, and the size below which no overview is made.
+constexpr int kBlockSide = 256;
+
+// Tiles keep a GIS's reading of a window cheap; bands stored one after the other let it read
+// one band without decoding the others, and let the writer release each band once written;
+// DEFLATE with horizontal differencing packs the long runs of NoData and equal steps small;
+// BigTIFF only when the file may pass 4 GB.
 char** creationOptions() {
     char** options = nullptr;
-    for (const char* option : {"TILED=YES", "BLOCKXSIZE=256", "BLOCKYSIZE=256", "COMPRESS=DEFLATE",
-                               "PREDICTOR=2", "BIGTIFF=IF_SAFER", "NUM_THREADS=ALL_CPUS"}) {
+    for (const char* option :
+         {"TILED=YES", "BLOCKXSIZE=256", "BLOCKYSIZE=256", "INTERLEAVE=BAND", "COMPRESS=DEFLATE",
+          "PREDICTOR=2", "BIGTIFF=IF_SAFER", "NUM_THREADS=ALL_CPUS"}) {
         options = CSLAddString(options, option);
     }
     return options;
+}
+
+// Halving levels 2, 4, 8, ... until the overview fits one tile.
+std::vector<int> overviewLevels(int width, int height) {
+    std::vector<int> levels;
+    for (int level = 2; std::max(width, height) / (level / 2) > kBlockSide; level *= 2) {
+        levels.push_back(level);
+    }
+    return levels;
+}
+
+// The band's statistics as GDAL keeps them. A band of NoData alone gets them too, with no valid
+// pixel and the NoData value for every figure: without them "gdalinfo -stats" and GIS tools
+// would try to compute them and report a failure.
+void writeStatistics(GDALRasterBandH band, const BandStatistics& statistics) {
+    const double noData = GDALGetRasterNoDataValue(band, nullptr);
+    const bool any = statistics.count > 0;
+    const double count = static_cast<double>(statistics.count);
+    const double mean = any ? statistics.sum / count : noData;
+    const double variance = any ? std::max(0.0, statistics.squares / count - mean * mean) : 0.0;
+    const double validPercent =
+        statistics.pixels > 0 ? 100.0 * count / static_cast<double>(statistics.pixels) : 0.0;
+    const std::pair<const char*, double> items[] = {
+        {"STATISTICS_MINIMUM", any ? statistics.minimum : noData},
+        {"STATISTICS_MAXIMUM", any ? statistics.maximum : noData},
+        {"STATISTICS_MEAN", mean},
+        {"STATISTICS_STDDEV", std::sqrt(variance)},
+        {"STATISTICS_VALID_PERCENT", validPercent}};
+    for (const auto& [name, value] : items) {
+        GDALSetMetadataItem(band, name, CPLSPrintf("%.14g", value), nullptr);
+    }
 }
 
 Status describe(GDALDatasetH dataset, const Int32RasterLayout& layout) {
@@ -45,6 +88,41 @@ Status describe(GDALDatasetH dataset, const Int32RasterLayout& layout) {
     return {};
 }
 
+// The band's overviews from its pixels as written: each overview pixel is the nearest of the
+// band's pixels, so an order value stays an order value (a mode or an average could make
+// values that no pixel has); then the band and its overviews leave the cache.
+CPLErr completeBand(GDALRasterBandH band) {
+    std::vector<GDALRasterBandH> overviews;
+    for (int i = 0; i < GDALGetOverviewCount(band); ++i) {
+        overviews.push_back(GDALGetOverview(band, i));
+    }
+    CPLErr done = GDALFlushRasterCache(band);
+    if (done == CE_None && !overviews.empty()) {
+        done = GDALRegenerateOverviews(band, static_cast<int>(overviews.size()), overviews.data(),
+                                       "NEAREST", nullptr, nullptr);
+    }
+    for (GDALRasterBandH overview : overviews) {
+        done = done == CE_None ? GDALFlushRasterCache(overview) : done;
+    }
+    done = done == CE_None ? GDALFlushRasterCache(band) : done;
+    // The freed blocks are of a size the allocator keeps for reuse rather than giving back, and
+    // what it keeps would grow with the bands: it gives them back now.
+    malloc_trim(0);
+    return done;
+}
+
+// The overview levels, made empty before any band is written; each band fills its own.
+Status addOverviews(GDALDatasetH dataset) {
+    std::vector<int> levels =
+        overviewLevels(GDALGetRasterXSize(dataset), GDALGetRasterYSize(dataset));
+    if (!levels.empty() &&
+        GDALBuildOverviews(dataset, "NONE", static_cast<int>(levels.size()), levels.data(), 0,
+                           nullptr, nullptr, nullptr) != CE_None) {
+        return Failure{QuietGdalErrors::reason("its overviews cannot be made")};
+    }
+    return {};
+}
+
 }  // namespace
 
 Status createInt32(const std::string& path, const Int32RasterLayout& layout,
@@ -63,7 +141,11 @@ Status createInt32(const std::string& path, const Int32RasterLayout& layout,
     if (dataset == nullptr) {
         return Failure{QuietGdalErrors::reason("GDAL cannot create it")};
     }
-    if (Status described = describe(dataset, layout); !described) {
+    Status described = describe(dataset, layout);
+    if (described) {
+        described = addOverviews(dataset);
+    }
+    if (!described) {
         GDALClose(dataset);
         return described;
     }
@@ -71,12 +153,19 @@ Status createInt32(const std::string& path, const Int32RasterLayout& layout,
     return {};
 }
 
+// A band whose last row is written is complete: it goes to the file with its overviews, which
+// are made from it now, and all of it leaves the cache, so that the cache never holds more than
+// the band being written.
 Status writeInt32Rows(GdalDataset* dataset, std::int32_t band, std::int32_t firstRow,
                       std::int32_t rowCount, std::int32_t width, const std::int32_t* values) {
     QuietGdalErrors quiet;
-    const CPLErr written =
-        GDALRasterIO(GDALGetRasterBand(handleOf(dataset), band + 1), GF_Write, 0, firstRow, width,
-                     rowCount, const_cast<std::int32_t*>(values), width, rowCount, GDT_Int32, 0, 0);
+    GDALRasterBandH target = GDALGetRasterBand(handleOf(dataset), band + 1);
+    CPLErr written =
+        GDALRasterIO(target, GF_Write, 0, firstRow, width, rowCount,
+                     const_cast<std::int32_t*>(values), width, rowCount, GDT_Int32, 0, 0);
+    if (written == CE_None && firstRow + rowCount == GDALGetRasterBandYSize(target)) {
+        written = completeBand(target);
+    }
     if (written != CE_None) {
         return Failure{QuietGdalErrors::reason("its pixels cannot be written")};
     }
@@ -85,10 +174,14 @@ Status writeInt32Rows(GdalDataset* dataset, std::int32_t band, std::int32_t firs
 
 // GDAL writes the last blocks and the directory while it closes, and reports a fault there
 // only through its error handler: the guard's last error is the verdict.
-Status finishWriting(GdalDataset* dataset) {
+Status finishWriting(GdalDataset* dataset, const std::vector<BandStatistics>& statistics) {
     QuietGdalErrors quiet;
-    GDALFlushCache(handleOf(dataset));
-    GDALClose(handleOf(dataset));
+    GDALDatasetH written = handleOf(dataset);
+    for (std::size_t band = 0; band < statistics.size(); ++band) {
+        writeStatistics(GDALGetRasterBand(written, static_cast<int>(band) + 1), statistics[band]);
+    }
+    GDALFlushCache(written);
+    GDALClose(written);
     if (CPLGetLastErrorType() == CE_Failure || CPLGetLastErrorType() == CE_Fatal) {
         return Failure{QuietGdalErrors::reason("it cannot be written")};
     }

@@ -1,5 +1,7 @@
 #include "platform/gdal_writing.h"
 
+#include <algorithm>
+
 #include "platform/gdal_module.h"
 
 namespace platform {
@@ -18,9 +20,14 @@ struct Int32RasterWriter::Handle {
     Handle& operator=(const Handle&) = delete;
 };
 
-Int32RasterWriter::Int32RasterWriter(std::unique_ptr<Handle> handle, std::int32_t width,
-                                     std::int32_t height, std::int32_t bands)
-    : handle_(std::move(handle)), width_(width), height_(height), bandCount_(bands) {}
+Int32RasterWriter::Int32RasterWriter(std::unique_ptr<Handle> handle,
+                                     const Int32RasterLayout& layout)
+    : handle_(std::move(handle)),
+      width_(layout.width),
+      height_(layout.height),
+      bandCount_(static_cast<std::int32_t>(layout.bandDescriptions.size())),
+      noData_(layout.noData),
+      statistics_(layout.bandDescriptions.size()) {}
 Int32RasterWriter::Int32RasterWriter(Int32RasterWriter&&) noexcept = default;
 Int32RasterWriter& Int32RasterWriter::operator=(Int32RasterWriter&&) noexcept = default;
 Int32RasterWriter::~Int32RasterWriter() = default;
@@ -38,9 +45,7 @@ Result<Int32RasterWriter> Int32RasterWriter::create(const std::string& path,
     if (Status created = (*module)->createInt32(path, layout, dataset); !created) {
         return Failure{created.reason()};
     }
-    return Int32RasterWriter(std::make_unique<Handle>(*module, dataset), layout.width,
-                             layout.height,
-                             static_cast<std::int32_t>(layout.bandDescriptions.size()));
+    return Int32RasterWriter(std::make_unique<Handle>(*module, dataset), layout);
 }
 
 Status Int32RasterWriter::writeRows(std::int32_t band, std::int32_t firstRow, std::int32_t rowCount,
@@ -49,6 +54,20 @@ Status Int32RasterWriter::writeRows(std::int32_t band, std::int32_t firstRow, st
         rowCount < 0 || firstRow > height_ - rowCount ||
         values.size() < static_cast<std::size_t>(width_) * static_cast<std::size_t>(rowCount)) {
         return Failure{"the rows to write lie outside the raster"};
+    }
+    BandStatistics& statistics = statistics_[static_cast<std::size_t>(band)];
+    const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(rowCount);
+    statistics.pixels += static_cast<std::int64_t>(count);
+    for (const std::int32_t value : values.first(count)) {
+        if (value == noData_) {
+            continue;
+        }
+        const double number = value;
+        statistics.minimum = statistics.count == 0 ? number : std::min(statistics.minimum, number);
+        statistics.maximum = statistics.count == 0 ? number : std::max(statistics.maximum, number);
+        statistics.sum += number;
+        statistics.squares += number * number;
+        ++statistics.count;
     }
     return handle_->module->writeInt32Rows(handle_->dataset, band, firstRow, rowCount, width_,
                                            values.data());
@@ -60,7 +79,7 @@ Status Int32RasterWriter::finish() {
     }
     GdalDataset* dataset = handle_->dataset;
     handle_->dataset = nullptr;
-    return handle_->module->finishWriting(dataset);
+    return handle_->module->finishWriting(dataset, statistics_);
 }
 
 std::string rasterMetadataItem(const std::string& path, const std::string& name) {

@@ -49,6 +49,13 @@ bool putEndlessLoop(GifFileType* gif) {
            EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
+// A comment extension of one block.
+bool putComment(GifFileType* gif, const std::string& comment) {
+    return EGifPutExtensionLeader(gif, COMMENT_EXT_FUNC_CODE) == GIF_OK &&
+           EGifPutExtensionBlock(gif, static_cast<int>(comment.size()), comment.data()) == GIF_OK &&
+           EGifPutExtensionTrailer(gif) == GIF_OK;
+}
+
 }  // namespace
 
 GifFile::GifFile(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
@@ -57,7 +64,11 @@ GifFile::~GifFile() = default;
 Result<std::unique_ptr<GifFile>> GifFile::create(const std::string& path, std::int32_t width,
                                                  std::int32_t height,
                                                  std::span<const Colour> palette,
-                                                 std::int32_t transparentIndex) {
+                                                 std::int32_t transparentIndex,
+                                                 const std::string& comment) {
+    if (comment.size() > 255) {
+        return Failure{"a GIF comment of more than 255 bytes"};
+    }
     auto handle = std::make_unique<Handle>();
     handle->path = path;
     handle->transparentIndex = transparentIndex;
@@ -83,7 +94,8 @@ Result<std::unique_ptr<GifFile>> GifFile::create(const std::string& path, std::i
     }
     EGifSetGifVersion(handle->gif, true);
     const bool written = EGifPutScreenDesc(handle->gif, width, height, 8, 0, colourMap) == GIF_OK &&
-                         putEndlessLoop(handle->gif);
+                         putEndlessLoop(handle->gif) &&
+                         (comment.empty() || putComment(handle->gif, comment));
     GifFreeMapObject(colourMap);
     if (!written) {
         return gifFailure(path, handle->gif->Error);
@@ -94,6 +106,10 @@ Result<std::unique_ptr<GifFile>> GifFile::create(const std::string& path, std::i
 Status GifFile::addFrame(Rect area, std::span<const std::uint8_t> indices,
                          std::int32_t delayCentiseconds) {
     GifFileType* gif = handle_->gif;
+    if (delayCentiseconds < 0 || delayCentiseconds > kLongestDelay) {
+        return Failure{"a GIF frame cannot last " + std::to_string(delayCentiseconds) +
+                       " hundredths of a second"};
+    }
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
@@ -126,6 +142,35 @@ Status GifFile::finish() {
         return gifFailure(handle_->path, error);
     }
     return {};
+}
+
+std::string gifComment(const std::string& path) {
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (gif == nullptr) {
+        return "";
+    }
+    std::string comment;
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    while (comment.empty() && DGifGetRecordType(gif, &record) == GIF_OK &&
+           record == EXTENSION_RECORD_TYPE) {
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif, &code, &block) != GIF_OK) {
+            break;
+        }
+        // Each block starts with its length; the comment's blocks are its text.
+        while (block != nullptr) {
+            if (code == COMMENT_EXT_FUNC_CODE) {
+                comment.append(reinterpret_cast<const char*>(block + 1), block[0]);
+            }
+            if (DGifGetExtensionNext(gif, &block) != GIF_OK) {
+                block = nullptr;
+            }
+        }
+    }
+    DGifCloseFile(gif, &error);
+    return comment;
 }
 
 }  // namespace platform

@@ -16,6 +16,8 @@ using testing_support::readBytes;
 using testing_support::TemporaryDirectory;
 using testing_support::writeBytes;
 
+std::map<std::string, std::vector<std::uint8_t>> contents(const std::string& root);
+
 bool isFrameName(std::string_view name) {
     return name.starts_with("frame") && name.ends_with(".png");
 }
@@ -66,6 +68,65 @@ TEST(StagedOutput, AFolderReplacesOnlyTheFramesItWroteThereBefore) {
     EXPECT_FALSE(fs::exists(frames + "/frame9.png"));
     EXPECT_TRUE(fs::exists(frames + "/" + std::string(kFolderMarker)));
     EXPECT_FALSE(fs::exists(frames + ".tmp"));
+}
+
+// Two runs writing the same output at once: the second is refused while the first writes, and
+// the first puts its own file in place and says its own size.
+TEST(StagedOutput, ASecondWriterOfTheSameOutputIsRefusedWhileTheFirstWrites) {
+    TemporaryDirectory folder;
+    for (auto kind : {StagedOutput::Kind::kFile, StagedOutput::Kind::kFolder}) {
+        const bool file = kind == StagedOutput::Kind::kFile;
+        const std::string path = folder.file(file ? "film.gif" : "frames");
+        auto first = StagedOutput::begin(path, kind, isFrameName);
+        ASSERT_TRUE(first.ok()) << first.reason();
+        const std::string written = file ? first->workPath() : first->workPath() + "frame1.png";
+        writeBytes(written, {'f', 'i', 'r', 's', 't'});
+        auto second = StagedOutput::begin(path, kind, isFrameName);
+        ASSERT_FALSE(second.ok()) << path;
+        EXPECT_NE(second.reason().find("another program is writing"), std::string::npos)
+            << second.reason();
+        EXPECT_EQ(readBytes(written), (std::vector<std::uint8_t>{'f', 'i', 'r', 's', 't'}));
+        auto bytes = first->commit();
+        ASSERT_TRUE(bytes.ok()) << bytes.reason();
+        EXPECT_EQ(*bytes, file ? 5u : 0u);
+        EXPECT_EQ(readBytes(file ? path : path + "/frame1.png"),
+                  (std::vector<std::uint8_t>{'f', 'i', 'r', 's', 't'}));
+        // Once the first has finished, the output may be written again.
+        EXPECT_TRUE(StagedOutput::begin(path, kind, isFrameName).ok());
+    }
+}
+
+// A frame folder's marker lists the frames written there: a user's file of a frame's name that
+// came later is no frame of ours, and a marker that lists no frames (an earlier version's)
+// makes none of the files ours.
+TEST(StagedOutput, OnlyTheFramesTheMarkerListsAreOurs) {
+    TemporaryDirectory folder;
+    const std::string frames = folder.file("frames");
+    {
+        auto output = StagedOutput::begin(frames, StagedOutput::Kind::kFolder, isFrameName);
+        ASSERT_TRUE(output.ok()) << output.reason();
+        writeBytes(output->workPath() + "frame00001.png", {'r'});
+        ASSERT_TRUE(output->commit().ok());
+    }
+    const auto marker = readBytes(frames + "/" + std::string(kFolderMarker));
+    EXPECT_EQ(std::string(marker.begin(), marker.end()),
+              "frames written by maploom's reel\nframe00001.png\n");
+    writeBytes(frames + "/frame00200.png", {'u', 's', 'e', 'r'});
+    const auto withUserFrame = contents(folder.path());
+    auto refused = StagedOutput::begin(frames, StagedOutput::Kind::kFolder, isFrameName);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.reason().find("holds other files than the frames reel wrote there before"),
+              std::string::npos)
+        << refused.reason();
+    EXPECT_EQ(contents(folder.path()), withUserFrame);
+
+    fs::remove(frames + "/frame00200.png");
+    const std::string heading = "frames written by maploom's reel\n";
+    writeBytes(frames + "/" + std::string(kFolderMarker),
+               std::vector<std::uint8_t>(heading.begin(), heading.end()));
+    const auto earlierVersion = contents(folder.path());
+    EXPECT_FALSE(StagedOutput::begin(frames, StagedOutput::Kind::kFolder, isFrameName).ok());
+    EXPECT_EQ(contents(folder.path()), earlierVersion);
 }
 
 TEST(StagedOutput, AStaleTemporaryFolderOfAKilledRunGoes) {

@@ -14,6 +14,7 @@ namespace platform {
 
 struct VideoFile::Codec {
     std::string path;
+    std::string comment;
     AVFormatContext* format = nullptr;
     AVCodecContext* encoder = nullptr;
     AVStream* stream = nullptr;
@@ -97,6 +98,9 @@ Status openContainer(VideoFile::Codec& codec) {
     }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "+faststart", 0);
+    if (!codec.comment.empty()) {
+        av_dict_set(&codec.format->metadata, "comment", codec.comment.c_str(), 0);
+    }
     error = avformat_write_header(codec.format, &options);
     av_dict_free(&options);
     if (error < 0) {
@@ -116,6 +120,7 @@ Result<std::unique_ptr<VideoFile>> VideoFile::create(const std::string& path,
     av_log_set_level(AV_LOG_ERROR);  // the encoder's statistics are not for the person waiting
     auto codec = std::make_unique<Codec>();
     codec->path = path;
+    codec->comment = settings.comment;
     if (avformat_alloc_output_context2(&codec->format, nullptr, "mp4", path.c_str()) < 0) {
         return videoFailure(path, "this FFmpeg cannot write MP4");
     }
@@ -192,6 +197,24 @@ Status VideoFile::finish() {
         return videoFailure(codec.path, errorText(error));
     }
     return {};
+}
+
+// Read as an MP4 from the local file only: a file of another kind named like a film (a
+// playlist, say) must not make FFmpeg reach other files or hosts.
+std::string videoComment(const std::string& path) {
+    AVFormatContext* format = nullptr;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&format, ("file:" + path).c_str(),
+                                           av_find_input_format("mp4"), &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        return "";
+    }
+    const AVDictionaryEntry* entry = av_dict_get(format->metadata, "comment", nullptr, 0);
+    std::string comment = entry != nullptr ? entry->value : "";
+    avformat_close_input(&format);
+    return comment;
 }
 
 }  // namespace platform

@@ -19,6 +19,8 @@ struct VideoSettings {
     std::int32_t framesPerSecond = 15;
     // The encoder's constant rate factor: 0 is lossless, 23 its default, 51 the smallest.
     std::int32_t quality = 23;
+    // The film's comment (its "comment" metadata), when not empty.
+    std::string comment;
 };
 
 class VideoFile {
@@ -46,5 +48,8 @@ class VideoFile {
 
     std::unique_ptr<Codec> codec_;
 };
+
+// The "comment" metadata of the film `path`; empty when it has none or is no film FFmpeg reads.
+std::string videoComment(const std::string& path);
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include "reel/frame_composer.h"
 #include "reel/gif_film.h"
 #include "reel/orders_raster.h"
+#include "reel/output_marks.h"
 #include "reel/story_page.h"
 #include "series/growth_decor.h"
 #include "series/legend_panel.h"
@@ -112,7 +113,8 @@ class FilmRun {
           composer_(series.shrinksMaps() ? size_ : mapSize_, size_, std::move(decor)),
           progress_(plan_.frameCount(), platform::consoleIsTerminal()) {}
 
-    Status run();
+    // The bytes of the film put in place (0 for a folder of frames).
+    platform::Result<std::uint64_t> run();
 
   private:
     void printNotices() const;
@@ -136,9 +138,12 @@ class FilmRun {
     std::int32_t framesOut_ = 0;
 };
 
-Status FilmRun::run() {
+platform::Result<std::uint64_t> FilmRun::run() {
     if (Status spared = checkOutputSparesTheSeries(series_.series(), options_); !spared) {
-        return spared;
+        return Failure{spared.reason()};
+    }
+    if (Status ours = checkOursToReplace(options_.format, options_.output); !ours) {
+        return Failure{ours.reason()};
     }
     printNotices();
     printLine(std::string("Making ") + formatName(options_.format) + " \"" + options_.output +
@@ -146,22 +151,26 @@ Status FilmRun::run() {
               " pixels, " + std::to_string(plan_.frameCount()) + " frames at " +
               std::to_string(options_.framesPerSecond) + " frames per second...");
     if (Status opened = openOutput(); !opened) {
-        return opened;
+        return Failure{opened.reason()};
     }
     for (std::int32_t pair = 0; pair + 1 < series_.mapCount(); ++pair) {
         if (Status filmed = filmPair(pair); !filmed) {
-            return filmed;
+            return Failure{filmed.reason()};
         }
     }
     if (Status held = filmLastHold(); !held) {
-        return held;
+        return Failure{held.reason()};
     }
     progress_.finish();
     if (Status finished = sink_->finish(); !finished) {
-        return finished;
+        return Failure{writeFailure(options_.format, options_.output, finished.reason())};
     }
     sink_.reset();
-    return output_->commit();
+    auto bytes = output_->commit();
+    if (!bytes) {
+        return Failure{writeFailure(options_.format, options_.output, bytes.reason())};
+    }
+    return bytes;
 }
 
 Status FilmRun::openOutput() {
@@ -188,7 +197,7 @@ Status FilmRun::openOutput() {
         sink = gifSink(path, size_, options_.framesPerSecond, std::move(*palette));
     }
     if (!sink) {
-        return Failure{sink.reason()};
+        return Failure{writeFailure(options_.format, options_.output, sink.reason())};
     }
     sink_ = std::move(*sink);
     return {};
@@ -316,7 +325,10 @@ Status FilmRun::emit(const series::GrowthFrame& growth, bool whole) {
     const platform::PixelBuffer& frame = composer_.compose(growth, whole, progress);
     ++framesOut_;
     progress_.frameDone();
-    return sink_->addFrame(frame);
+    if (Status added = sink_->addFrame(frame); !added) {
+        return Failure{writeFailure(options_.format, options_.output, added.reason())};
+    }
+    return {};
 }
 
 // Maps too large to hold are filmed shrunk, never at their own size: without a width that
@@ -368,12 +380,13 @@ Status makeFilm(series::SeriesData& series, const FilmOptions& options) {
         series.readCommentary([&](std::string_view text) { return decor->measure(text); });
     }
     FilmRun run(series, sized, std::move(*decor));
-    if (Status made = run.run(); !made) {
+    const auto made = run.run();
+    if (!made) {
         printLine("");  // ends the progress line
-        return made;
+        return Failure{made.reason()};
     }
     common::printCostLine(start, platform::readTickCounter(), 1);
-    const std::uint64_t bytes = platform::regularFileSize(options.output).value_or(0);
+    const std::uint64_t bytes = *made;
     printLine("The film \"" + options.output + "\" is ready" +
               (bytes > 0 ? " (" + std::to_string(bytes) + " bytes)." : "."));
     return {};

@@ -4,6 +4,7 @@
 #include "platform/png_file.h"
 #include "platform/video_file.h"
 #include "reel/film_sink.h"
+#include "reel/output_marks.h"
 
 namespace reel {
 namespace {
@@ -71,7 +72,7 @@ std::unique_ptr<FilmSink> pngFramesSink(std::string folderPrefix, std::int32_t f
 platform::Result<std::unique_ptr<FilmSink>> mp4Sink(const std::string& path, FilmSize size,
                                                     const FilmOptions& options) {
     const platform::VideoSettings settings{(size.width + 1) / 2 * 2, (size.height + 1) / 2 * 2,
-                                           options.framesPerSecond, options.quality};
+                                           options.framesPerSecond, options.quality, kFilmMark};
     auto video = platform::VideoFile::create(path, settings);
     if (!video) {
         return platform::Failure{video.reason()};

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/gif_file.h"
+#include "reel/output_marks.h"
 
 namespace reel {
 namespace {
@@ -127,8 +128,8 @@ class GifFilm : public FilmSink {
 
   private:
     // Hundredths of a second from the film's start to the start of frame `frame`.
-    std::int32_t startOf(std::int64_t frame) const {
-        return static_cast<std::int32_t>(std::llround(frame * 100.0 / framesPerSecond_));
+    std::int64_t startOf(std::int64_t frame) const {
+        return std::llround(static_cast<double>(frame) * 100.0 / framesPerSecond_);
     }
 
     // The indices of `area`, transparent where the pixel is as before; `frame` becomes the
@@ -149,15 +150,29 @@ class GifFilm : public FilmSink {
         previous_ = frame;
     }
 
-    // Writes the frame waiting for its delay, which lasts until frame `endFrame` starts.
+    // Writes the frame waiting for its delay, which lasts until frame `endFrame` starts. A
+    // delay longer than a GIF frame can last is split: the frame takes the first part, and
+    // frames that change nothing (one transparent pixel) the rest, in equal parts.
     platform::Status flush(std::int64_t endFrame) {
         if (pendingIndices_.empty()) {
             return {};
         }
-        const std::int32_t delay = startOf(endFrame) - startOf(pendingStart_);
-        platform::Status written = file_->addFrame(pendingArea_, pendingIndices_, delay);
+        const std::int64_t delay = startOf(endFrame) - startOf(pendingStart_);
+        const std::int64_t parts = std::max<std::int64_t>(
+            1, (delay + platform::GifFile::kLongestDelay - 1) / platform::GifFile::kLongestDelay);
+        std::vector<std::uint8_t> indices = std::move(pendingIndices_);
         pendingIndices_.clear();
-        return written;
+        platform::Rect area = pendingArea_;
+        for (std::int64_t part = 0; part < parts; ++part) {
+            const auto length =
+                static_cast<std::int32_t>(delay * (part + 1) / parts - delay * part / parts);
+            if (platform::Status written = file_->addFrame(area, indices, length); !written) {
+                return written;
+            }
+            area = {0, 0, 1, 1};
+            indices.assign(1, unchanged_);
+        }
+        return {};
     }
 
     std::unique_ptr<platform::GifFile> file_;
@@ -236,7 +251,7 @@ platform::Result<std::unique_ptr<FilmSink>> gifSink(const std::string& path, Fil
     std::vector<platform::Colour> table = palette;
     table.push_back(platform::Colour{255, 0, 255});
     auto file = platform::GifFile::create(path, size.width, size.height, table,
-                                          static_cast<std::int32_t>(palette.size()));
+                                          static_cast<std::int32_t>(palette.size()), kFilmMark);
     if (!file) {
         return platform::Failure{file.reason()};
     }

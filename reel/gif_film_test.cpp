@@ -149,5 +149,39 @@ TEST(GifFilm, ColourTableHoldsJustThePaletteAndUnchanged) {
     }
 }
 
+// A GIF frame lasts at most 655.35 s; a still picture held longer is split over frames that
+// change nothing, so the film lasts as long as its frames say and shows what they show.
+TEST(GifFilm, HoldsLongerThanAFrameCanLastKeepTheirTime) {
+    const std::vector<platform::Colour> palette = {{10, 20, 30}, {200, 100, 50}};
+    const struct {
+        std::int32_t stillFrames;  // the first picture, at 1 frame a second
+        std::size_t shownFrames;   // the GIF's frames: the parts of the hold, then the change
+    } cases[] = {{655, 2}, {656, 3}, {3000, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stillFrames);
+        testing_support::TemporaryDirectory folder;
+        const std::string path = folder.file("film.gif");
+        auto sink = gifSink(path, {8, 6}, 1, palette);
+        ASSERT_TRUE(sink.ok()) << sink.reason();
+        for (std::int32_t frame = 0; frame < c.stillFrames; ++frame) {
+            ASSERT_TRUE((*sink)->addFrame(pictureOf(palette, 0)).ok());
+        }
+        ASSERT_TRUE((*sink)->addFrame(pictureOf(palette, 1)).ok());
+        ASSERT_TRUE((*sink)->finish().ok());
+        auto film = testing_support::readGif(path);
+        ASSERT_TRUE(film.ok()) << film.reason();
+        ASSERT_EQ(film->frames.size(), c.shownFrames);
+        std::int64_t total = 0;
+        for (std::int32_t delay : film->delaysCentiseconds) {
+            EXPECT_GE(delay, 2);
+            EXPECT_LE(delay, 0xFFFF);
+            total += delay;
+        }
+        EXPECT_EQ(total, (c.stillFrames + 1) * std::int64_t{100});
+        EXPECT_EQ(film->frames[c.shownFrames - 2].bytes, film->frames.front().bytes);
+        EXPECT_NE(film->frames.back().bytes, film->frames.front().bytes);
+    }
+}
+
 }  // namespace
 }  // namespace reel

@@ -10,6 +10,7 @@
 #include "platform/staged_output.h"
 #include "platform/text.h"
 #include "platform/tick_counter.h"
+#include "reel/output_marks.h"
 
 namespace reel {
 namespace {
@@ -17,19 +18,6 @@ namespace {
 using platform::Failure;
 using platform::inQuotes;
 using platform::Status;
-
-// The mark an order raster carries, by which a later run knows it may replace the file.
-constexpr const char* kMarkName = "MAPLOOM_CONTENT";
-constexpr const char* kMarkValue = "order values written by reel";
-
-Status checkReplaceable(const std::string& output) {
-    if (platform::exists(output) && platform::rasterMetadataItem(output, kMarkName) != kMarkValue) {
-        return Failure{inQuotes(output) +
-                       " exists and is no order raster reel wrote: nothing was written. Name a "
-                       "new file, or move that one away."};
-    }
-    return {};
-}
 
 platform::Result<platform::Int32RasterLayout> layoutOf(const series::SeriesData& series) {
     const common::MapSeries& maps = series.series();
@@ -43,8 +31,8 @@ platform::Result<platform::Int32RasterLayout> layoutOf(const series::SeriesData&
     layout.height = series.height();
     layout.georeference = georeference->value_or(platform::Georeference{});
     layout.noData = kNoOrderValue;
-    layout.markName = kMarkName;
-    layout.markValue = kMarkValue;
+    layout.markName = kOrderRasterMarkName;
+    layout.markValue = kOrderRasterMarkValue;
     for (std::int32_t pair = 0; pair + 1 < maps.mapCount(); ++pair) {
         layout.bandDescriptions.push_back(maps.mapLabel(pair) + " -> " + maps.mapLabel(pair + 1));
     }
@@ -52,11 +40,16 @@ platform::Result<platform::Int32RasterLayout> layoutOf(const series::SeriesData&
 }
 
 // Pair `pair`'s order values as the raster's rows, top row first: a record counts its rows
-// from the bottom.
+// from the bottom. The record is first checked against the pair's maps as the films check it
+// (read through the growth frame the films start from): data left from other maps fails with
+// the checker's report.
 Status fillBand(series::SeriesData& series, std::int32_t pair, std::vector<std::int32_t>& band) {
     auto record = series.readRecord(pair);
     if (!record) {
         return Failure{record.reason()};
+    }
+    if (auto checked = series.growthFrame(pair, *record); !checked) {
+        return Failure{checked.reason()};
     }
     std::fill(band.begin(), band.end(), kNoOrderValue);
     const auto width = static_cast<std::size_t>(series.width());
@@ -73,7 +66,10 @@ Status fillBand(series::SeriesData& series, std::int32_t pair, std::vector<std::
     return {};
 }
 
-Status writeBands(series::SeriesData& series, platform::Int32RasterWriter& writer) {
+// Writes the bands pair by pair, each released before the next is filled. A fault of the data
+// is its own report; a fault of the writing names the raster.
+Status writeBands(series::SeriesData& series, platform::Int32RasterWriter& writer,
+                  const std::string& output) {
     std::vector<std::int32_t> band(static_cast<std::size_t>(series.width()) *
                                    static_cast<std::size_t>(series.height()));
     for (std::int32_t pair = 0; pair + 1 < series.mapCount(); ++pair) {
@@ -84,16 +80,37 @@ Status writeBands(series::SeriesData& series, platform::Int32RasterWriter& write
             return filled;
         }
         if (Status written = writer.writeRows(pair, 0, series.height(), band); !written) {
-            return written;
+            return Failure{writeFailure(FilmFormat::kOrderRaster, output, written.reason())};
         }
     }
-    return writer.finish();
+    if (Status finished = writer.finish(); !finished) {
+        return Failure{writeFailure(FilmFormat::kOrderRaster, output, finished.reason())};
+    }
+    return {};
+}
+
+// A sidecar GDAL reads beside a raster: statistics or overviews of an earlier raster there
+// would be shown for the new one.
+constexpr const char* kSidecarEndings[] = {".aux.xml", ".ovr"};
+
+// Removes the sidecars of the raster now at `output`; fails naming one that stays.
+Status removeSidecars(const std::string& output) {
+    for (const char* ending : kSidecarEndings) {
+        const std::string sidecar = output + ending;
+        if (Status removed = platform::removeFileIfPresent(sidecar); !removed) {
+            return Failure{"The sidecar " + inQuotes(sidecar) +
+                           " of an earlier raster cannot be removed (" + removed.reason() +
+                           "), and GIS tools would take its figures for the new raster's: remove "
+                           "it."};
+        }
+    }
+    return {};
 }
 
 }  // namespace
 
 Status writeOrderRaster(series::SeriesData& series, const std::string& output) {
-    if (Status replaceable = checkReplaceable(output); !replaceable) {
+    if (Status replaceable = checkOursToReplace(FilmFormat::kOrderRaster, output); !replaceable) {
         return replaceable;
     }
     auto layout = layoutOf(series);
@@ -109,21 +126,23 @@ Status writeOrderRaster(series::SeriesData& series, const std::string& output) {
     if (!staged) {
         return Failure{staged.reason()};
     }
-    const std::string refusal = "The raster " + inQuotes(output) + " cannot be written!";
     auto writer = platform::Int32RasterWriter::create(staged->workPath(), *layout);
     if (!writer) {
-        return Failure{common::withReason(refusal, writer.reason())};
+        return Failure{writeFailure(FilmFormat::kOrderRaster, output, writer.reason())};
     }
-    if (Status written = writeBands(series, *writer); !written) {
-        return Failure{common::withReason(refusal, written.reason())};
+    if (Status written = writeBands(series, *writer, output); !written) {
+        return written;
     }
-    if (Status committed = staged->commit(); !committed) {
-        return Failure{common::withReason(refusal, committed.reason())};
+    const auto bytes = staged->commit();
+    if (!bytes) {
+        return Failure{writeFailure(FilmFormat::kOrderRaster, output, bytes.reason())};
+    }
+    if (Status removed = removeSidecars(output); !removed) {
+        return removed;
     }
     common::printCostLine(start, platform::readTickCounter(), 1);
-    const std::uint64_t bytes = platform::regularFileSize(output).value_or(0);
-    common::printLine("The order values are in " + inQuotes(output) + " (" + std::to_string(bytes) +
-                      " bytes; NoData " + std::to_string(kNoOrderValue) +
+    common::printLine("The order values are in " + inQuotes(output) + " (" +
+                      std::to_string(*bytes) + " bytes; NoData " + std::to_string(kNoOrderValue) +
                       " where a pixel does not change).");
     return {};
 }

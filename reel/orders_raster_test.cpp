@@ -11,6 +11,7 @@
 
 #include "common/console_report.h"
 #include "testing/geotiff_writing.h"
+#include "testing/raster_facts.h"
 #include "testing/test_series.h"
 
 namespace reel {
@@ -135,6 +136,41 @@ TEST(OrderRaster, ReplacesOnlyAnOrderRasterItWroteBefore) {
         EXPECT_NE(refused.output.find(c.reason), std::string::npos) << refused.output;
         EXPECT_EQ(testing_support::folderContents(folder.path()), before);
     }
+}
+
+// A GIS reads one band without decoding the others, at a distance from overviews whose pixels
+// are the band's own, and finds every band's statistics written, those of a pair without
+// change too, so that none has to be computed and none fails. Sidecars of an earlier raster
+// (statistics, overviews) go when the raster is replaced, as they would describe the old one.
+TEST(OrderRaster, IsReadBandByBandWithOverviewsStatisticsAndNoStaleSidecars) {
+    TemporaryDirectory folder;
+    constexpr int kWide = 600;  // wider than two tiles: two overview levels
+    std::vector<std::string> rows(2, std::string(kWide, 'a'));
+    testing_support::writeBmp(folder.file("[map]1.bmp"), testing_support::mapFromText(rows));
+    rows[1][5] = 'b';  // the bottom row
+    testing_support::writeBmp(folder.file("[map]2.bmp"), testing_support::mapFromText(rows));
+    testing_support::writeBmp(folder.file("[map]3.bmp"), testing_support::mapFromText(rows));
+    // Pair 0 switches pixel 5 at order value 0; pair 1 switches nothing.
+    testing_support::writeBytes(folder.file("SequenceMap.dat"),
+                                testing_support::intBytes({2, 1, 1, 5, 0}));
+    const std::string path = folder.file("orders.tif");
+    ASSERT_EQ(reel(folder, {"orders.tif"}).exitStatus, common::kExitComplete);
+    for (const char* sidecar : {".aux.xml", ".ovr"}) {
+        testing_support::writeBytes(path + sidecar, {'o', 'l', 'd'});
+    }
+    const auto again = reel(folder, {"orders.tif"});
+    ASSERT_EQ(again.exitStatus, common::kExitComplete) << again.output;
+    EXPECT_FALSE(fs::exists(path + ".aux.xml"));
+    EXPECT_FALSE(fs::exists(path + ".ovr"));
+
+    const testing_support::RasterFacts facts = testing_support::readRasterFacts(path);
+    EXPECT_EQ(facts.interleave, "BAND");
+    EXPECT_EQ(facts.overviewCount, 2);
+    using Figures = std::array<double, 4>;
+    EXPECT_EQ(facts.storedStatistics,
+              (std::vector<std::optional<Figures>>{Figures{0, 0, 0, 0}, Figures{-1, -1, -1, 0}}));
+    EXPECT_TRUE(facts.statisticsWithoutError);
+    EXPECT_FALSE(fs::exists(path + ".aux.xml"));
 }
 
 }  // namespace

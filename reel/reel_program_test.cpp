@@ -327,6 +327,8 @@ TEST(ReelProgram, StopsOnDataThatDoesNotListTheChangingPixels) {
         {{"film.gif", "--fps", "5"}, editLastMap, edited},
         {{"frames/", "--fps", "5"}, editLastMap, edited},
         {{"story.html"}, editLastMap, edited},
+        {{"orders.tif"}, swapMaps1And2, swapped},
+        {{"orders.tif"}, editLastMap, edited},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report + " in " + c.arguments.front());
@@ -339,6 +341,7 @@ TEST(ReelProgram, StopsOnDataThatDoesNotListTheChangingPixels) {
         EXPECT_FALSE(fs::exists(folder.file("film.gif")));
         EXPECT_FALSE(fs::exists(folder.file("frames")));
         EXPECT_FALSE(fs::exists(folder.file("story.html")));
+        EXPECT_FALSE(fs::exists(folder.file("orders.tif")));
     }
 }
 
@@ -363,8 +366,15 @@ TEST(ReelProgram, RefusesOutputsAndValuesItCannotUse) {
         {{"film.mp4", "--hold", "0.01", "--seconds-per-pair", "0.02"},
          "the film would have no frames"},
         {{"missing/film.gif"},
-         "cannot create the GIF file \"missing/film.gif.tmp\": No such file or directory"},
+         "\"missing/film.gif\" cannot be written (No such file or directory): name a file in a "
+         "folder that exists and that you may write to."},
+        {{"missing/story.html"},
+         "\"missing/story.html\" cannot be written (No such file or directory): name a file in a "
+         "folder that exists and that you may write to."},
+        {{"taken.html"},
+         "\"taken.html\" exists and is a folder: nothing was written. Name a file, not a folder."},
     };
+    fs::create_directory(folder.file("taken.html"));
     for (const auto& c : cases) {
         const auto run = runReel(folder, c.arguments);
         EXPECT_EQ(run.exitStatus, 1);
@@ -470,11 +480,11 @@ TEST(ReelProgram, NeverWritesOverFilesItDidNotWrite) {
         {"a folder of the user's files",
          "parent/series",
          {"../userdir/"},
-         "holds other files than frames written there before"},
+         "holds other files than the frames reel wrote there before"},
         {"a folder of the user's files, the series given",
          "parent",
          {"userdir/", "series"},
-         "holds other files than frames written there before"},
+         "holds other files than the frames reel wrote there before"},
         {"a film path naming a folder", "parent/series", {"taken.gif"}, "exists and is a folder"},
         {"a film path linking to a map",
          "parent/series",
@@ -529,6 +539,65 @@ TEST(ReelProgram, ReplacesOnlyTheFramesItWroteBefore) {
     EXPECT_EQ(after, before);
 }
 
+// Every output is replaced only when reel wrote it: a user's file of that name (or a film or
+// page of an earlier version, which carries no mark) is refused and kept, with what to do.
+TEST(ReelProgram, ReplacesOnlyTheOutputsItWrote) {
+    const struct {
+        const char* output;
+        const char* kind;
+    } cases[] = {{"film.gif", "GIF"},
+                 {"film.mp4", "MP4 film"},
+                 {"story.html", "page"},
+                 {"index.HTML", "page"},
+                 {"orders.tif", "order raster"}};
+    const std::string mine = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head></html>";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        TemporaryDirectory folder;
+        writeSeries(folder);
+        const bool film = std::string_view(c.output).ends_with(".gif") ||
+                          std::string_view(c.output).ends_with(".mp4");
+        const std::vector<std::string> arguments =
+            film ? std::vector<std::string>{c.output, "--fps", "5", "--hold", "0.2"}
+                 : std::vector<std::string>{c.output};
+        testing_support::writeBytes(folder.file(c.output),
+                                    std::vector<std::uint8_t>(mine.begin(), mine.end()));
+        const auto before = contents(folder.path());
+        const auto refused = runReel(folder, arguments);
+        EXPECT_EQ(refused.exitStatus, 1) << refused.output;
+        EXPECT_NE(
+            refused.output.find("\"" + std::string(c.output) + "\" exists and is no " + c.kind +
+                                " reel wrote: nothing was written. Remove it or move it "
+                                "away, or name another file."),
+            std::string::npos)
+            << refused.output;
+        EXPECT_EQ(contents(folder.path()), before);
+
+        fs::remove(folder.file(c.output));
+        for (int run = 0; run < 2; ++run) {
+            const auto made = runReel(folder, arguments);
+            EXPECT_EQ(made.exitStatus, 0) << made.output;
+        }
+    }
+}
+
+// A user's file named like a frame, put into a folder of frames reel wrote, is not one of the
+// frames reel listed there: the folder is refused and the file kept.
+TEST(ReelProgram, KeepsAUserFileNamedLikeAFrame) {
+    TemporaryDirectory folder;
+    writeSeries(folder);
+    ASSERT_EQ(runReel(folder, withTiming("frames/")).exitStatus, 0);
+    testing_support::writeBytes(folder.file("frames/frame00200.png"), {'m', 'i', 'n', 'e'});
+    const auto before = contents(folder.path());
+    const auto run = runReel(folder, withTiming("frames/"));
+    EXPECT_EQ(run.exitStatus, 1) << run.output;
+    EXPECT_NE(run.output.find("The folder \"frames\" holds other files than the frames reel "
+                              "wrote there before: nothing was written."),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(contents(folder.path()), before);
+}
+
 TEST(ReelProgram, NamesTheFolderItWasGiven) {
     TemporaryDirectory root;
     writeUserFiles(root);
@@ -544,9 +613,16 @@ TEST(ReelProgram, NamesTheFolderItWasGiven) {
 
 TEST(ReelProgram, AFileSizeLimitStopsWithItsReasonAndLeavesNoTemporary) {
     // The PNG writer words its own failures.
-    const std::pair<std::string, std::string> cases[] = {{"film.gif", "File too large"},
-                                                         {"film.mp4", "File too large"},
-                                                         {"frames/", "cannot write"}};
+    const std::pair<std::string, std::string> cases[] = {
+        {"film.gif",
+         "The GIF \"film.gif\" cannot be written: name a file in a folder that exists and that "
+         "you may write to, with room for it!\n   Cannot write the GIF file \"film.gif.tmp\": File "
+         "too large."},
+        {"film.mp4", "The MP4 film \"film.mp4\" cannot be written: name a file"},
+        {"frames/",
+         "The folder of frames \"frames/\" cannot be written: name a folder you may write to, "
+         "with room for the frames!\n   Cannot write \"frames.tmp/frame00001.png\": File too "
+         "large."}};
     for (const auto& [film, reason] : cases) {
         TemporaryDirectory folder;
         writeSeries(folder);

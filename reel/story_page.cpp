@@ -8,9 +8,10 @@
 
 #include "common/console_report.h"
 #include "platform/interruption.h"
-#include "platform/regular_file.h"
+#include "platform/staged_output.h"
 #include "platform/zlib_stream.h"
 #include "reel/base64.h"
+#include "reel/output_marks.h"
 #include "reel/story_page_changes.h"
 #include "reel/story_page_template.h"
 #include "series/legend_panel.h"
@@ -290,6 +291,9 @@ platform::Result<std::string> StoryBuilder::pageText(const FilmOptions& options)
 }  // namespace
 
 Status makeStoryPage(series::SeriesData& series, const FilmOptions& options) {
+    if (Status ours = checkOursToReplace(FilmFormat::kStoryPage, options.output); !ours) {
+        return ours;
+    }
     if (options.caption) {
         series.readCommentary([](std::string_view) { return 0; });
     }
@@ -304,19 +308,20 @@ Status makeStoryPage(series::SeriesData& series, const FilmOptions& options) {
     if (!page) {
         return Failure{page.reason()};
     }
-    auto file = platform::FileReplacement::begin(options.output);
+    auto file = platform::StagedOutput::begin(options.output, platform::StagedOutput::Kind::kFile);
     if (!file) {
         return Failure{file.reason()};
     }
     if (Status wrote =
             file->write({reinterpret_cast<const std::uint8_t*>(page->data()), page->size()});
         !wrote) {
-        return wrote;
+        return Failure{writeFailure(FilmFormat::kStoryPage, options.output, wrote.reason())};
     }
-    if (Status committed = file->commit(); !committed) {
-        return committed;
+    const auto bytes = file->commit();
+    if (!bytes) {
+        return Failure{writeFailure(FilmFormat::kStoryPage, options.output, bytes.reason())};
     }
-    printLine("The page \"" + options.output + "\" is ready (" + std::to_string(page->size()) +
+    printLine("The page \"" + options.output + "\" is ready (" + std::to_string(*bytes) +
               " bytes; the maps as the first one and the changes take " +
               std::to_string(builder.rawBytes()) + " bytes, " +
               std::to_string(builder.compressedBytes()) + " compressed). Open it in a browser.");

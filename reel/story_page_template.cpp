@@ -8,6 +8,7 @@ const std::string_view kStoryPageTemplate = R"page(<!DOCTYPE html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
+<meta name="generator" content="maploom reel">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>Growth of the series</title>
 <style>
