@@ -1,11 +1,84 @@
 #include "platform/gdal_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 
 #include "platform/gdal_module.h"
+#include "platform/regular_file.h"
+#include "platform/text.h"
 
 namespace platform {
+namespace {
+
+// A VRT is a short text of sources; a larger one is no mosaic of maps.
+constexpr std::uint64_t kLargestVrt = std::uint64_t{16} << 20;
+
+bool hasEnding(const std::string& path, std::string_view ending) {
+    return lowerAscii(path).ends_with(ending);
+}
+
+// Which driver may open the file, from its name alone.
+Result<RasterFormat> formatOf(const std::string& path) {
+    if (hasEnding(path, ".tif") || hasEnding(path, ".tiff")) {
+        return RasterFormat::kTiff;
+    }
+    if (hasEnding(path, ".vrt")) {
+        return RasterFormat::kVrt;
+    }
+    return Failure{"only GeoTIFF files (.tif, .tiff) and VRT mosaics (.vrt) are read through GDAL"};
+}
+
+// A regular file that begins as a TIFF or a BigTIFF does, in either byte order. Opening it
+// first, without waiting, keeps a named pipe or a device from hanging GDAL's open.
+Status checkTiffFile(const std::string& path) {
+    auto file = ReadableFile::open(path);
+    if (!file) {
+        return Failure{file.reason()};
+    }
+    std::array<std::uint8_t, 4> start{};
+    auto got = file->readSomeAt(0, start);
+    if (!got) {
+        return Failure{got.reason()};
+    }
+    const std::array<std::array<std::uint8_t, 4>, 4> tiffStarts = {
+        {{'I', 'I', 42, 0}, {'M', 'M', 0, 42}, {'I', 'I', 43, 0}, {'M', 'M', 0, 43}}};
+    if (*got != start.size() ||
+        std::find(tiffStarts.begin(), tiffStarts.end(), start) == tiffStarts.end()) {
+        return Failure{"it is not a TIFF file"};
+    }
+    return {};
+}
+
+// A VRT may name local GeoTIFF files as its sources, nothing else: no other VRT, no file of
+// another format that names files in turn, no "/vsi" path (/vsicurl/ and the other network
+// handlers, /vsizip/, /vsistdin/...), no URL and no connection string ("MEM:::", "WMS:");
+// none of those is a regular TIFF file where the name points.
+Status checkVrtFile(const GdalModule& module, const std::string& path) {
+    auto file = ReadableFile::open(path);
+    if (!file) {
+        return Failure{file.reason()};
+    }
+    if (file->size() > kLargestVrt) {
+        return Failure{"it holds more than 16 MiB, too much for a VRT mosaic"};
+    }
+    auto sources = module.vrtSources(path);
+    if (!sources) {
+        return Failure{sources.reason()};
+    }
+    for (const std::string& source : *sources) {
+        Status checked = source.starts_with("/vsi")
+                             ? Failure{"a path of GDAL's virtual file systems is no local file"}
+                             : checkTiffFile(source);
+        if (!checked) {
+            return Failure{"its source " + inQuotes(source) + " is not read: " + checked.reason() +
+                           "; the sources of a mosaic are local GeoTIFF files"};
+        }
+    }
+    return {};
+}
+
+}  // namespace
 
 // GDAL's dataset serves one thread at a time: every call of the module on it holds `lock`.
 struct GdalRaster::Handle {
@@ -37,13 +110,27 @@ GdalRaster& GdalRaster::operator=(GdalRaster&&) noexcept = default;
 GdalRaster::~GdalRaster() = default;
 
 Result<GdalRaster> GdalRaster::open(const std::string& path) {
+    auto format = formatOf(path);
+    if (!format) {
+        return Failure{format.reason()};
+    }
+    if (*format == RasterFormat::kTiff) {
+        if (Status tiff = checkTiffFile(path); !tiff) {
+            return Failure{tiff.reason()};
+        }
+    }
     auto module = loadGdalModule();
     if (!module) {
         return Failure{module.reason()};
     }
+    if (*format == RasterFormat::kVrt) {
+        if (Status vrt = checkVrtFile(**module, path); !vrt) {
+            return Failure{vrt.reason()};
+        }
+    }
     GdalDataset* dataset = nullptr;
     RasterDescription description;
-    if (Status opened = (*module)->open(path, dataset, description); !opened) {
+    if (Status opened = (*module)->open(path, *format, dataset, description); !opened) {
         return Failure{opened.reason()};
     }
     GdalRaster raster(std::make_unique<Handle>(*module, dataset));

@@ -243,6 +243,9 @@ TEST(GdalRaster, RefusesATruncatedFileWithAReason) {
         const Status status = raster->readValues(0, 0, 64, read);
         ASSERT_FALSE(status);
         EXPECT_NE(status.reason(), "");
+        // The caller names the file: GDAL's own naming of it, and its closing period, are gone.
+        EXPECT_EQ(status.reason().find("cut.tif"), std::string::npos) << status.reason();
+        EXPECT_FALSE(status.reason().ends_with(".")) << status.reason();
     }
 }
 

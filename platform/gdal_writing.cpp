@@ -1,6 +1,7 @@
 #include "platform/gdal_writing.h"
 
 #include "platform/gdal_module.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 
@@ -63,7 +64,11 @@ Status Int32RasterWriter::finish() {
     return handle_->module->finishWriting(dataset);
 }
 
+// Only a regular file reaches GDAL: a named pipe in the raster's place would hang its open.
 std::string rasterMetadataItem(const std::string& path, const std::string& name) {
+    if (!ReadableFile::open(path)) {
+        return "";
+    }
     auto module = loadGdalModule();
     return module ? (*module)->metadataItem(path, name) : "";
 }
