@@ -9,7 +9,6 @@
 
 #include <mutex>
 #include <string>
-#include <string_view>
 
 #include "platform/gdal_module.h"
 #include "platform/result.h"
@@ -36,23 +35,24 @@ class QuietGdalErrors {
     }
 
     // GDAL's message about the file at `path` as a reason that follows the caller's own words,
-    // which name the file as the person gave it: GDAL often opens its message with the path
-    // ("shapes/a.tif, band 1: IReadBlock failed...", "shapes/a.tif: TIFFReadDirectory:...")
-    // and ends it with a period, which would name the file twice, capitalised, with a doubled
-    // period. Both are taken off.
+    // which name the file as the person gave it: GDAL often names the file in its message
+    // ("shapes/a.tif, band 1: IReadBlock failed...", "TIFFFetchDirectory:shapes/a.tif: Can not
+    // read...") and ends it with a period, which would name the file twice (capitalised when
+    // it comes first) with a doubled period. Both are taken off.
     static std::string reasonAbout(const std::string& path, const std::string& otherwise) {
-        const std::string full = reason(otherwise);
-        std::string_view message = full;
-        while (!path.empty() && message.starts_with(path) && message.size() > path.size() + 2 &&
-               (message[path.size()] == ':' || message[path.size()] == ',') &&
-               message[path.size() + 1] == ' ') {
-            message.remove_prefix(path.size() + 2);
+        std::string message = reason(otherwise);
+        for (const char* after : {": ", ", "}) {
+            const std::string named = path + after;
+            for (std::size_t at = message.find(named); !path.empty() && at != std::string::npos;
+                 at = message.find(named, at)) {
+                message.erase(at, named.size());
+            }
         }
         while (!message.empty() &&
                (message.back() == '.' || message.back() == ' ' || message.back() == '\n')) {
-            message.remove_suffix(1);
+            message.pop_back();
         }
-        return message.empty() ? otherwise : std::string(message);
+        return message.empty() ? otherwise : message;
     }
 };
 
