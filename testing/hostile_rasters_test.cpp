@@ -110,6 +110,10 @@ TEST(HostileRasters, EveryProgramStopsAtOnceWithTheReason) {
          },
          {},
          "Not a regular file."},
+        {"a named pipe given as a file of bands",
+         [](const TemporaryDirectory& folder) { makePipe(folder, "bands.tif"); },
+         {"bands.tif"},
+         "The maps in \"bands.tif\" cannot be read!\n   Not a regular file."},
         {"a named pipe named as a VRT mosaic",
          [](const TemporaryDirectory& folder) {
              writeSmallMap(folder, "one.tif");
