@@ -194,6 +194,20 @@ TEST(QgisStyle, ReadsAPalettedRenderer) {
     EXPECT_EQ(legend->entries(), expected);
 }
 
+// A style reaches no other file: an entity it declares, even one that names a file, is no
+// reference the reader knows, so it stays as written.
+TEST(QgisStyle, ReadsNoFileAnEntityNames) {
+    const std::string text = R"(<!DOCTYPE qgis [<!ENTITY secret SYSTEM "file:///etc/passwd">]>
+<qgis><pipe><rasterrenderer type="paletted">
+  <paletteEntry value="1" color="#000000" label="&secret;"/>
+</rasterrenderer></pipe></qgis>
+)";
+    auto legend = parseQgisStyle(text, "the style");
+    ASSERT_TRUE(legend) << legend.reason();
+    ASSERT_EQ(legend->entries().size(), 1u);
+    EXPECT_EQ(legend->entries()[0].name, "&secret;");
+}
+
 TEST(QgisStyle, ReadsAnExactPseudocolourRampAndRefusesOtherRenderers) {
     const std::string exact = R"(<qgis><pipe>
 <rasterrenderer type="singlebandpseudocolor" band="1"><rastershader>
