@@ -154,8 +154,8 @@ TEST_F(GdalOpenPolicy, OpensAFileOnlyAsItsKindAndAVrtOnlyOfLocalGeoTiffs) {
     EXPECT_EQ(values, (std::vector<std::int32_t>{1, 2, 3, 4}));
 }
 
-// A named pipe or a device named like a raster is refused at once: GDAL's open would wait for
-// a writer for ever.
+// A named pipe or a device named like a raster, or beside it under its name, is refused at
+// once: GDAL's open would wait for a writer for ever.
 TEST_F(GdalOpenPolicy, RefusesWhatIsNoRegularFileWithoutWaiting) {
     for (const char* name : {"pipe.tif", "pipe.vrt"}) {
         ASSERT_EQ(::mkfifo(folder_.file(name).c_str(), 0600), 0);
@@ -168,6 +168,20 @@ TEST_F(GdalOpenPolicy, RefusesWhatIsNoRegularFileWithoutWaiting) {
     auto mosaic = GdalRaster::open(folder_.file("pipe-source.vrt"));
     ASSERT_FALSE(mosaic);
     EXPECT_NE(mosaic.reason().find("not a regular file"), std::string::npos) << mosaic.reason();
+
+    // GDAL reads a raster's colour table from the ".aux.xml" beside it: a pipe there would
+    // hang it too, for the raster itself and for a mosaic of it.
+    ASSERT_EQ(::mkfifo(folder_.file("tile.tif.aux.xml").c_str(), 0600), 0);
+    writeText(folder_, "tiles.vrt",
+              sourceVrt("<SourceFilename relativeToVRT=\"1\">tile.tif</SourceFilename>"));
+    for (const char* name : {"tile.tif", "tiles.vrt"}) {
+        auto raster = GdalRaster::open(folder_.file(name));
+        ASSERT_FALSE(raster) << name;
+        EXPECT_NE(raster.reason().find("tile.tif.aux.xml\" beside it, which GDAL may read with "
+                                       "it, is not a regular file"),
+                  std::string::npos)
+            << raster.reason();
+    }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <array>
 #include <mutex>
 
+#include "platform/directory_listing.h"
 #include "platform/gdal_module.h"
+#include "platform/path_relation.h"
 #include "platform/regular_file.h"
 #include "platform/text.h"
 
@@ -29,6 +31,29 @@ Result<RasterFormat> formatOf(const std::string& path) {
     return Failure{"only GeoTIFF files (.tif, .tiff) and VRT mosaics (.vrt) are read through GDAL"};
 }
 
+// GDAL opens the files beside a raster that share its name when it finds them ("x.tif.aux.xml",
+// "x.tfw", "x.ovr", "x_rpc.txt"): one that is a named pipe or a device would hang it as the
+// raster itself would, so the raster is refused.
+Status checkSidecars(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = path.substr(folder.size());
+    const std::string stem = lowerAscii(name.substr(0, name.rfind('.')));
+    auto entries = listDirectory(folder);
+    if (!entries) {
+        return {};  // GDAL finds no sidecar in a folder it cannot list either
+    }
+    for (const DirectoryEntry& entry : *entries) {
+        const std::string sidecar = folder + entry.name;
+        if (!entry.isDirectory && entry.name != name && lowerAscii(entry.name).starts_with(stem) &&
+            exists(sidecar) && !isFolder(sidecar) && !regularFileSize(sidecar)) {
+            return Failure{"the file " + inQuotes(sidecar) +
+                           " beside it, which GDAL may read with it, is not a regular file"};
+        }
+    }
+    return {};
+}
+
 // A regular file that begins as a TIFF or a BigTIFF does, in either byte order. Opening it
 // first, without waiting, keeps a named pipe or a device from hanging GDAL's open.
 Status checkTiffFile(const std::string& path) {
@@ -47,7 +72,7 @@ Status checkTiffFile(const std::string& path) {
         std::find(tiffStarts.begin(), tiffStarts.end(), start) == tiffStarts.end()) {
         return Failure{"it is not a TIFF file"};
     }
-    return {};
+    return checkSidecars(path);
 }
 
 // A VRT may name local GeoTIFF files as its sources, nothing else: no other VRT, no file of
@@ -61,6 +86,9 @@ Status checkVrtFile(const GdalModule& module, const std::string& path) {
     }
     if (file->size() > kLargestVrt) {
         return Failure{"it holds more than 16 MiB, too much for a VRT mosaic"};
+    }
+    if (Status sidecars = checkSidecars(path); !sidecars) {
+        return sidecars;
     }
     auto sources = module.vrtSources(path);
     if (!sources) {
