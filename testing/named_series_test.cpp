@@ -237,6 +237,8 @@ TEST(NamedMaps, AListThatIsNoSeriesStopsEveryProgramAndWritesNothing) {
         {{"cover.bmp", "landcover2015.tif"},
          "\"cover.bmp\" is a BMP picture and \"landcover2015.tif\" is not"},
         {{"landcover2015.tif"}, "Less than two bands in the file \"landcover2015.tif\""},
+        {{"landcover2015.tif.aux.xml", "landcover2001..landcover2015.SequenceMap.dat"},
+         "Every file named goes with a map, and none is a map."},
     };
     const auto before = testing_support::folderContents(folder.path());
     for (const Program& program : programs()) {
