@@ -45,8 +45,10 @@ Status checkSidecars(const std::string& path) {
     }
     for (const DirectoryEntry& entry : *entries) {
         const std::string sidecar = folder + entry.name;
-        if (!entry.isDirectory && entry.name != name && lowerAscii(entry.name).starts_with(stem) &&
-            exists(sidecar) && !isFolder(sidecar) && !regularFileSize(sidecar)) {
+        const std::string lower = lowerAscii(entry.name);
+        const bool sharesName = lower.starts_with(stem + ".") || lower.starts_with(stem + "_");
+        if (!entry.isDirectory && entry.name != name && sharesName && exists(sidecar) &&
+            !isFolder(sidecar) && !regularFileSize(sidecar)) {
             return Failure{"the file " + inQuotes(sidecar) +
                            " beside it, which GDAL may read with it, is not a regular file"};
         }
