@@ -146,16 +146,29 @@ TEST(GdalMap, RefusesA32BitValueOutsideTheClassRangeItStates) {
 // as a file of years, such a file is one picture, and the refusal says so and how to write it.
 TEST(MapSeries, RefusesAFileOfBandsMarkedAsOnePictureAndSaysHowToWriteIt) {
     TemporaryDirectory folder;
-    GeoTiffOptions options;
-    options.creationOptions = {"PHOTOMETRIC=RGB"};
-    writeGeoTiff(folder.file("years.tif"), 2, 1, {{1, 2}, {1, 3}, {2, 3}}, options);
-    auto series = MapSeries::inFolder(folder.file("years.tif"));
-    ASSERT_FALSE(series);
-    EXPECT_NE(series.reason().find("Its 3 Byte bands are marked as the red, green and blue of one "
-                                   "picture (PHOTOMETRIC=RGB)"),
-              std::string::npos)
-        << series.reason();
-    EXPECT_NE(series.reason().find("PHOTOMETRIC=MINISBLACK"), std::string::npos);
+    const struct {
+        std::vector<std::vector<double>> bands;
+        std::vector<std::string> creationOptions;
+        std::string reason;
+    } cases[] = {
+        {{{1, 2}, {1, 3}, {2, 3}},
+         {"PHOTOMETRIC=RGB"},
+         "Its 3 Byte bands are marked as the red, green and blue of one picture"},
+        {{{1, 2}, {1, 3}, {2, 3}, {3, 3}},
+         {"PHOTOMETRIC=RGB", "ALPHA=YES"},
+         "Its 4 Byte bands are marked as the red, green, blue and alpha of one picture"},
+    };
+    for (const auto& c : cases) {
+        GeoTiffOptions options;
+        options.creationOptions = c.creationOptions;
+        const std::string path = folder.file(std::to_string(c.bands.size()) + "years.tif");
+        writeGeoTiff(path, 2, 1, c.bands, options);
+        auto series = MapSeries::inFolder(path);
+        ASSERT_FALSE(series);
+        EXPECT_NE(series.reason().find(c.reason + " (PHOTOMETRIC=RGB)"), std::string::npos)
+            << series.reason();
+        EXPECT_NE(series.reason().find("PHOTOMETRIC=MINISBLACK"), std::string::npos);
+    }
 }
 
 // A band's description names its map on the console: a long one is cut, keeping the year at

@@ -53,10 +53,12 @@ platform::Status checkBandFile(const platform::GdalRaster& raster) {
     // GDAL writes three or four Byte bands as a red-green-blue picture unless told otherwise,
     // so a stack of years written that way reads as one picture, and one map is no series.
     if (raster.isColorPicture()) {
+        const bool alpha = raster.bandCount() == 4;
         return platform::Failure{
-            "its " + std::to_string(raster.bandCount()) +
-            " Byte bands are marked as the red, green and blue of one picture (PHOTOMETRIC=RGB), "
-            "which is one map; write a file of one map per band with PHOTOMETRIC=MINISBLACK"};
+            "its " + std::to_string(raster.bandCount()) + " Byte bands are marked as the " +
+            (alpha ? "red, green, blue and alpha" : "red, green and blue") +
+            " of one picture (PHOTOMETRIC=RGB), which is one map; write a file of one map per "
+            "band with PHOTOMETRIC=MINISBLACK"};
     }
     return {};
 }
