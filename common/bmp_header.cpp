@@ -6,6 +6,7 @@
 
 #include "common/bmp_decoder.h"
 #include "common/byte_reader.h"
+#include "common/map_size_limit.h"
 
 namespace common {
 namespace {
@@ -19,9 +20,6 @@ constexpr std::uint32_t kCoreHeaderSize = 12;  // the OS/2 form: 16-bit sizes, 3
 constexpr std::uint32_t kInfoHeaderSize = 40;  // every later form extends this one
 constexpr std::size_t kMaskOffset = 54;        // red, green and blue masks, 4 bytes each
 
-// "SequenceMap.dat" numbers a pixel column + width x row in a signed 32-bit integer, so a map
-// has at most 2^31 pixels (65,536 x 32,768, or 46,340 x 46,340).
-constexpr std::int64_t kMaxPixels = std::int64_t{1} << 31;
 // A run of 255 pixels takes two bytes; a file that claims more skips pixels with escapes, or
 // ends before its picture does.
 constexpr std::uint64_t kMaxPixelsPerRunByte = 128;
@@ -102,10 +100,8 @@ Status checkSize(const HeaderFields& fields, BmpLayout& layout) {
     if (fields.width == 0 || rows == 0) {
         return Failure{"the picture has no pixels"};
     }
-    if (fields.width * rows > kMaxPixels) {
-        return Failure{"the picture is too large: " + std::to_string(fields.width) + " x " +
-                       std::to_string(rows) + " pixels, more than the " +
-                       std::to_string(kMaxPixels) + " pixels (2^31) a map may have"};
+    if (Status fits = checkMapPixels(fields.width, rows); !fits) {
+        return fits;
     }
     layout.width = static_cast<std::int32_t>(fields.width);
     layout.height = static_cast<std::int32_t>(rows);

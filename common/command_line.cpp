@@ -69,7 +69,7 @@ std::string asDirectoryPrefix(const std::string& folder) {
 // A file where a folder is expected: a raster file that holds the whole series, one map per
 // band, which common::MapSeries reads (and refuses, with the reason, when it cannot).
 bool isSeriesFile(const std::string& path) {
-    return platform::regularFileSize(path).has_value();
+    return platform::exists(path) && !platform::isFolder(path);
 }
 
 // Prints the answer to a line that does not run the program and returns its exit status.

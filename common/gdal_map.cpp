@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/map_size_limit.h"
+
 namespace common {
 namespace {
 
@@ -31,10 +33,30 @@ std::string valueText(RasterValueType type, std::int32_t value) {
                                             : std::to_string(value);
 }
 
+// The values fitsColor accepts, in words.
+std::string classRangeText(RasterValueType type) {
+    return type == RasterValueType::kUInt32 ? "0 to 16,777,215, the classes a UInt32 map may hold"
+                                            : "-8,388,608 to 8,388,607, the classes an Int32 map "
+                                              "may hold";
+}
+
+// A raster of more pixels than a map may have is refused from its header, before GDAL reads
+// (or allocates for) any pixel.
+platform::Result<platform::GdalRaster> openMapRaster(const std::string& path) {
+    auto raster = platform::GdalRaster::open(path);
+    if (!raster) {
+        return Failure{raster.reason()};
+    }
+    if (Status fits = checkMapPixels(raster->width(), raster->height()); !fits) {
+        return Failure{fits.reason()};
+    }
+    return raster;
+}
+
 }  // namespace
 
 platform::Result<GdalMap> GdalMap::open(const std::string& path) {
-    auto raster = platform::GdalRaster::open(path);
+    auto raster = openMapRaster(path);
     if (!raster) {
         return Failure{raster.reason()};
     }
@@ -50,7 +72,7 @@ platform::Result<GdalMap> GdalMap::open(const std::string& path) {
 }
 
 platform::Result<GdalMap> GdalMap::openBand(const std::string& path, std::int32_t band) {
-    auto raster = platform::GdalRaster::open(path);
+    auto raster = openMapRaster(path);
     if (!raster) {
         return Failure{raster.reason()};
     }
@@ -169,8 +191,8 @@ Status GdalMap::readRows(std::int32_t firstRow, std::int32_t rowCount, RasterIma
         ColorPixel* target = rows.row(rowCount - 1 - k);
         for (std::size_t column = 0; column < perRow; ++column) {
             if (!fitsColor(type, source[column])) {
-                return Failure{"the value " + valueText(type, source[column]) +
-                               " does not fit the 24 bits of a class colour"};
+                return Failure{"the value " + valueText(type, source[column]) + " lies outside " +
+                               classRangeText(type)};
             }
             target[column] = classColor(static_cast<std::uint32_t>(source[column]));
         }

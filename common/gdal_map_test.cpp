@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -86,9 +87,6 @@ TEST(GdalMap, GivesAColourPictureItsOwnColours) {
 TEST(GdalMap, RefusesWhatIsNoMapWithTheReason) {
     TemporaryDirectory folder;
     writeGeoTiff(folder.file("bands.tif"), 2, 1, {{1, 2}, {3, 4}});
-    GeoTiffOptions wide;
-    wide.type = "UInt32";
-    writeGeoTiff(folder.file("wide.tif"), 2, 1, {{1, 16777216}}, wide);
 
     auto bands = GdalMap::open(folder.file("bands.tif"));
     ASSERT_FALSE(bands);
@@ -101,13 +99,92 @@ TEST(GdalMap, RefusesWhatIsNoMapWithTheReason) {
     ASSERT_TRUE(second->load(image));
     EXPECT_EQ(image.pixel(1, 0), classColor(4));
     EXPECT_FALSE(GdalMap::openBand(folder.file("bands.tif"), 2));
+}
 
-    auto tooWide = GdalMap::open(folder.file("wide.tif"));
-    ASSERT_TRUE(tooWide) << tooWide.reason();
-    const platform::Status read = tooWide->load(image);
-    ASSERT_FALSE(read);
-    EXPECT_EQ(read.reason(), "the value 16777216 does not fit the 24 bits of a class colour");
-    EXPECT_EQ(image.width(), 0);
+// A 32-bit value is a class when its colour (its low 24 bits) is its own: the message states
+// the range that is read, and each end of it reads.
+TEST(GdalMap, RefusesA32BitValueOutsideTheClassRangeItStates) {
+    TemporaryDirectory folder;
+    const struct {
+        const char* type;
+        double inside;
+        double outside;
+        const char* reason;
+    } cases[] = {
+        {"Int32", 8388607, 8388608,
+         "the value 8388608 lies outside -8,388,608 to 8,388,607, the classes an Int32 map may "
+         "hold"},
+        {"Int32", -8388608, -8388609,
+         "the value -8388609 lies outside -8,388,608 to 8,388,607, the classes an Int32 map may "
+         "hold"},
+        {"UInt32", 16777215, 16777216,
+         "the value 16777216 lies outside 0 to 16,777,215, the classes a UInt32 map may hold"},
+    };
+    for (const auto& c : cases) {
+        GeoTiffOptions options;
+        options.type = c.type;
+        const std::string inside = folder.file("inside.tif");
+        const std::string outside = folder.file("outside.tif");
+        std::filesystem::remove(inside);
+        std::filesystem::remove(outside);
+        writeGeoTiff(inside, 2, 1, {{0, c.inside}}, options);
+        writeGeoTiff(outside, 2, 1, {{0, c.outside}}, options);
+        RasterImage image;
+        auto fits = GdalMap::open(inside);
+        ASSERT_TRUE(fits) << fits.reason();
+        EXPECT_TRUE(fits->load(image)) << c.type << " " << c.inside;
+        auto beyond = GdalMap::open(outside);
+        ASSERT_TRUE(beyond) << beyond.reason();
+        const platform::Status read = beyond->load(image);
+        ASSERT_FALSE(read) << c.type << " " << c.outside;
+        EXPECT_EQ(read.reason(), c.reason);
+        EXPECT_EQ(image.width(), 0);
+    }
+}
+
+// GDAL writes three or four Byte bands as a red-green-blue picture unless told otherwise: given
+// as a file of years, such a file is one picture, and the refusal says so and how to write it.
+TEST(MapSeries, RefusesAFileOfBandsMarkedAsOnePictureAndSaysHowToWriteIt) {
+    TemporaryDirectory folder;
+    const struct {
+        std::vector<std::vector<double>> bands;
+        std::vector<std::string> creationOptions;
+        std::string reason;
+    } cases[] = {
+        {{{1, 2}, {1, 3}, {2, 3}},
+         {"PHOTOMETRIC=RGB"},
+         "Its 3 Byte bands are marked as the red, green and blue of one picture"},
+        {{{1, 2}, {1, 3}, {2, 3}, {3, 3}},
+         {"PHOTOMETRIC=RGB", "ALPHA=YES"},
+         "Its 4 Byte bands are marked as the red, green, blue and alpha of one picture"},
+    };
+    for (const auto& c : cases) {
+        GeoTiffOptions options;
+        options.creationOptions = c.creationOptions;
+        const std::string path = folder.file(std::to_string(c.bands.size()) + "years.tif");
+        writeGeoTiff(path, 2, 1, c.bands, options);
+        auto series = MapSeries::inFolder(path);
+        ASSERT_FALSE(series);
+        EXPECT_NE(series.reason().find(c.reason + " (PHOTOMETRIC=RGB)"), std::string::npos)
+            << series.reason();
+        EXPECT_NE(series.reason().find("PHOTOMETRIC=MINISBLACK"), std::string::npos);
+    }
+}
+
+// A band's description names its map on the console: a long one is cut, keeping the year at
+// its end that labels the map.
+TEST(MapSeries, CutsALongBandDescriptionAndKeepsItsYear) {
+    TemporaryDirectory folder;
+    GeoTiffOptions options;
+    options.descriptions = {std::string(5000, 'c') + "_1985", std::string(5000, 'c') + "_1986"};
+    writeGeoTiff(folder.file("years.tif"), 2, 1, {{1, 2}, {1, 3}}, options);
+    auto series = MapSeries::inFolder(folder.file("years.tif"));
+    ASSERT_TRUE(series) << series.reason();
+    for (std::int32_t map = 0; map < 2; ++map) {
+        EXPECT_LE(series->mapName(map).size(), 80u);
+        EXPECT_TRUE(series->mapName(map).starts_with("ccc"));
+        EXPECT_EQ(series->mapLabel(map), map == 0 ? "1985" : "1986");
+    }
 }
 
 // A series in one file told that a range of pairs reads only some of its maps decodes only

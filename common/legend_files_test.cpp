@@ -104,6 +104,67 @@ TEST(LegendTable, NamesTheLineThatDoesNotParse) {
     EXPECT_TRUE(isLegendTable("value,color\n"));
 }
 
+// True when `text` is whole UTF-8: every lead byte followed by its continuation bytes.
+bool isWholeUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if ((lead & 0xC0) == 0x80 || i + length > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+// A field the message quotes is cut to a length a console line holds, with an ellipsis mark,
+// between characters: a field of 200 KB is not echoed whole.
+TEST(LegendFiles, CutTheFieldsTheyEchoInARefusal) {
+    const std::string huge(200'000, '7');
+    // Two bytes a character after "xy": both cuts of 80 bytes would fall inside one.
+    const std::string accented = "xy" + [] {
+        std::string text;
+        for (int i = 0; i < 150; ++i) {
+            text += "\xC3\xA9";  // é
+        }
+        return text;
+    }();
+    const struct {
+        const char* what;
+        platform::Result<Legend> parsed;
+        std::string start;  // how the reason begins, up to the field's first characters
+    } cases[] = {
+        {"a table's value", parseLegendTable("value,color\n" + huge + "x,#000000\n", ""),
+         "line 2: the value \"7777"},
+        {"a table's colour", parseLegendTable("value,color\n1,#" + huge + "\n", ""),
+         "line 2: the colour \"#777"},
+        {"a table's value of two-byte characters",
+         parseLegendTable("value,color\n" + accented + ",#000000\n", ""),
+         "line 2: the value \"xy\xC3\xA9"},
+        {"a style's value",
+         parseQgisStyle("<rasterrenderer type=\"paletted\"><paletteEntry value=\"" + huge +
+                            "x\" color=\"#000000\"/></rasterrenderer>",
+                        ""),
+         "line 1: the value \"7777"},
+        {"a style's tag", parseQgisStyle("<rasterrenderer type=\"paletted\"><" + huge, ""),
+         "line 1: the tag <7777"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.parsed);
+        const std::string& reason = c.parsed.reason();
+        EXPECT_EQ(reason.rfind(c.start, 0), 0u) << reason.substr(0, 200);
+        EXPECT_LT(reason.size(), 200u) << reason.substr(0, 200);
+        EXPECT_NE(reason.find("\u2026"), std::string::npos) << reason.substr(0, 200);
+        EXPECT_TRUE(isWholeUtf8(reason)) << reason.substr(0, 200);
+    }
+}
+
 // A paletted renderer as QGIS writes it, with a vector symbol before it whose tags must not be
 // taken for the raster's entries, a comment, references in a label and an alpha.
 TEST(QgisStyle, ReadsAPalettedRenderer) {
@@ -131,6 +192,20 @@ TEST(QgisStyle, ReadsAPalettedRenderer) {
         {29, rgb(0xff, 0xaa, 0x5f), "Rocks & <sand> \xC3\xA9"},
     };
     EXPECT_EQ(legend->entries(), expected);
+}
+
+// A style reaches no other file: an entity it declares, even one that names a file, is no
+// reference the reader knows, so it stays as written.
+TEST(QgisStyle, ReadsNoFileAnEntityNames) {
+    const std::string text = R"(<!DOCTYPE qgis [<!ENTITY secret SYSTEM "file:///etc/passwd">]>
+<qgis><pipe><rasterrenderer type="paletted">
+  <paletteEntry value="1" color="#000000" label="&secret;"/>
+</rasterrenderer></pipe></qgis>
+)";
+    auto legend = parseQgisStyle(text, "the style");
+    ASSERT_TRUE(legend) << legend.reason();
+    ASSERT_EQ(legend->entries().size(), 1u);
+    EXPECT_EQ(legend->entries()[0].name, "&secret;");
 }
 
 TEST(QgisStyle, ReadsAnExactPseudocolourRampAndRefusesOtherRenderers) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "common/echoed_text.h"
 #include "common/legend_files.h"
 #include "common/legend_text.h"
 #include "platform/text.h"
@@ -186,7 +187,7 @@ class TagScanner {
             }
             if (position_ >= text_.size() || !isNameCharacter(c)) {
                 return platform::Failure{
-                    onLine(tag.line, "the tag <" + tag.name + " is not closed")};
+                    onLine(tag.line, "the tag <" + echoedText(tag.name) + " is not closed")};
             }
             std::string name = readName();
             skipSpaces();
@@ -197,13 +198,15 @@ class TagScanner {
             }
             const char quote = at(position_);
             if (!hasEquals || (quote != '"' && quote != '\'')) {
-                return platform::Failure{onLine(
-                    line_, "the attribute " + name + " of <" + tag.name + "> has no quoted value")};
+                return platform::Failure{onLine(line_, "the attribute " + echoedText(name) +
+                                                           " of <" + echoedText(tag.name) +
+                                                           "> has no quoted value")};
             }
             const std::size_t close = text_.find(quote, position_ + 1);
             if (close == std::string_view::npos) {
-                return platform::Failure{
-                    onLine(line_, "the value of " + name + " of <" + tag.name + "> is not closed")};
+                return platform::Failure{onLine(line_, "the value of " + echoedText(name) +
+                                                           " of <" + echoedText(tag.name) +
+                                                           "> is not closed")};
             }
             tag.attributes[name] = decoded(text_.substr(position_ + 1, close - position_ - 1));
             advanceTo(close + 1);
@@ -225,13 +228,15 @@ platform::Status addEntry(const Tag& tag, Legend& legend) {
     const std::string valueText = attribute(tag, "value");
     const auto value = wholeNumber(valueText);
     if (!value) {
-        return platform::Failure{onLine(tag.line, "the value " + platform::inQuotes(valueText) +
+        return platform::Failure{onLine(tag.line, "the value " +
+                                                      platform::inQuotes(echoedText(valueText)) +
                                                       " of <" + tag.name + "> is no whole number")};
     }
     const std::string colourText = attribute(tag, "color");
     const auto colour = parseColour(colourText);
     if (!colour) {
-        return platform::Failure{onLine(tag.line, "the colour " + platform::inQuotes(colourText) +
+        return platform::Failure{onLine(tag.line, "the colour " +
+                                                      platform::inQuotes(echoedText(colourText)) +
                                                       " of <" + tag.name + "> is not #rrggbb")};
     }
     legend.add({*value, *colour, std::string(trimmed(attribute(tag, "label")))});
@@ -270,7 +275,7 @@ platform::Result<Legend> parseQgisStyle(std::string_view text, std::string sourc
         return platform::Failure{"the style holds no raster renderer"};
     }
     if (legend.empty()) {
-        return platform::Failure{"the style's raster renderer (" + *renderer +
+        return platform::Failure{"the style's raster renderer (" + echoedText(*renderer) +
                                  ") gives no colour to single class values; a paletted or an "
                                  "exact pseudocolour renderer does"};
     }

@@ -2,6 +2,7 @@
 #include <array>
 #include <vector>
 
+#include "common/echoed_text.h"
 #include "common/legend_files.h"
 #include "common/legend_text.h"
 #include "platform/text.h"
@@ -145,7 +146,7 @@ platform::Result<ColorPixel> colourOfRow(const std::vector<std::string>& fields,
             return *colour;
         }
         return platform::Failure{"the colour " +
-                                 platform::inQuotes(trimmed(field(columns.colour))) +
+                                 platform::inQuotes(echoedText(trimmed(field(columns.colour)))) +
                                  " is neither #rrggbb nor r,g,b"};
     }
     const auto red = channelOf(field(columns.red));
@@ -217,9 +218,9 @@ platform::Result<Legend> parseLegendTable(std::string_view text, std::string sou
                                           : std::string();
         const auto value = wholeNumber(valueText);
         if (!value) {
-            return platform::Failure{onLine(
-                i + 1,
-                "the value " + platform::inQuotes(trimmed(valueText)) + " is no whole number")};
+            return platform::Failure{
+                onLine(i + 1, "the value " + platform::inQuotes(echoedText(trimmed(valueText))) +
+                                  " is no whole number")};
         }
         auto colour = colourOfRow(fields, columns);
         if (!colour) {

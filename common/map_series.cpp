@@ -3,8 +3,10 @@
 #include <string_view>
 
 #include "common/console_report.h"
+#include "common/echoed_text.h"
 #include "common/gdal_map.h"
 #include "common/map_file_list.h"
+#include "common/map_size_limit.h"
 #include "common/sequence_file.h"
 #include "platform/gdal_raster.h"
 #include "platform/path_relation.h"
@@ -36,10 +38,29 @@ platform::Result<std::vector<std::string>> filesWithPrefix(const std::string& di
     return list.names();
 }
 
-// The name of band `band` (from 0): its description, or "band 1" when it has none.
+// The name of band `band` (from 0): its description, cut to a length the console can show
+// (keeping its end, the year of "mapbiomas_cover_1985"), or "band 1" when it has none.
 std::string bandName(const platform::GdalRaster& raster, std::int32_t band) {
     const std::string& description = raster.band(band).description;
-    return description.empty() ? "band " + std::to_string(band + 1) : description;
+    return description.empty() ? "band " + std::to_string(band + 1) : echoedText(description);
+}
+
+// Why the raster cannot be a series of one map per band, if it cannot.
+platform::Status checkBandFile(const platform::GdalRaster& raster) {
+    if (platform::Status fits = checkMapPixels(raster.width(), raster.height()); !fits) {
+        return fits;
+    }
+    // GDAL writes three or four Byte bands as a red-green-blue picture unless told otherwise,
+    // so a stack of years written that way reads as one picture, and one map is no series.
+    if (raster.isColorPicture()) {
+        const bool alpha = raster.bandCount() == 4;
+        return platform::Failure{
+            "its " + std::to_string(raster.bandCount()) + " Byte bands are marked as the " +
+            (alpha ? "red, green, blue and alpha" : "red, green and blue") +
+            " of one picture (PHOTOMETRIC=RGB), which is one map; write a file of one map per "
+            "band with PHOTOMETRIC=MINISBLACK"};
+    }
+    return {};
 }
 
 // "lorenco_85a22." for ".../lorenco_85a22.tif": the file name without its last ending.
@@ -52,9 +73,10 @@ std::string stemOf(const std::string& fileName) {
 
 platform::Result<MapSeries> MapSeries::inBandFile(const std::string& path) {
     auto raster = platform::GdalRaster::open(path);
-    if (!raster) {
+    platform::Status usable = raster ? checkBandFile(*raster) : platform::Failure{raster.reason()};
+    if (!usable) {
         return platform::Failure{withReason(
-            "The maps in " + platform::inQuotes(path) + " cannot be read!", raster.reason())};
+            "The maps in " + platform::inQuotes(path) + " cannot be read!", usable.reason())};
     }
     MapSeries series;
     const std::size_t slash = path.rfind('/');
@@ -63,9 +85,7 @@ platform::Result<MapSeries> MapSeries::inBandFile(const std::string& path) {
     series.bandFile_ = path;
     series.mapKind_ = "bands";
     series.fileStem_ = stemOf(slash == std::string::npos ? path : path.substr(slash + 1));
-    // A picture given alone is one map; the count check then says a series needs more.
-    const std::int32_t maps = raster->isColorPicture() ? 1 : raster->bandCount();
-    for (std::int32_t band = 0; band < maps; ++band) {
+    for (std::int32_t band = 0; band < raster->bandCount(); ++band) {
         series.mapNames_.push_back(bandName(*raster, band));
     }
     series.bandRaster_ = std::make_shared<SharedRaster>(std::move(*raster));
@@ -202,8 +222,8 @@ platform::Result<std::optional<platform::RasterBandInfo>> MapSeries::mapClassBan
         return Band{};
     }
     if (bandRaster_) {
-        const platform::GdalRaster& raster = bandRaster_->raster;
-        return raster.isColorPicture() ? Band{} : Band{raster.band(map)};
+        // A file of bands is never a colour picture (checkBandFile).
+        return Band{bandRaster_->raster.band(map)};
     }
     auto raster = platform::GdalRaster::open(mapPath(map));
     if (!raster) {

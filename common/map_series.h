@@ -46,12 +46,16 @@ class MapSeries {
     // The series in `folder`: the empty text for the current directory, otherwise the folder as
     // the person named it (a trailing separator may be given or not). Lists the maps and the
     // annotations; fails, with the reason, when the folder cannot be read.
-    // `folder` may also name a raster file of several bands, each a map. A folder's maps are
-    // its BMP maps when it has any, otherwise its GeoTIFF maps.
+    // `folder` may also name a raster file of several bands, each a map; it is refused when it
+    // is a colour picture (one map) or its maps would have more pixels than a map may have. A
+    // folder's maps are its BMP maps when it has any, otherwise its GeoTIFF maps.
     static platform::Result<MapSeries> inFolder(const std::string& folder);
     // The series at `place`: the one in its folder, or the maps it names. Named maps are
-    // refused, with the reason, when one is missing or is a folder, when one is named twice,
-    // and when BMP pictures are mixed with rasters read through GDAL.
+    // refused, with the reason, when one is missing, a folder or no regular file, when one is
+    // named twice, and when BMP pictures are mixed with rasters read through GDAL. Files a
+    // shell pattern takes along with the maps ("landcover*") are left out, with a console line
+    // that names them: the sidecars GDAL writes beside a map (".aux.xml", ".ovr", ".msk") and
+    // the series' own data, part, static element and commentary files.
     static platform::Result<MapSeries> at(const SeriesPlace& place);
 
     // The folder as it was given; empty for the current directory. For a series in one file,

@@ -1,9 +1,12 @@
 // A series whose maps the person names one by one on the command line, as a GIS names its
 // files ("landcover2001.tif landcover2015.tif", or "landcover*.tif" that the shell expands).
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "common/console_report.h"
 #include "common/map_series.h"
+#include "common/sequence_file.h"
 #include "platform/directory_listing.h"
 #include "platform/path_relation.h"
 #include "platform/text.h"
@@ -33,15 +36,19 @@ bool isBmp(const std::string& path) {
     return platform::lowerAscii(path).ends_with(".bmp");
 }
 
-// Each named path must be a file: the first that is not is the reason.
+// Each named path must be a regular file: the first that is not is the reason. A named pipe or
+// a device ("/dev/zero") would hang the read or never end it.
 platform::Status checkEachIsAFile(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         if (platform::isFolder(path)) {
             return platform::Failure{inQuotes(path) +
                                      ": it is a folder; name one folder, or two or more maps"};
         }
-        if (!platform::regularFileSize(path)) {
+        if (!platform::exists(path)) {
             return platform::Failure{inQuotes(path) + ": there is no such file"};
+        }
+        if (!platform::regularFileSize(path)) {
+            return platform::Failure{inQuotes(path) + ": not a regular file"};
         }
     }
     return {};
@@ -88,6 +95,75 @@ std::vector<std::string> inSeriesOrder(std::vector<std::string> paths) {
     return paths;
 }
 
+// The ending of "landcover2001..landcover2015." for maps named one by one: the first and the
+// last in series order.
+std::string stemOfMaps(const std::vector<std::string>& pathsInOrder) {
+    return withoutEnding(fileNameOf(pathsInOrder.front())) + ".." +
+           withoutEnding(fileNameOf(pathsInOrder.back())) + ".";
+}
+
+// What GDAL writes beside a map ("landcover2001.tif.aux.xml"): a part of the map, never one.
+bool isSidecar(const std::string& name) {
+    const std::string lower = platform::lowerAscii(name);
+    constexpr std::array kEndings = {".aux.xml", ".ovr", ".msk"};
+    return std::any_of(kEndings.begin(), kEndings.end(),
+                       [&](std::string_view ending) { return lower.ends_with(ending); });
+}
+
+// A data file of a series, or a part of one ("....SequenceMap.dat.part-0001-0004").
+bool isDataFile(const std::string& name) {
+    return name.ends_with(kSequenceFileName) ||
+           name.find(std::string(kSequenceFileName) + ".part-") != std::string::npos;
+}
+
+// A file named like the static element or the commentary of some series.
+bool mayBeOverlayFile(const std::string& name) {
+    return name.ends_with(kStaticElementFileName) || name.ends_with(kCommentaryFileName);
+}
+
+struct SortedNames {
+    std::vector<std::string> maps;     // as named
+    std::vector<std::string> leftOut;  // as named
+};
+
+// Sorts the named files into maps and the files a shell pattern ("landcover*") takes along
+// with them: sidecars, data and part files, and the static element and the commentary of the
+// series these maps make. Those two depend on the maps' first and last names, so they are
+// known once the other files are set apart.
+SortedNames sortNamedFiles(const std::vector<std::string>& paths) {
+    SortedNames sorted;
+    std::vector<std::string> likelyMaps;
+    for (const std::string& path : paths) {
+        const std::string name = fileNameOf(path);
+        if (!isSidecar(name) && !isDataFile(name) && !mayBeOverlayFile(name)) {
+            likelyMaps.push_back(path);
+        }
+    }
+    const std::string stem = likelyMaps.empty() ? "" : stemOfMaps(inSeriesOrder(likelyMaps));
+    for (const std::string& path : paths) {
+        const std::string name = fileNameOf(path);
+        const bool isOwnOverlay = !stem.empty() && (name == stem + kStaticElementFileName ||
+                                                    name == stem + kCommentaryFileName);
+        if (isSidecar(name) || isDataFile(name) || isOwnOverlay) {
+            sorted.leftOut.push_back(path);
+        } else {
+            sorted.maps.push_back(path);
+        }
+    }
+    return sorted;
+}
+
+void reportLeftOut(const std::vector<std::string>& leftOut) {
+    if (leftOut.empty()) {
+        return;
+    }
+    std::string names;
+    for (const std::string& path : leftOut) {
+        names += (names.empty() ? "" : ", ") + inQuotes(path);
+    }
+    printLine("Left out of the maps named, as files that go with maps: " + names + ".");
+}
+
 }  // namespace
 
 platform::Result<MapSeries> MapSeries::at(const SeriesPlace& place) {
@@ -95,22 +171,26 @@ platform::Result<MapSeries> MapSeries::at(const SeriesPlace& place) {
 }
 
 platform::Result<MapSeries> MapSeries::ofMapFiles(const std::vector<std::string>& paths) {
+    const std::string refusal = "The maps named on the command line cannot be taken as a series!";
+    SortedNames named = sortNamedFiles(paths);
+    reportLeftOut(named.leftOut);
+    if (named.maps.empty()) {
+        return platform::Failure{
+            withReason(refusal, "every file named goes with a map, and none is a map")};
+    }
     for (auto check : {checkEachIsAFile, checkNoneNamedTwice, checkOneKind}) {
-        if (platform::Status passed = check(paths); !passed) {
-            return platform::Failure{
-                withReason("The maps named on the command line cannot be taken as a series!",
-                           passed.reason())};
+        if (platform::Status passed = check(named.maps); !passed) {
+            return platform::Failure{withReason(refusal, passed.reason())};
         }
     }
     MapSeries series;
-    series.namedPaths_ = inSeriesOrder(paths);
+    series.namedPaths_ = inSeriesOrder(std::move(named.maps));
     for (const std::string& path : series.namedPaths_) {
         series.mapNames_.push_back(fileNameOf(path));
     }
     series.folder_ = folderOf(series.namedPaths_.front());
     series.directoryPrefix_ = series.folder_;
-    series.fileStem_ = withoutEnding(series.mapNames_.front()) + ".." +
-                       withoutEnding(series.mapNames_.back()) + ".";
+    series.fileStem_ = stemOfMaps(series.namedPaths_);
     series.mapKind_ = "maps named on the command line";
     series.annotationOfMap_.assign(series.mapNames_.size(), "");
     return series;

@@ -4,6 +4,7 @@
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
+#include <cpl_minixml.h>
 #include <gdal.h>
 #include <ogr_srs_api.h>
 
@@ -175,19 +176,28 @@ bool keepsBlocksForOtherBands(GDALDatasetH dataset) {
            std::string_view(interleave) == "PIXEL";
 }
 
+// Why reading pixels of `dataset` failed, without the file's name (GDAL's description of the
+// dataset is the path it was opened with).
+std::string readFailure(GdalDataset* dataset) {
+    const char* path = GDALGetDescription(handleOf(dataset));
+    return QuietGdalErrors::reasonAbout(path != nullptr ? path : "", "its pixels cannot be read");
+}
+
 void closeRaster(GdalDataset* dataset) {
     if (dataset != nullptr) {
         GDALClose(handleOf(dataset));
     }
 }
 
-Status openRaster(const std::string& path, GdalDataset*& opened, RasterDescription& description) {
+Status openRaster(const std::string& path, RasterFormat format, GdalDataset*& opened,
+                  RasterDescription& description) {
     registerDriversOnce();
     QuietGdalErrors quiet;
-    GDALDatasetH dataset =
-        GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+    const char* const allowedDrivers[] = {format == RasterFormat::kVrt ? "VRT" : "GTiff", nullptr};
+    GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY,
+                                      allowedDrivers, nullptr, nullptr);
     if (dataset == nullptr) {
-        return Failure{QuietGdalErrors::reason("it is no raster GDAL can read")};
+        return Failure{QuietGdalErrors::reasonAbout(path, "it is no raster GDAL can read")};
     }
     RasterDescription read;
     read.width = GDALGetRasterXSize(dataset);
@@ -216,6 +226,50 @@ Status openRaster(const std::string& path, GdalDataset*& opened, RasterDescripti
     return {};
 }
 
+// Collects the files the sources below `node` name, or the reason to read none of them. Names
+// are compared without regard to case, as GDAL's VRT reader compares them.
+Status collectVrtSources(const CPLXMLNode* node, const std::string& folder,
+                         std::vector<std::string>& sources) {
+    for (; node != nullptr; node = node->psNext) {
+        if (node->eType != CXT_Element) {
+            continue;
+        }
+        if (const char* kind = CPLGetXMLValue(node, "subClass", nullptr); kind != nullptr) {
+            return Failure{EQUAL(kind, "VRTRawRasterBand")
+                               ? std::string("it holds a raw band, which would read the bytes of "
+                                             "any file as pixels")
+                               : "it holds a " + std::string(kind) +
+                                     ", and a map mosaic is built of plain sources"};
+        }
+        if (EQUAL(node->pszValue, "SourceFilename")) {
+            const std::string name = CPLGetXMLValue(node, nullptr, "");
+            const bool relative = CPLTestBool(CPLGetXMLValue(node, "relativeToVRT", "0")) &&
+                                  CPLIsFilenameRelative(name.c_str());
+            sources.push_back(relative ? CPLProjectRelativeFilename(folder.c_str(), name.c_str())
+                                       : name);
+        }
+        if (Status below = collectVrtSources(node->psChild, folder, sources); !below) {
+            return below;
+        }
+    }
+    return {};
+}
+
+Result<std::vector<std::string>> vrtSources(const std::string& path) {
+    QuietGdalErrors quiet;
+    CPLXMLNode* root = CPLParseXMLFile(path.c_str());
+    if (root == nullptr) {
+        return Failure{QuietGdalErrors::reasonAbout(path, "it is no XML GDAL can parse")};
+    }
+    std::vector<std::string> sources;
+    const Status collected = collectVrtSources(root, CPLGetPath(path.c_str()), sources);
+    CPLDestroyXMLNode(root);
+    if (!collected) {
+        return Failure{collected.reason()};
+    }
+    return sources;
+}
+
 std::int32_t blockHeight(GdalDataset* dataset, std::int32_t band) {
     int blockWidth = 0;
     int blockRows = 0;
@@ -231,7 +285,7 @@ Status readValues(GdalDataset* dataset, std::int32_t band, std::int32_t firstRow
         GDALRasterIO(GDALGetRasterBand(handleOf(dataset), band + 1), GF_Read, 0, firstRow, width,
                      rowCount, values, width, rowCount, asUnsigned ? GDT_UInt32 : GDT_Int32, 0, 0);
     if (read != CE_None) {
-        return Failure{QuietGdalErrors::reason("its pixels cannot be read")};
+        return Failure{readFailure(dataset)};
     }
     if (!keepsBlocksForOtherBands(handleOf(dataset))) {
         GDALFlushRasterCache(GDALGetRasterBand(handleOf(dataset), band + 1));
@@ -273,7 +327,7 @@ Status readByteBands(GdalDataset* dataset, std::int32_t width, std::int32_t heig
                                             width, height, GDT_Byte, bandCount, bands.data(), 1,
                                             width, static_cast<GSpacing>(width) * height);
     if (read != CE_None) {
-        return Failure{QuietGdalErrors::reason("its pixels cannot be read")};
+        return Failure{readFailure(dataset)};
     }
     return {};
 }
@@ -286,7 +340,7 @@ Status readBlueGreenRed(GdalDataset* dataset, std::int32_t firstRow, std::int32_
         GDALDatasetRasterIO(handleOf(dataset), GF_Read, 0, firstRow, width, rowCount, bgr, width,
                             rowCount, GDT_Byte, 3, blueGreenRed, 3, 3 * width, 1);
     if (read != CE_None) {
-        return Failure{QuietGdalErrors::reason("its pixels cannot be read")};
+        return Failure{readFailure(dataset)};
     }
     // All three bands of the rows are read at once: no block of them is asked for again.
     GDALFlushCache(handleOf(dataset));
@@ -294,6 +348,7 @@ Status readBlueGreenRed(GdalDataset* dataset, std::int32_t firstRow, std::int32_
 }
 
 constexpr GdalModule kModule = {openRaster,
+                                vrtSources,
                                 closeRaster,
                                 readValues,
                                 readBlueGreenRed,
@@ -310,6 +365,6 @@ constexpr GdalModule kModule = {openRaster,
 }  // namespace platform
 
 extern "C" __attribute__((visibility("default"))) const platform::GdalModule*
-maploom_gdal_module_v6() {
+maploom_gdal_module_v7() {
     return &platform::kModule;
 }

@@ -30,9 +30,20 @@ struct RasterDescription {
 // An open raster of the module; only the module looks inside.
 struct GdalDataset;
 
+// The one GDAL driver a raster may be opened with, chosen from its name (gdal_raster.cpp), never
+// guessed by GDAL from the bytes: a ".tif" that holds VRT XML is no TIFF and stays unread.
+enum class RasterFormat { kTiff, kVrt };
+
 struct GdalModule {
-    // Opens `path` read-only and describes it; on success `dataset` is open until close().
-    Status (*open)(const std::string& path, GdalDataset*& dataset, RasterDescription& description);
+    // Opens `path` read-only with the driver of `format` alone and describes it; on success
+    // `dataset` is open until close().
+    Status (*open)(const std::string& path, RasterFormat format, GdalDataset*& dataset,
+                   RasterDescription& description);
+    // The files the sources of the VRT at `path` name, each as GDAL will open it (a name
+    // relative to the VRT put after the VRT's folder). Fails when GDAL cannot parse the file, or
+    // when it holds anything but plain sources: a raw band (which reads any file's bytes as
+    // pixels), a derived band (which runs code), a warped or pansharpened dataset.
+    Result<std::vector<std::string>> (*vrtSources)(const std::string& path);
     void (*close)(GdalDataset* dataset);
     // Rows [firstRow, firstRow + rowCount) of band `band` (counted from 0), width values a row,
     // widened to 32 bits; `asUnsigned` reads them as unsigned (UInt32 bands). The caller checks
@@ -63,12 +74,13 @@ struct GdalModule {
     // Writes the statistics of every band (one per band), builds the overviews, flushes and
     // closes a raster created for writing; the dataset is closed even when it fails.
     Status (*finishWriting)(GdalDataset* dataset, const std::vector<BandStatistics>& statistics);
-    // The metadata item `name` of the raster at `path`; empty when there is none.
+    // The metadata item `name` of the GeoTIFF at `path` (opened as a TIFF only); empty when
+    // there is none.
     std::string (*metadataItem)(const std::string& path, const std::string& name);
 };
 
-// The name of the function the module exports: `const GdalModule* maploom_gdal_module_v6()`.
-inline constexpr const char* kGdalModuleEntry = "maploom_gdal_module_v6";
+// The name of the function the module exports: `const GdalModule* maploom_gdal_module_v7()`.
+inline constexpr const char* kGdalModuleEntry = "maploom_gdal_module_v7";
 // The module's file name.
 inline constexpr const char* kGdalModuleFile = "libmaploom_gdal.so";
 

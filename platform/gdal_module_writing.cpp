@@ -191,8 +191,9 @@ Status finishWriting(GdalDataset* dataset, const std::vector<BandStatistics>& st
 std::string metadataItem(const std::string& path, const std::string& name) {
     registerDriversOnce();
     QuietGdalErrors quiet;
+    const char* const tiffOnly[] = {"GTiff", nullptr};
     GDALDatasetH dataset =
-        GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+        GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, tiffOnly, nullptr, nullptr);
     if (dataset == nullptr) {
         return "";
     }

@@ -1,11 +1,114 @@
 #include "platform/gdal_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 
+#include "platform/directory_listing.h"
 #include "platform/gdal_module.h"
+#include "platform/path_relation.h"
+#include "platform/regular_file.h"
+#include "platform/text.h"
 
 namespace platform {
+namespace {
+
+// A VRT is a short text of sources; a larger one is no mosaic of maps.
+constexpr std::uint64_t kLargestVrt = std::uint64_t{16} << 20;
+
+bool hasEnding(const std::string& path, std::string_view ending) {
+    return lowerAscii(path).ends_with(ending);
+}
+
+// Which driver may open the file, from its name alone.
+Result<RasterFormat> formatOf(const std::string& path) {
+    if (hasEnding(path, ".tif") || hasEnding(path, ".tiff")) {
+        return RasterFormat::kTiff;
+    }
+    if (hasEnding(path, ".vrt")) {
+        return RasterFormat::kVrt;
+    }
+    return Failure{"only GeoTIFF files (.tif, .tiff) and VRT mosaics (.vrt) are read through GDAL"};
+}
+
+// GDAL opens the files beside a raster that share its name when it finds them ("x.tif.aux.xml",
+// "x.tfw", "x.ovr", "x_rpc.txt"): one that is a named pipe or a device would hang it as the
+// raster itself would, so the raster is refused.
+Status checkSidecars(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = path.substr(folder.size());
+    const std::string stem = lowerAscii(name.substr(0, name.rfind('.')));
+    auto entries = listDirectory(folder);
+    if (!entries) {
+        return {};  // GDAL finds no sidecar in a folder it cannot list either
+    }
+    for (const DirectoryEntry& entry : *entries) {
+        const std::string sidecar = folder + entry.name;
+        const std::string lower = lowerAscii(entry.name);
+        const bool sharesName = lower.starts_with(stem + ".") || lower.starts_with(stem + "_");
+        if (!entry.isDirectory && entry.name != name && sharesName && exists(sidecar) &&
+            !isFolder(sidecar) && !regularFileSize(sidecar)) {
+            return Failure{"the file " + inQuotes(sidecar) +
+                           " beside it, which GDAL may read with it, is not a regular file"};
+        }
+    }
+    return {};
+}
+
+// A regular file that begins as a TIFF or a BigTIFF does, in either byte order. Opening it
+// first, without waiting, keeps a named pipe or a device from hanging GDAL's open.
+Status checkTiffFile(const std::string& path) {
+    auto file = ReadableFile::open(path);
+    if (!file) {
+        return Failure{file.reason()};
+    }
+    std::array<std::uint8_t, 4> start{};
+    auto got = file->readSomeAt(0, start);
+    if (!got) {
+        return Failure{got.reason()};
+    }
+    const std::array<std::array<std::uint8_t, 4>, 4> tiffStarts = {
+        {{'I', 'I', 42, 0}, {'M', 'M', 0, 42}, {'I', 'I', 43, 0}, {'M', 'M', 0, 43}}};
+    if (*got != start.size() ||
+        std::find(tiffStarts.begin(), tiffStarts.end(), start) == tiffStarts.end()) {
+        return Failure{"it is not a TIFF file"};
+    }
+    return checkSidecars(path);
+}
+
+// A VRT may name local GeoTIFF files as its sources, nothing else: no other VRT, no file of
+// another format that names files in turn, no "/vsi" path (/vsicurl/ and the other network
+// handlers, /vsizip/, /vsistdin/...), no URL and no connection string ("MEM:::", "WMS:");
+// none of those is a regular TIFF file where the name points.
+Status checkVrtFile(const GdalModule& module, const std::string& path) {
+    auto file = ReadableFile::open(path);
+    if (!file) {
+        return Failure{file.reason()};
+    }
+    if (file->size() > kLargestVrt) {
+        return Failure{"it holds more than 16 MiB, too much for a VRT mosaic"};
+    }
+    if (Status sidecars = checkSidecars(path); !sidecars) {
+        return sidecars;
+    }
+    auto sources = module.vrtSources(path);
+    if (!sources) {
+        return Failure{sources.reason()};
+    }
+    for (const std::string& source : *sources) {
+        Status checked = source.starts_with("/vsi")
+                             ? Failure{"a path of GDAL's virtual file systems is no local file"}
+                             : checkTiffFile(source);
+        if (!checked) {
+            return Failure{"its source " + inQuotes(source) + " is not read: " + checked.reason() +
+                           "; the sources of a mosaic are local GeoTIFF files"};
+        }
+    }
+    return {};
+}
+
+}  // namespace
 
 // GDAL's dataset serves one thread at a time: every call of the module on it holds `lock`.
 struct GdalRaster::Handle {
@@ -37,13 +140,27 @@ GdalRaster& GdalRaster::operator=(GdalRaster&&) noexcept = default;
 GdalRaster::~GdalRaster() = default;
 
 Result<GdalRaster> GdalRaster::open(const std::string& path) {
+    auto format = formatOf(path);
+    if (!format) {
+        return Failure{format.reason()};
+    }
+    if (*format == RasterFormat::kTiff) {
+        if (Status tiff = checkTiffFile(path); !tiff) {
+            return Failure{tiff.reason()};
+        }
+    }
     auto module = loadGdalModule();
     if (!module) {
         return Failure{module.reason()};
     }
+    if (*format == RasterFormat::kVrt) {
+        if (Status vrt = checkVrtFile(**module, path); !vrt) {
+            return Failure{vrt.reason()};
+        }
+    }
     GdalDataset* dataset = nullptr;
     RasterDescription description;
-    if (Status opened = (*module)->open(path, dataset, description); !opened) {
+    if (Status opened = (*module)->open(path, *format, dataset, description); !opened) {
         return Failure{opened.reason()};
     }
     GdalRaster raster(std::make_unique<Handle>(*module, dataset));

@@ -1,6 +1,13 @@
-// Rasters that GDAL reads (GeoTIFF, BigTIFF, COG and the other formats it knows), for maps of
-// classes. GDAL itself is called only by the GDAL module (gdal_module.h), which the first open()
-// loads; a program that opens no raster never loads GDAL.
+// Rasters that GDAL reads (GeoTIFF, BigTIFF, COG, and VRT mosaics of them), for maps of classes.
+// GDAL itself is called only by the GDAL module (gdal_module.h), which the first open() loads; a
+// program that opens no raster never loads GDAL.
+//
+// A raster is opened only by the driver its name allows, and only when it is a regular file (a
+// named pipe or a device would hang GDAL's open): a ".tif" or ".tiff" as a TIFF, a ".vrt" as a
+// VRT whose sources are all local GeoTIFF files; any other name is refused, whatever its bytes.
+// So a map reaches no file and no host the person did not name, apart from its own sidecars
+// (the ".aux.xml" that holds its colour table). gdal_module_support.h says which GDAL settings
+// hold the rest back.
 //
 // A map is either one band of integer values (Byte, UInt16, Int16, UInt32, Int32; every value a
 // class) or a picture of red, green and blue bytes (three bands, or four with alpha, that GDAL
@@ -67,9 +74,11 @@ bool sameCoordinateSystem(const std::string& first, const std::string& second);
 
 class GdalRaster {
   public:
-    // Opens the raster read-only and reads its description; fails, with GDAL's reason, when the
-    // file is missing, is no raster GDAL knows or holds a band whose values are not integers of
-    // at most 32 bits, or when the GDAL module cannot be found or loaded.
+    // Opens the raster read-only and reads its description; fails, with the reason, when the
+    // file is missing or no regular file, when its name is not one of the kinds above or its
+    // bytes not those of its kind, when a VRT names a source that is not a local GeoTIFF file,
+    // when it holds a band whose values are not integers of at most 32 bits, or when the GDAL
+    // module cannot be found or loaded. The reason does not name the file.
     static Result<GdalRaster> open(const std::string& path);
 
     GdalRaster(GdalRaster&&) noexcept;

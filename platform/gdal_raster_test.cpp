@@ -235,14 +235,14 @@ TEST(GdalRaster, RefusesATruncatedFileWithAReason) {
         testing_support::writeBytes(folder.file("cut.tif"),
                                     {whole.begin(), whole.begin() + static_cast<long>(length)});
         auto raster = GdalRaster::open(folder.file("cut.tif"));
-        if (!raster) {
-            EXPECT_NE(raster.reason(), "");
-            continue;
-        }
         std::vector<std::int32_t> read(static_cast<std::size_t>(64 * 64));
-        const Status status = raster->readValues(0, 0, 64, read);
+        const Status status =
+            raster ? raster->readValues(0, 0, 64, read) : Failure{raster.reason()};
         ASSERT_FALSE(status);
         EXPECT_NE(status.reason(), "");
+        // The caller names the file: GDAL's own naming of it, and its closing period, are gone.
+        EXPECT_EQ(status.reason().find("cut.tif"), std::string::npos) << status.reason();
+        EXPECT_FALSE(status.reason().ends_with(".")) << status.reason();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdal_module.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 
@@ -82,7 +83,11 @@ Status Int32RasterWriter::finish() {
     return handle_->module->finishWriting(dataset, statistics_);
 }
 
+// Only a regular file reaches GDAL: a named pipe in the raster's place would hang its open.
 std::string rasterMetadataItem(const std::string& path, const std::string& name) {
+    if (!ReadableFile::open(path)) {
+        return "";
+    }
     auto module = loadGdalModule();
     return module ? (*module)->metadataItem(path, name) : "";
 }

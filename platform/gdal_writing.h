@@ -79,8 +79,8 @@ class Int32RasterWriter {
     std::vector<BandStatistics> statistics_;
 };
 
-// The metadata item `name` of the raster at `path`; empty when the file has none or is no
-// raster GDAL reads.
+// The metadata item `name` of the GeoTIFF at `path`; empty when the file has none, or is no
+// regular file or no TIFF.
 std::string rasterMetadataItem(const std::string& path, const std::string& name);
 
 }  // namespace platform

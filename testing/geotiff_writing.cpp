@@ -107,6 +107,18 @@ void writeGeoTiff(const std::string& path, std::int32_t width, std::int32_t heig
     GDALClose(dataset);
 }
 
+void writeEmptyGeoTiff(const std::string& path, std::int32_t width, std::int32_t height,
+                       int bandCount) {
+    GDALAllRegister();
+    Options creation({"BIGTIFF=YES", "TILED=YES", "SPARSE_OK=TRUE", "PHOTOMETRIC=MINISBLACK"});
+    GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), width, height,
+                                      bandCount, GDT_Byte, creation.list());
+    if (dataset == nullptr) {
+        throw std::runtime_error("cannot create " + path);
+    }
+    GDALClose(dataset);
+}
+
 void cropGeoTiff(const std::string& source, const std::string& path, int firstBand, int lastBand,
                  std::int32_t column, std::int32_t row, std::int32_t width, std::int32_t height) {
     GDALAllRegister();

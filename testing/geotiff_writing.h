@@ -34,6 +34,11 @@ void writeGeoTiff(const std::string& path, std::int32_t width, std::int32_t heig
 std::vector<std::vector<double>> patternedByteBands(int count, std::int32_t width,
                                                     std::int32_t height);
 
+// Writes a tiled BigTIFF of `bandCount` Byte bands of width x height pixels without a block
+// (every block reads as 0), so that a raster of billions of pixels costs a few hundred KB.
+void writeEmptyGeoTiff(const std::string& path, std::int32_t width, std::int32_t height,
+                       int bandCount = 1);
+
 // Writes bands `firstBand` to `lastBand` (counted from 1) of rows and columns inside the window
 // of `source` as the GeoTIFF `path`, keeping band descriptions, NoData and georeference.
 void cropGeoTiff(const std::string& source, const std::string& path, int firstBand, int lastBand,

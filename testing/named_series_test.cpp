@@ -3,6 +3,7 @@
 // same data file beside the first map, and refuses a list that is no series before it writes
 // anything.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -171,11 +172,55 @@ TEST(NamedMaps, TheVerdictOnFaultyDataNamesTheirDataFile) {
         << checked.output;
 }
 
+// A shell pattern ("landcover*") names the files GDAL and weaver keep beside the maps too: they
+// are left out, with a line that names them, and the series is the maps alone.
+TEST(NamedMaps, LeaveOutTheFilesAShellPatternTakesAlong) {
+    TemporaryDirectory folder;
+    writeYears(folder, kMapFiles);
+    const auto woven = run(programs()[0], folder.path(), kMapFiles);
+    ASSERT_EQ(woven.exitStatus, common::kExitComplete) << woven.output;
+    const std::vector<std::uint8_t> expected = testing_support::readBytes(folder.file(kDataFile));
+    const std::string pam = "<PAMDataset></PAMDataset>";
+    testing_support::writeBytes(folder.file("landcover2001.tif.aux.xml"), {pam.begin(), pam.end()});
+    const std::vector<std::uint8_t> bytes = {1, 2, 3};
+    for (const std::string& name :
+         {std::string("landcover2015.tif.ovr"), std::string("LANDCOVER2010.tif.msk"),
+          kDataFile + ".part-0001-0001"}) {
+        testing_support::writeBytes(folder.file(name), bytes);
+    }
+    testing_support::writeBmp(folder.file("landcover2001..landcover2015.StaticElement.bmp"),
+                              testing_support::mapFromText(kYears[0]));
+    const std::string commentary = "2001\n2010\n2015\n";
+    testing_support::writeBytes(folder.file("landcover2001..landcover2015.Commentary.txt"),
+                                {commentary.begin(), commentary.end()});
+    // As the shell expands "landcover*" (its order is not the series' order).
+    std::vector<std::string> pattern;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        pattern.push_back(entry.path().filename().string());
+    }
+    ASSERT_EQ(pattern.size(), 10u);
+    const auto again = run(programs()[0], folder.path(), pattern);
+    ASSERT_EQ(again.exitStatus, common::kExitComplete) << again.output;
+    EXPECT_EQ(testing_support::readBytes(folder.file(kDataFile)), expected);
+    const std::size_t line = again.output.find(
+        "Left out of the maps named, as files that go with "
+        "maps: ");
+    ASSERT_NE(line, std::string::npos) << again.output;
+    const std::string leftOut = again.output.substr(line, again.output.find('\n', line) - line);
+    for (const std::string& name : pattern) {
+        const bool named = leftOut.find("\"" + name + "\"") != std::string::npos;
+        EXPECT_EQ(named, !name.ends_with(".tif")) << name << " in " << leftOut;
+    }
+    const auto checked = run(programs()[1], folder.path(), pattern);
+    EXPECT_EQ(checked.exitStatus, common::kExitComplete) << checked.output;
+}
+
 // A list that is no series stops every program with the same reason, and nothing is written.
 TEST(NamedMaps, AListThatIsNoSeriesStopsEveryProgramAndWritesNothing) {
     TemporaryDirectory folder;
     writeYears(folder, kMapFiles);
     fs::create_directory(folder.path() / "old");
+    ASSERT_EQ(::mkfifo(folder.file("pipe.tif").c_str(), 0600), 0);
     testing_support::writeBmp(folder.file("cover.bmp"), testing_support::mapFromText({"ab", "ba"}));
     const struct {
         std::vector<std::string> words;
@@ -184,12 +229,16 @@ TEST(NamedMaps, AListThatIsNoSeriesStopsEveryProgramAndWritesNothing) {
         {{"landcover2001.tif", "landcover2020.tif"},
          "\"landcover2020.tif\": there is no such file"},
         {{"landcover2001.tif", "old"}, "\"old\": it is a folder; name one folder, or two or more"},
+        {{"/dev/zero", "/dev/urandom"}, "\"/dev/zero\": not a regular file"},
+        {{"landcover2001.tif", "pipe.tif"}, "\"pipe.tif\": not a regular file"},
         {{"landcover2001.tif", "landcover2015.tif", "./landcover2001.tif"},
          "\"landcover2001.tif\" is named twice, also as \"./landcover2001.tif\""},
         {{"landcover2001.tif", "landcover2001.tif"}, "\"landcover2001.tif\" is named twice.\n"},
         {{"cover.bmp", "landcover2015.tif"},
          "\"cover.bmp\" is a BMP picture and \"landcover2015.tif\" is not"},
         {{"landcover2015.tif"}, "Less than two bands in the file \"landcover2015.tif\""},
+        {{"landcover2015.tif.aux.xml", "landcover2001..landcover2015.SequenceMap.dat"},
+         "Every file named goes with a map, and none is a map."},
     };
     const auto before = testing_support::folderContents(folder.path());
     for (const Program& program : programs()) {
