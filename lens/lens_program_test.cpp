@@ -241,8 +241,9 @@ TEST(LensProgram, StopsWhenAMapHasAnotherSize) {
     testing_support::writeBmp(folder.file("[map]2010.bmp"),
                               testing_support::mapFromText({"abb", "aab", "dcc"}));
     auto run = runLens(folder);
-    EXPECT_NE(run.output.find("Map \"[map]2010.bmp\" is 3 x 3 pixels, but the maps are 4 x 3!\n"
-                              "Run \"tally\""),
+    EXPECT_NE(run.output.find("Two maps \"[map]1990.bmp\" & \"[map]2010.bmp\" have different "
+                              "sizes!\n   Its size is 3 x 3 pixels, the first map's 4 x 3 "
+                              "pixels.\nRun \"tally\""),
               std::string::npos)
         << run.output;
     EXPECT_EQ(run.exitStatus, common::kExitStopped);

@@ -397,7 +397,8 @@ TEST(ReelProgram, SaysWhatItChangesOrCannotShow) {
          "up: the film keeps the maps' width.\n"},
         {{"film.gif"}, "No StaticElement file!\n"},
         {{"film.gif"},
-         "The static element \"StaticElement.bmp\" is left out: it cannot be read.\n"},
+         "The static element \"StaticElement.bmp\" is left out: it cannot be read (the file ends "
+         "inside its headers).\n"},
         {{"film.gif"},
          "files with the prefix \"[map]\" and the suffix \".bmp\" in the current path.\n"},
     };

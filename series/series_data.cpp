@@ -5,6 +5,7 @@
 
 #include "common/bmp_file.h"
 #include "common/console_report.h"
+#include "common/grid_check.h"
 #include "common/sequence_fault.h"
 #include "series/commentary_reader.h"
 #include "series/listing_check.h"
@@ -99,38 +100,33 @@ platform::Status SeriesData::indexSequenceFile() {
     return {};
 }
 
-// Every map must have the size of map 0; the headers tell the sizes, and a map is decoded only
-// when its pair is shown. An overlay an image can show (the annotation of a map 1 or later, as a
-// pair shows its later map's; the static element) that cannot be read or has another size is
-// left out, with a line saying so, and the rest is shown.
+// Every map must lie on the grid of map 0, as the checker says it; the headers tell, and a map
+// is decoded only when its pair is shown. An overlay an image can show (the annotation of a map
+// 1 or later, as a pair shows its later map's; the static element) that cannot be read or has
+// another size is left out, with a line saying so, and the rest is shown.
 platform::Status SeriesData::checkBitmaps(bool withStaticElement) {
+    auto size = common::checkSameGrid(series_);
+    if (!size) {
+        return platform::Failure{size.reason()};
+    }
+    width_ = size->width;
+    height_ = size->height;
+    shrinksMaps_ = std::int64_t{width_} * height_ > largestWholeMap_;
+    shrunkSize_ = fitInside(*size, kShrunkBox);
     annotationLeftOut_.assign(static_cast<std::size_t>(series_.mapCount()), false);
-    for (std::int32_t map = 0; map < series_.mapCount(); ++map) {
-        auto size = series_.mapSize(map);
-        if (!size) {
-            return unreadable(series_.mapPath(map), "Map", size.reason());
+    for (std::int32_t map = 1; map < series_.mapCount(); ++map) {
+        if (series_.annotationName(map).empty()) {
+            continue;
         }
-        if (map == 0) {
-            width_ = size->width;
-            height_ = size->height;
-            shrinksMaps_ = std::int64_t{width_} * height_ > largestWholeMap_;
-            shrunkSize_ = fitInside(*size, kShrunkBox);
-        } else if (platform::Status sized =
-                       checkSizeMatches(series_.mapPath(map), "Map", *size, width_, height_);
-                   !sized) {
-            return sized;
-        }
-        if (map > 0 && !series_.annotationName(map).empty() && shrinksMaps_) {
+        if (shrinksMaps_) {
             leftOutOverlays_.push_back(
                 leftOutOfLargeMaps(kAnnotationKind, series_.annotationPath(map), width_, height_));
             annotationLeftOut_[static_cast<std::size_t>(map)] = true;
-        } else if (map > 0 && !series_.annotationName(map).empty()) {
-            auto annotation =
-                loadOverlay(kAnnotationKind, series_.annotationPath(map), width_, height_);
-            if (!annotation) {
-                leftOutOverlays_.push_back(annotation.reason());
-                annotationLeftOut_[static_cast<std::size_t>(map)] = true;
-            }
+        } else if (auto annotation =
+                       loadOverlay(kAnnotationKind, series_.annotationPath(map), width_, height_);
+                   !annotation) {
+            leftOutOverlays_.push_back(annotation.reason());
+            annotationLeftOut_[static_cast<std::size_t>(map)] = true;
         }
     }
     if (withStaticElement && shrinksMaps_) {

@@ -139,10 +139,12 @@ TEST(SeriesData, StopsOnFaultsOfTheDataAndTheBitmaps) {
         {"pixel beyond the picture", writeInts({2, 0, 1, 1, 12}),
          "has a pixel outside the maps in the record of the maps"},
         {"negative pixel", writeInts({2, 2, 1, 1, 3, 9, 1, 1, -1}), "has a pixel outside the maps"},
-        {"map of another width", writeMap(2, {"abbbb", "aabbb", "dccbb"}), "is 5 x 3 pixels"},
+        {"map of another width", writeMap(2, {"abbbb", "aabbb", "dccbb"}),
+         "\"[map]1990.bmp\" & \"[map]2010.bmp\" have different sizes!\n   Its size is 5 x 3 "
+         "pixels"},
         {"map 0 unreadable",
          [](const SeriesFolder& series) { testing_support::writeBytes(series.mapPath(0), {'B'}); },
-         "cannot be read!"},
+         "Source Map \"[map]1990.bmp\" Error!\n   The file ends inside its headers."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,7 +169,8 @@ TEST(SeriesData, LeavesOutOverlaysOfAnotherSizeOrUnreadableAndSaysSo) {
         (std::vector<std::string>{"The annotation \"" + series.annotationPath(2) +
                                       "\" is left out: it is 4 x 2 pixels, but the maps are 4 x 3.",
                                   "The static element \"" + series.staticElementPath() +
-                                      "\" is left out: it cannot be read."}));
+                                      "\" is left out: it cannot be read (the file ends "
+                                      "inside its headers)."}));
     EXPECT_FALSE(data.hasAnnotation(2));
     EXPECT_EQ(data.staticElement(), nullptr);
 }
