@@ -7,6 +7,7 @@
 #include "common/console_report.h"
 #include "common/grid_check.h"
 #include "common/sequence_fault.h"
+#include "common/sequence_walk.h"
 #include "series/commentary_reader.h"
 #include "series/listing_check.h"
 #include "series/overlay_check.h"
@@ -64,12 +65,9 @@ platform::Result<SeriesData> SeriesData::open(common::MapSeries series, bool wit
     }
     SeriesData data(std::move(series), std::move(*file));
     data.largestWholeMap_ = largestWholeMap;
-    platform::Status checked = data.indexSequenceFile();
+    platform::Status checked = data.checkBitmaps(withStaticElement);
     if (checked) {
-        checked = data.checkBitmaps(withStaticElement);
-    }
-    if (checked) {
-        checked = data.checkAllRecords();
+        checked = data.walkSequenceFile();
     }
     if (!checked) {
         return platform::Failure{checked.reason()};
@@ -77,24 +75,15 @@ platform::Result<SeriesData> SeriesData::open(common::MapSeries series, bool wit
     return data;
 }
 
-// Compares the data file's header with the maps and notes where every record starts.
-platform::Status SeriesData::indexSequenceFile() {
-    const std::string name = inQuotes(series_.dataPath());
-    auto pairCount = sequenceData_.readHeader();
-    if (!pairCount) {
-        return platform::Failure{"The file " + name + " is empty or cut short!"};
-    }
-    const std::int64_t maps = series_.mapCount();
-    if (std::int64_t{*pairCount} + 1 != maps) {
-        return platform::Failure{"The file " + name + " describes " + std::to_string(*pairCount) +
-                                 " map pairs, but the " + std::to_string(maps) + " maps form " +
-                                 std::to_string(maps - 1) + "!"};
-    }
-    auto offsets = indexRecords(sequenceData_, *pairCount);
+// The checker's walk over every record: the header against the maps, every count, size and
+// pixel index against the picture, with the checker's report of the first fault. It notes
+// where every record starts, so a pair shown later reads its record alone.
+platform::Status SeriesData::walkSequenceFile() {
+    auto offsets = common::walkSequenceData(sequenceData_, series_.pairCount(),
+                                            std::int64_t{width_} * height_);
     if (!offsets) {
-        return platform::Failure{"The file " + name +
-                                 " ends early or is damaged in the record of " +
-                                 pairName(offsets.error().pair) + "!"};
+        return platform::Failure{common::faultReport(offsets.error(), width_, height_,
+                                                     series_.mapNames(), series_.dataFileName())};
     }
     recordOffsets_ = std::move(*offsets);
     return {};
@@ -144,17 +133,6 @@ platform::Status SeriesData::checkBitmaps(bool withStaticElement) {
     return {};
 }
 
-// Reads every record once, so that a pixel outside the picture stops the program before it
-// shows anything rather than when its pair comes up.
-platform::Status SeriesData::checkAllRecords() {
-    for (std::int32_t pair = 0; pair + 1 < series_.mapCount(); ++pair) {
-        if (auto record = readRecord(pair); !record) {
-            return platform::Failure{record.reason()};
-        }
-    }
-    return {};
-}
-
 platform::Status SeriesData::checkPairExists(std::int32_t pair) const {
     if (pair < 0 || pair + 1 >= series_.mapCount()) {
         return platform::Failure{"There is no map pair " + std::to_string(pair + 1) + "!"};
@@ -162,21 +140,17 @@ platform::Status SeriesData::checkPairExists(std::int32_t pair) const {
     return {};
 }
 
+// The walk at opening checked the record; a fault now means the file changed since.
 platform::Result<common::SequenceRecord> SeriesData::readRecord(std::int32_t pair) {
     const std::int64_t pixelCount = std::int64_t{width_} * height_;
     auto record = series::readRecord(sequenceData_, recordOffsets_[static_cast<std::size_t>(pair)],
                                      pixelCount);
-    if (record) {
-        return std::move(*record);
+    if (!record) {
+        return platform::Failure{common::faultReport(common::checkOfReadFault(record.error(), pair),
+                                                     width_, height_, series_.mapNames(),
+                                                     series_.dataFileName())};
     }
-    const std::string name = inQuotes(series_.dataPath());
-    if (record.error() == RecordFault::kPixelOutside) {
-        return platform::Failure{"The file " + name +
-                                 " has a pixel outside the maps in the record of " +
-                                 pairName(pair) + "!"};
-    }
-    return platform::Failure{"The file " + name + " ends early or is damaged in the record of " +
-                             pairName(pair) + "!"};
+    return std::move(*record);
 }
 
 // Reads the bitmap `path` into `picture`, which must come out the size of the maps; `kind`
