@@ -276,9 +276,4 @@ void SeriesData::readCommentary(const TextMeasure& measure) {
     commentaryLines_ = readCommentaryLines(reader, lineCount, series_.mapCount(), measure);
 }
 
-std::string SeriesData::pairName(std::int32_t pair) const {
-    return "the maps " + inQuotes(series_.mapPath(pair)) + " and " +
-           inQuotes(series_.mapPath(pair + 1));
-}
-
 }  // namespace series

@@ -128,8 +128,6 @@ class SeriesData {
                                platform::PixelBuffer& picture);
     // The checker's report of `fault` in the record of `pair`.
     platform::Failure listingFailure(std::int32_t pair, const ListingFault& fault) const;
-    // "the maps "a" and "b"" for the pair joining map `pair` and map `pair` + 1.
-    std::string pairName(std::int32_t pair) const;
 
     common::MapSeries series_;
     common::SequenceFileReader sequenceData_;
