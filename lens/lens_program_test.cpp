@@ -184,17 +184,20 @@ TEST(LensProgram, StopsOnAFaultySeriesAndPointsToTally) {
         const char* message;
     };
     const Case cases[] = {
+        // The checker's report, word for word.
         {"header for more maps",
          {5, 0, 0},
-         "The file \"SequenceMap.dat\" describes 5 map pairs, but the 3 maps form 2!"},
+         "Sequence Data Error0!\n   Its header announces 5 map pair(s); the 3 maps form 2.\n"
+         "Sequence map data \"SequenceMap.dat\" Error!"},
         {"record missing",
          {2, 0},
-         "The file \"SequenceMap.dat\" ends early or is damaged in the record of the maps "
-         "\"[map]2000.bmp\" and \"[map]2010.bmp\"!"},
+         "Sequence Data Error1!\n   In the pair \"[map]2000.bmp\" & \"[map]2010.bmp\": the file "
+         "ends inside the order count.\nSequence map data \"SequenceMap.dat\" Error!"},
         {"pixel outside",
          {2, 1, 1, 99, 0},
-         "The file \"SequenceMap.dat\" has a pixel outside the maps in the record of the maps "
-         "\"[map]1990.bmp\" and \"[map]2000.bmp\"!"},
+         "Sequence Data Error3!\n   In the pair \"[map]1990.bmp\" & \"[map]2000.bmp\": pixel index "
+         "99 (column 3, row 24 from the bottom) of order value 0 lies outside the map.\nSequence "
+         "map data \"SequenceMap.dat\" Error!"},
     };
     for (const auto& c : cases) {
         TemporaryDirectory folder;
@@ -241,8 +244,9 @@ TEST(LensProgram, StopsWhenAMapHasAnotherSize) {
     testing_support::writeBmp(folder.file("[map]2010.bmp"),
                               testing_support::mapFromText({"abb", "aab", "dcc"}));
     auto run = runLens(folder);
-    EXPECT_NE(run.output.find("Map \"[map]2010.bmp\" is 3 x 3 pixels, but the maps are 4 x 3!\n"
-                              "Run \"tally\""),
+    EXPECT_NE(run.output.find("Two maps \"[map]1990.bmp\" & \"[map]2010.bmp\" have different "
+                              "sizes!\n   Its size is 3 x 3 pixels, the first map's 4 x 3 "
+                              "pixels.\nRun \"tally\""),
               std::string::npos)
         << run.output;
     EXPECT_EQ(run.exitStatus, common::kExitStopped);

@@ -286,7 +286,8 @@ TEST(ReelProgram, RefusesDataOfOtherMapsAsTheViewerDoesAndLeavesNoFilm) {
                                 testing_support::intBytes({3, 0, 0, 0}));
     const auto run = runReel(folder, {"film.gif"});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.output.find("\"SequenceMap.dat\" describes 3 map pairs, but the 3 maps form 2!"),
+    EXPECT_NE(run.output.find("Sequence Data Error0!\n   Its header announces 3 map pair(s); the 3 "
+                              "maps form 2.\nSequence map data \"SequenceMap.dat\" Error!"),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("Run \"tally\" in this folder to see the details."),
@@ -407,7 +408,8 @@ TEST(ReelProgram, SaysWhatItChangesOrCannotShow) {
          "up: the film keeps the maps' width.\n"},
         {{"film.gif"}, "No StaticElement file!\n"},
         {{"film.gif"},
-         "The static element \"StaticElement.bmp\" is left out: it cannot be read.\n"},
+         "The static element \"StaticElement.bmp\" is left out: it cannot be read (the file is "
+         "not a BMP picture).\n"},
         {{"film.gif"},
          "files with the prefix \"[map]\" and the suffix \".bmp\" in the current path.\n"},
     };

@@ -20,8 +20,8 @@ platform::Failure leftOut(std::string_view kind, const std::string& path, const 
 platform::Result<platform::PixelBuffer> loadOverlay(std::string_view kind, const std::string& path,
                                                     std::int32_t width, std::int32_t height) {
     common::RasterImage loaded;
-    if (!common::loadBmp(path, loaded)) {
-        return leftOut(kind, path, "it cannot be read");
+    if (platform::Status read = common::loadBmp(path, loaded); !read) {
+        return leftOut(kind, path, "it cannot be read (" + read.reason() + ")");
     }
     if (loaded.width() != width || loaded.height() != height) {
         return leftOut(kind, path,

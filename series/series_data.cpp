@@ -5,7 +5,9 @@
 
 #include "common/bmp_file.h"
 #include "common/console_report.h"
+#include "common/grid_check.h"
 #include "common/sequence_fault.h"
+#include "common/sequence_walk.h"
 #include "series/commentary_reader.h"
 #include "series/listing_check.h"
 #include "series/overlay_check.h"
@@ -63,12 +65,9 @@ platform::Result<SeriesData> SeriesData::open(common::MapSeries series, bool wit
     }
     SeriesData data(std::move(series), std::move(*file));
     data.largestWholeMap_ = largestWholeMap;
-    platform::Status checked = data.indexSequenceFile();
+    platform::Status checked = data.checkBitmaps(withStaticElement);
     if (checked) {
-        checked = data.checkBitmaps(withStaticElement);
-    }
-    if (checked) {
-        checked = data.checkAllRecords();
+        checked = data.walkSequenceFile();
     }
     if (!checked) {
         return platform::Failure{checked.reason()};
@@ -76,61 +75,47 @@ platform::Result<SeriesData> SeriesData::open(common::MapSeries series, bool wit
     return data;
 }
 
-// Compares the data file's header with the maps and notes where every record starts.
-platform::Status SeriesData::indexSequenceFile() {
-    const std::string name = inQuotes(series_.dataPath());
-    auto pairCount = sequenceData_.readHeader();
-    if (!pairCount) {
-        return platform::Failure{"The file " + name + " is empty or cut short!"};
-    }
-    const std::int64_t maps = series_.mapCount();
-    if (std::int64_t{*pairCount} + 1 != maps) {
-        return platform::Failure{"The file " + name + " describes " + std::to_string(*pairCount) +
-                                 " map pairs, but the " + std::to_string(maps) + " maps form " +
-                                 std::to_string(maps - 1) + "!"};
-    }
-    auto offsets = indexRecords(sequenceData_, *pairCount);
+// The checker's walk over every record: the header against the maps, every count, size and
+// pixel index against the picture, with the checker's report of the first fault. It notes
+// where every record starts, so a pair shown later reads its record alone.
+platform::Status SeriesData::walkSequenceFile() {
+    auto offsets = common::walkSequenceData(sequenceData_, series_.pairCount(),
+                                            std::int64_t{width_} * height_);
     if (!offsets) {
-        return platform::Failure{"The file " + name +
-                                 " ends early or is damaged in the record of " +
-                                 pairName(offsets.error().pair) + "!"};
+        return platform::Failure{common::faultReport(offsets.error(), width_, height_,
+                                                     series_.mapNames(), series_.dataFileName())};
     }
     recordOffsets_ = std::move(*offsets);
     return {};
 }
 
-// Every map must have the size of map 0; the headers tell the sizes, and a map is decoded only
-// when its pair is shown. An overlay an image can show (the annotation of a map 1 or later, as a
-// pair shows its later map's; the static element) that cannot be read or has another size is
-// left out, with a line saying so, and the rest is shown.
+// Every map must lie on the grid of map 0, as the checker says it; the headers tell, and a map
+// is decoded only when its pair is shown. An overlay an image can show (the annotation of a map
+// 1 or later, as a pair shows its later map's; the static element) that cannot be read or has
+// another size is left out, with a line saying so, and the rest is shown.
 platform::Status SeriesData::checkBitmaps(bool withStaticElement) {
+    auto size = common::checkSameGrid(series_);
+    if (!size) {
+        return platform::Failure{size.reason()};
+    }
+    width_ = size->width;
+    height_ = size->height;
+    shrinksMaps_ = std::int64_t{width_} * height_ > largestWholeMap_;
+    shrunkSize_ = fitInside(*size, kShrunkBox);
     annotationLeftOut_.assign(static_cast<std::size_t>(series_.mapCount()), false);
-    for (std::int32_t map = 0; map < series_.mapCount(); ++map) {
-        auto size = series_.mapSize(map);
-        if (!size) {
-            return unreadable(series_.mapPath(map), "Map", size.reason());
+    for (std::int32_t map = 1; map < series_.mapCount(); ++map) {
+        if (series_.annotationName(map).empty()) {
+            continue;
         }
-        if (map == 0) {
-            width_ = size->width;
-            height_ = size->height;
-            shrinksMaps_ = std::int64_t{width_} * height_ > largestWholeMap_;
-            shrunkSize_ = fitInside(*size, kShrunkBox);
-        } else if (platform::Status sized =
-                       checkSizeMatches(series_.mapPath(map), "Map", *size, width_, height_);
-                   !sized) {
-            return sized;
-        }
-        if (map > 0 && !series_.annotationName(map).empty() && shrinksMaps_) {
+        if (shrinksMaps_) {
             leftOutOverlays_.push_back(
                 leftOutOfLargeMaps(kAnnotationKind, series_.annotationPath(map), width_, height_));
             annotationLeftOut_[static_cast<std::size_t>(map)] = true;
-        } else if (map > 0 && !series_.annotationName(map).empty()) {
-            auto annotation =
-                loadOverlay(kAnnotationKind, series_.annotationPath(map), width_, height_);
-            if (!annotation) {
-                leftOutOverlays_.push_back(annotation.reason());
-                annotationLeftOut_[static_cast<std::size_t>(map)] = true;
-            }
+        } else if (auto annotation =
+                       loadOverlay(kAnnotationKind, series_.annotationPath(map), width_, height_);
+                   !annotation) {
+            leftOutOverlays_.push_back(annotation.reason());
+            annotationLeftOut_[static_cast<std::size_t>(map)] = true;
         }
     }
     if (withStaticElement && shrinksMaps_) {
@@ -148,17 +133,6 @@ platform::Status SeriesData::checkBitmaps(bool withStaticElement) {
     return {};
 }
 
-// Reads every record once, so that a pixel outside the picture stops the program before it
-// shows anything rather than when its pair comes up.
-platform::Status SeriesData::checkAllRecords() {
-    for (std::int32_t pair = 0; pair + 1 < series_.mapCount(); ++pair) {
-        if (auto record = readRecord(pair); !record) {
-            return platform::Failure{record.reason()};
-        }
-    }
-    return {};
-}
-
 platform::Status SeriesData::checkPairExists(std::int32_t pair) const {
     if (pair < 0 || pair + 1 >= series_.mapCount()) {
         return platform::Failure{"There is no map pair " + std::to_string(pair + 1) + "!"};
@@ -166,21 +140,17 @@ platform::Status SeriesData::checkPairExists(std::int32_t pair) const {
     return {};
 }
 
+// The walk at opening checked the record; a fault now means the file changed since.
 platform::Result<common::SequenceRecord> SeriesData::readRecord(std::int32_t pair) {
     const std::int64_t pixelCount = std::int64_t{width_} * height_;
     auto record = series::readRecord(sequenceData_, recordOffsets_[static_cast<std::size_t>(pair)],
                                      pixelCount);
-    if (record) {
-        return std::move(*record);
+    if (!record) {
+        return platform::Failure{common::faultReport(common::checkOfReadFault(record.error(), pair),
+                                                     width_, height_, series_.mapNames(),
+                                                     series_.dataFileName())};
     }
-    const std::string name = inQuotes(series_.dataPath());
-    if (record.error() == RecordFault::kPixelOutside) {
-        return platform::Failure{"The file " + name +
-                                 " has a pixel outside the maps in the record of " +
-                                 pairName(pair) + "!"};
-    }
-    return platform::Failure{"The file " + name + " ends early or is damaged in the record of " +
-                             pairName(pair) + "!"};
+    return std::move(*record);
 }
 
 // Reads the bitmap `path` into `picture`, which must come out the size of the maps; `kind`
@@ -304,11 +274,6 @@ void SeriesData::readCommentary(const TextMeasure& measure) {
     const std::int32_t lineCount = reader.countLines();
     hasCommentary_ = lineCount > 0;
     commentaryLines_ = readCommentaryLines(reader, lineCount, series_.mapCount(), measure);
-}
-
-std::string SeriesData::pairName(std::int32_t pair) const {
-    return "the maps " + inQuotes(series_.mapPath(pair)) + " and " +
-           inQuotes(series_.mapPath(pair + 1));
 }
 
 }  // namespace series

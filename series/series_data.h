@@ -3,8 +3,9 @@
 // commentary; every record checked against its maps before it is shown. lens shows it pair by
 // pair in a window (lens/sequence_viewer.h); reel films its growth.
 //
-// Costs: opening reads the counts of every record once and every pixel index once (to check
-// it), the headers of every bitmap (to check its size) and the static element. Afterwards
+// Costs: opening reads every byte of the records once, in one walk (to check every count and
+// pixel index and note where each record starts), the headers of every bitmap (to check its size
+// and grid) and the static element. Afterwards
 // nothing is cached: a record or a bitmap is read from its file whenever it is asked for, so
 // what is shown is what the files hold now. Memory: the record offsets and the static element
 // (4 bytes a pixel).
@@ -37,11 +38,14 @@ namespace series {
 class SeriesData {
   public:
     // Reads and checks everything a showing program relies on. Checks, in order:
-    // "SequenceMap.dat" opens, announces one pair fewer than there are maps and holds all its
-    // records; every map has the size of map 0; every pixel index of every record lies inside
-    // the picture. An annotation, or the static element when `withStaticElement`, that does
-    // not load or has another size is left out (leftOutOverlays() says which and why). Fails
-    // with the message naming the first fault.
+    // "SequenceMap.dat" opens; every map lies on the grid of map 0 (common/grid_check.h); the
+    // file passes the checker's walk (common/sequence_walk.h: the header announces one pair
+    // fewer than there are maps, every record is whole and every pixel index lies inside the
+    // picture). An annotation, or the static element when `withStaticElement`, that does not
+    // load or has another size is left out (leftOutOverlays() says which and why). Fails with
+    // the message naming the first fault, in the checker's words. Whether a record lists
+    // exactly the pixels that change is checked when its pair is shown (checkListing,
+    // growthFrame), since it needs both maps decoded.
     static platform::Result<SeriesData> open(common::MapSeries series, bool withStaticElement,
                                              std::int64_t largestWholeMap = kLargestWholeMap);
 
@@ -116,17 +120,14 @@ class SeriesData {
     SeriesData(common::MapSeries series, common::SequenceFileReader file)
         : series_(std::move(series)), sequenceData_(std::move(file)) {}
 
-    platform::Status indexSequenceFile();
+    platform::Status walkSequenceFile();
     platform::Result<GrowthFrame> overview(std::int32_t pair, const common::SequenceRecord& record,
                                            const OverviewRequest& request);
     platform::Status checkBitmaps(bool withStaticElement);
-    platform::Status checkAllRecords();
     platform::Status loadSized(const std::string& path, const char* kind,
                                platform::PixelBuffer& picture);
     // The checker's report of `fault` in the record of `pair`.
     platform::Failure listingFailure(std::int32_t pair, const ListingFault& fault) const;
-    // "the maps "a" and "b"" for the pair joining map `pair` and map `pair` + 1.
-    std::string pairName(std::int32_t pair) const;
 
     common::MapSeries series_;
     common::SequenceFileReader sequenceData_;

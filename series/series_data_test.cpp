@@ -131,18 +131,27 @@ TEST(SeriesData, StopsOnFaultsOfTheDataAndTheBitmaps) {
         {"no data file",
          [](const SeriesFolder& series) { std::filesystem::remove(series.dataPath()); },
          "is missing or cannot be read!"},
-        {"empty data file", writeInts({}), "is empty or cut short!"},
+        // The data faults in the checker's words.
+        {"empty data file", writeInts({}),
+         "Sequence Data Error0!\n   The file is missing, cannot be read or is shorter than its "
+         "header.\nSequence map data \"SequenceMap.dat\" Error!"},
         {"header for other maps", writeInts({3, 0, 0, 0}),
-         "describes 3 map pairs, but the 3 maps form 2!"},
+         "Sequence Data Error0!\n   Its header announces 3 map pair(s); the 3 maps form 2."},
         {"record missing", writeInts({2, 2, 1, 1, 3, 9}),
-         "ends early or is damaged in the record of the maps"},
+         "Sequence Data Error1!\n   In the pair \"[map]2000.bmp\" & \"[map]2010.bmp\": the file "
+         "ends inside the order count."},
         {"pixel beyond the picture", writeInts({2, 0, 1, 1, 12}),
-         "has a pixel outside the maps in the record of the maps"},
-        {"negative pixel", writeInts({2, 2, 1, 1, 3, 9, 1, 1, -1}), "has a pixel outside the maps"},
-        {"map of another width", writeMap(2, {"abbbb", "aabbb", "dccbb"}), "is 5 x 3 pixels"},
+         "Sequence Data Error3!\n   In the pair \"[map]2000.bmp\" & \"[map]2010.bmp\": pixel index "
+         "12 (column 0, row 3 from the bottom) of order value 0 lies outside the map."},
+        {"negative pixel", writeInts({2, 2, 1, 1, 3, 9, 1, 1, -1}),
+         "Sequence Data Error3!\n   In the pair \"[map]2000.bmp\" & \"[map]2010.bmp\": pixel index "
+         "-1"},
+        {"map of another width", writeMap(2, {"abbbb", "aabbb", "dccbb"}),
+         "\"[map]1990.bmp\" & \"[map]2010.bmp\" have different sizes!\n   Its size is 5 x 3 "
+         "pixels"},
         {"map 0 unreadable",
          [](const SeriesFolder& series) { testing_support::writeBytes(series.mapPath(0), {'B'}); },
-         "cannot be read!"},
+         "Source Map \"[map]1990.bmp\" Error!\n   The file ends inside its headers."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,7 +176,8 @@ TEST(SeriesData, LeavesOutOverlaysOfAnotherSizeOrUnreadableAndSaysSo) {
         (std::vector<std::string>{"The annotation \"" + series.annotationPath(2) +
                                       "\" is left out: it is 4 x 2 pixels, but the maps are 4 x 3.",
                                   "The static element \"" + series.staticElementPath() +
-                                      "\" is left out: it cannot be read."}));
+                                      "\" is left out: it cannot be read (the file ends "
+                                      "inside its headers)."}));
     EXPECT_FALSE(data.hasAnnotation(2));
     EXPECT_EQ(data.staticElement(), nullptr);
 }

@@ -6,8 +6,10 @@
 #include "common/console_report.h"
 #include "common/legend_drawing.h"
 #include "common/map_series.h"
+#include "common/nodata_check.h"
 #include "common/raster_image.h"
 #include "platform/path_relation.h"
+#include "platform/regular_file.h"
 #include "platform/tick_counter.h"
 #include "series/commentary_reader.h"
 #include "series/overlay_check.h"
@@ -26,7 +28,16 @@ bool detectStaticElement(const std::string& path) {
     return found || platform::regularFileSize(path).has_value();
 }
 
+// A commentary that is there but cannot be opened (a folder, a file without read permission)
+// is left out with the reason.
 void detectCommentary(const std::string& path) {
+    if (platform::exists(path)) {
+        if (auto opened = platform::ReadableFile::open(path); !opened) {
+            printLine("The commentary " + platform::inQuotes(path) +
+                      " is left out: it cannot be read (" + opened.reason() + ").");
+            return;
+        }
+    }
     CommentaryReader reader;
     reader.open(path);
     printLine(reader.countLines() > 0 ? "A Commentary file has been detected."
@@ -78,6 +89,7 @@ platform::Result<SeriesData> readData(common::MapSeries series, bool withStaticE
 // The run from the map report to the end of `runSeries`; false after any stop.
 bool runOnSeries(common::MapSeries series, const SeriesRunner& runSeries) {
     common::printMapReport(series);
+    common::printNoDataChanges(series);
     const bool withStaticElement = reportFiles(series);
     auto data = readData(std::move(series), withStaticElement);
     if (!data) {

@@ -4,14 +4,17 @@
 #include <vector>
 
 #include "common/console_report.h"
+#include "common/grid_check.h"
 #include "common/map_series.h"
+#include "common/nodata_check.h"
 #include "common/sequence_fault.h"
 #include "platform/path_relation.h"
 #include "platform/result.h"
+#include "platform/text.h"
 #include "platform/tick_counter.h"
 #include "series/overlay_check.h"
 #include "tally/annotation_check.h"
-#include "tally/georeference_check.h"
+#include "tally/map_reading_check.h"
 #include "tally/sequence_validation.h"
 
 namespace tally {
@@ -26,28 +29,39 @@ int stop(const std::string& message) {
     return common::kExitStopped;
 }
 
-// Reads the headers of every map and compares its size with the first map's, not with its
-// predecessor's; the failure is the message that stops the run. The pixels are decoded once,
-// by the check of the sequence data, which reports a map whose pixels cannot be read.
+// The map check's heading: BMP series keep the wording their users know.
+std::string mapCheckHeading(const common::MapSeries& series) {
+    const bool bmp =
+        series.bandFile().empty() && platform::lowerAscii(series.mapPath(0)).ends_with(".bmp");
+    return bmp ? "Checking bmp maps..." : "Checking maps...";
+}
+
+// Every map loads whole and lies on the first map's grid; the failure is the message that stops
+// the run.
 platform::Result<common::PictureSize> checkMaps(const common::MapSeries& series) {
-    common::PictureSize first;
-    for (std::int32_t map = 0; map < series.mapCount(); ++map) {
-        auto size = series.mapSize(map);
-        if (!size) {
-            return platform::Failure{common::withReason(
-                "Source Map " + inQuotes(series.mapName(map)) + " Error!", size.reason())};
-        }
-        if (map == 0) {
-            first = *size;
-        } else if (*size != first) {
-            return platform::Failure{"Two maps " + inQuotes(series.mapName(0)) + " & " +
-                                     inQuotes(series.mapName(map)) + " have different sizes!"};
-        }
+    auto size = common::checkSameGrid(series);
+    if (!size) {
+        return size;
     }
-    return first;
+    if (platform::Status read = checkMapsRead(series, *size); !read) {
+        return platform::Failure{read.reason()};
+    }
+    return size;
+}
+
+// Only a folder of "[map]" files has annotations beside its maps.
+bool hasAnnotationFiles(const common::MapSeries& series) {
+    return series.bandFile().empty() && series.mapKind().starts_with("files");
 }
 
 void reportAnnotations(const common::MapSeries& series, const std::vector<std::string>& valid) {
+    if (!hasAnnotationFiles(series)) {
+        printLine(std::string("   A series ") +
+                      (series.bandFile().empty() ? "of maps named one by one" : "in one file") +
+                      " has no annotations.",
+                  2);
+        return;
+    }
     std::vector<std::string> listed;
     for (const auto& name : valid) {
         if (!name.empty()) {
@@ -77,7 +91,8 @@ void checkStaticElement(const common::MapSeries& series, common::PictureSize siz
     }
 }
 
-void checkOverlays(const common::MapSeries& series, common::PictureSize size) {
+// Returns how many overlays were left out.
+std::size_t checkOverlays(const common::MapSeries& series, common::PictureSize size) {
     printLine("Checking bmp annotations...");
     const std::uint32_t start = platform::readTickCounter();
     AnnotationCheck annotations = checkAnnotations(series, size);
@@ -87,6 +102,7 @@ void checkOverlays(const common::MapSeries& series, common::PictureSize size) {
     }
     common::printCostLine(start, platform::readTickCounter(), 1);
     reportAnnotations(series, annotations.valid);
+    return annotations.leftOut.size();
 }
 
 }  // namespace
@@ -102,15 +118,13 @@ int runChecker(const common::SeriesPlace& place) {
         return common::kExitStopped;
     }
     common::printMapReport(*series);
+    std::size_t warnings = common::printNoDataChanges(*series);
 
-    printLine("Checking bmp maps...");
+    printLine(mapCheckHeading(*series));
     std::uint32_t start = platform::readTickCounter();
     const platform::Result<common::PictureSize> size = checkMaps(*series);
     if (!size) {
         return stop(size.reason());
-    }
-    if (platform::Status alike = checkSameGeoreference(*series); !alike) {
-        return stop(alike.reason());
     }
     common::printCostLine(start, platform::readTickCounter(), 1);
 
@@ -122,13 +136,14 @@ int runChecker(const common::SeriesPlace& place) {
     }
     common::printCostLine(start, platform::readTickCounter(), 1);
 
-    checkOverlays(*series, *size);
+    warnings += checkOverlays(*series, *size);
 
     printLine("Releasing memory");
     start = platform::readTickCounter();
     common::printCostLine(start, platform::readTickCounter(), 2);
     common::printBanner(0);
-    return common::kExitComplete;
+    // A script learns of a warning as a person reading the report does.
+    return warnings == 0 ? common::kExitComplete : common::kExitStopped;
 }
 
 }  // namespace tally

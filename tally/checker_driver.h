@@ -10,9 +10,10 @@
 namespace tally {
 
 // Runs on the series at `place` (a folder: the empty text is the current directory; otherwise
-// it ends with a separator) and returns the exit status: complete after every check passed,
-// stopped after the warning about fewer than two maps or the first failed check, which ends
-// the run. Does not wait for a key.
+// it ends with a separator) and returns the exit status: complete after every check passed
+// without a warning; stopped after the warning about fewer than two maps, after the first
+// failed check, which ends the run, and after a complete run that warned (an annotation or the
+// static element left out, NoData codes that differ between maps). Does not wait for a key.
 int runChecker(const common::SeriesPlace& place);
 
 }  // namespace tally

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "common/console_report.h"
+#include "common/grid_check.h"
 #include "common/sequence_file.h"
+#include "testing/geotiff_writing.h"
 #include "testing/test_support.h"
 
 namespace tally {
@@ -91,14 +93,16 @@ TEST(Checker, ListsTheValidAnnotationsInMapOrder) {
     writeBmp(folder.file("[annotation]2.bmp"), mapFromText({"zz", "zz"}));
     testing_support::writeBytes(folder.file("StaticElement.bmp"), {'B', 'M'});
     const CheckerRun run = runInFolder(folder);
-    EXPECT_EQ(run.exitStatus, common::kExitComplete);
-    // The two that lens leaves out are named with the folder they were found in.
+    // Two overlays left out are two warnings, and a warning ends the run with the stop status.
+    EXPECT_EQ(run.exitStatus, common::kExitStopped);
+    // The two that lens leaves out are named with the folder they were found in, and why.
     EXPECT_NE(run.output.find("Checking bmp annotations...\nThe annotation \"" +
                               folder.file("[annotation]2.bmp") +
                               "\" is left out: it is 2 x 2 pixels, but the maps are 3 x 2.\n"
                               "The static element \"" +
                               folder.file("StaticElement.bmp") +
-                              "\" is left out: it cannot be read.\n<cost>\n   There are 2 valid "
+                              "\" is left out: it cannot be read (the file ends inside its "
+                              "headers).\n<cost>\n   There are 2 valid "
                               "annotation file(s) with the prefix \"[annotation]\" and the suffix "
                               "\".bmp\" " +
                               mapsIn(folder) +
@@ -159,11 +163,13 @@ TEST(Checker, MapCheckComparesEveryMapWithTheFirst) {
           {"[map]2.bmp", sized(100, 80)},
           {"[map]3.bmp", sized(90, 80)}},
          "",
-         "Two maps \"[map]1.bmp\" & \"[map]3.bmp\" have different sizes!"},
+         "Two maps \"[map]1.bmp\" & \"[map]3.bmp\" have different sizes!\n   Its size is 90 x 80 "
+         "pixels, the first map's 100 x 80 pixels."},
         {"same pixel count, turned",
          {{"[map]1.bmp", sized(100, 80)}, {"[map]2.bmp", sized(80, 100)}},
          "",
-         "Two maps \"[map]1.bmp\" & \"[map]2.bmp\" have different sizes!"},
+         "Two maps \"[map]1.bmp\" & \"[map]2.bmp\" have different sizes!\n   Its size is 80 x 100 "
+         "pixels, the first map's 100 x 80 pixels."},
     };
     for (const auto& c : cases) {
         TemporaryDirectory folder;
@@ -301,6 +307,93 @@ TEST(TallyProgram, ExitStatusIsOneAfterAWarningOrAFailedCheck) {
                               "but is not listed.\nSequence map data"),
               std::string::npos)
         << run.output;
+}
+
+// A GeoTIFF map cut short after its headers opens, and only reading its pixels finds the fault:
+// the map check reads every map whole and blames it by name, with GDAL's reason, before it looks
+// for the data file (missing here). A GeoTIFF series is "maps", not "bmp maps".
+TEST(Checker, MapCheckReadsEveryPixelOfEveryMap) {
+    TemporaryDirectory folder;
+    const auto bands = testing_support::patternedByteBands(1, 64, 64);
+    testing_support::writeGeoTiff(folder.file("[map]2001.tif"), 64, 64, bands);
+    testing_support::writeGeoTiff(folder.file("[map]2008.tif"), 64, 64, bands);
+    testing_support::writeGeoTiff(folder.file("[map]2015.tif"), 64, 64, bands);
+    auto bytes = testing_support::readBytes(folder.file("[map]2008.tif"));
+    bytes.resize(bytes.size() / 2);
+    testing_support::writeBytes(folder.file("[map]2008.tif"), bytes);
+    const CheckerRun run = runInFolder(folder);
+    EXPECT_EQ(run.exitStatus, common::kExitStopped);
+    const std::string blamed = "Checking maps...\nSource Map \"[map]2008.tif\" Error!\n   ";
+    const std::size_t at = run.output.find(blamed);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    // GDAL's reason follows, then the stop; the data file is never mentioned.
+    EXPECT_NE(run.output.find("2008.tif", at + blamed.size()), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Sequence"), std::string::npos) << run.output;
+}
+
+// A series in one file has no annotations, and says so rather than looking for them "in the
+// file"; its map check is of maps, not bmp maps.
+TEST(Checker, ASeriesInOneFileHasNoAnnotations) {
+    TemporaryDirectory folder;
+    testing_support::writeGeoTiff(folder.file("series.tif"), 2, 1, {{1, 2}, {2, 2}});
+    testing_support::writeBytes(folder.file("series.SequenceMap.dat"), intBytes({1, 2, 0, 1, 0}));
+    ::testing::internal::CaptureStdout();
+    const int status = runChecker(folder.file("series.tif"));
+    const std::string output = withoutTimes(::testing::internal::GetCapturedStdout());
+    EXPECT_EQ(status, common::kExitComplete) << output;
+    EXPECT_NE(output.find("\n\nChecking maps...\n<cost>\nChecking sequence map(s)...\n<cost>\n"
+                          "Checking bmp annotations...\n<cost>\n   A series in one file has no "
+                          "annotations.\n\nReleasing memory\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("annotation file(s)"), std::string::npos) << output;
+}
+
+// NoData codes that differ between two maps are a warning: the check goes on and passes, and
+// the exit status says a warning was given.
+TEST(Checker, WarnsOfNoDataThatChangesCodeAndEndsWithTheStopStatus) {
+    TemporaryDirectory folder;
+    testing_support::GeoTiffOptions first;
+    first.noData = 27;
+    testing_support::GeoTiffOptions second;
+    second.noData = 255;
+    testing_support::writeGeoTiff(folder.file("[map]2001.tif"), 2, 1, {{27, 1}}, first);
+    testing_support::writeGeoTiff(folder.file("[map]2002.tif"), 2, 1, {{255, 1}}, second);
+    writeData(folder, {1, 1, 1, 0});
+    const CheckerRun run = runInFolder(folder);
+    EXPECT_EQ(run.exitStatus, common::kExitStopped) << run.output;
+    EXPECT_NE(run.output.find("   WARNING: NoData is 27 in \"[map]2001.tif\" but 255 in "
+                              "\"[map]2002.tif\": every NoData pixel counts as a change between "
+                              "them.\n\nChecking maps...\n<cost>\nChecking sequence map(s)...\n"
+                              "<cost>\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Releasing memory"), std::string::npos) << run.output;
+}
+
+// tally stops on maps that lie on another grid, naming both coordinate systems, and writes
+// nothing.
+TEST(TallyProgram, StopsOnMapsOnAnotherGrid) {
+    TemporaryDirectory folder;
+    testing_support::writeGeoTiff(folder.file("[map]2001.tif"), 2, 1, {{1, 2}});
+    testing_support::writeGeoTiff(folder.file("[map]2015.tif"), 2, 1, {{2, 2}});
+    const auto weaverRun = testing_support::runProgram(kWeaver, folder.path());
+    ASSERT_EQ(weaverRun.exitStatus, common::kExitComplete) << weaverRun.output;
+    const auto passed = testing_support::runProgram(kTally, folder.path());
+    EXPECT_EQ(passed.exitStatus, common::kExitComplete) << passed.output;
+
+    testing_support::GeoTiffOptions elsewhere;
+    elsewhere.epsg = 4326;
+    testing_support::writeGeoTiff(folder.file("[map]2015.tif"), 2, 1, {{2, 2}}, elsewhere);
+    const auto before = testing_support::folderContents(folder.path());
+    const auto refused = testing_support::runProgram(kTally, folder.path());
+    EXPECT_EQ(refused.exitStatus, common::kExitStopped);
+    EXPECT_NE(refused.output.find("Two maps \"[map]2001.tif\" & \"[map]2015.tif\" do not lie on "
+                                  "the same grid!\n   Its coordinate system is \"WGS 84\", the "
+                                  "first map's \"WGS 84 / UTM zone 22S\"."),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(testing_support::folderContents(folder.path()), before);
 }
 
 }  // namespace

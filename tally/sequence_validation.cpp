@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
 #include "common/raster_image.h"
 #include "common/sequence_file.h"
+#include "common/sequence_walk.h"
 #include "platform/large_memory.h"
 #include "platform/result.h"
 
@@ -64,10 +66,10 @@ class SequenceValidator {
     SequenceVerdict run();
 
   private:
-    SequenceVerdict readHeader();
-    // Reads the head and the pixel lists of one record, one list at a time, and marks every
-    // pixel listed.
-    SequenceVerdict markRecord(std::int32_t pair);
+    // Marks every pixel of a list the walk has read.
+    void markListed(std::span<const std::int32_t> indices);
+    // Compares the record of `pair`, marked, with the pair's maps.
+    SequenceVerdict comparePair(std::int32_t pair);
     SequenceCheck firstChangeMismatch(std::int32_t pair);
     std::int32_t orderValueOf(std::int32_t index);
     // Reads map `map` of pair `pair`; fails naming the map when it cannot be read or no longer
@@ -97,60 +99,45 @@ class SequenceValidator {
     bool firstMismatchChanges_ = false;
 };
 
+// One walk over the file, tally's and the showing programs' alike (common/sequence_walk.h): each
+// record's listed pixels are marked as its lists are read, then the pair's later map is compared.
 SequenceVerdict SequenceValidator::run() {
-    if (SequenceVerdict header = readHeader(); !header) {
-        return header;
-    }
-    for (std::int32_t pair = 0; pair < series_.pairCount(); ++pair) {
-        if (SequenceVerdict marked = markRecord(pair); !marked) {
-            return marked;
-        }
-        if (pair == 0) {
-            if (SequenceVerdict first = readMap(0, pair, MapPass::kRemember); !first) {
-                return first;
-            }
-        }
-        if (SequenceVerdict compared = readMap(pair + 1, pair, MapPass::kCompare); !compared) {
-            return compared;
-        }
-        if (firstMismatch_ >= 0) {
-            return firstChangeMismatch(pair);
-        }
+    auto walked = common::walkSequenceData(
+        file_, series_.pairCount(), pixelCount_,
+        {.pixelList = [this](std::span<const std::int32_t> indices) { markListed(indices); },
+         .recordRead =
+             [this](std::int32_t pair, std::uint64_t start) {
+                 recordStart_ = start;
+                 return comparePair(pair);
+             }});
+    if (!walked) {
+        return walked.error();
     }
     return {};
 }
 
-SequenceVerdict SequenceValidator::readHeader() {
-    auto announced = file_.readHeader();
-    if (!announced) {
-        return common::checkOfReadFault(announced.error(), -1);
+void SequenceValidator::markListed(std::span<const std::int32_t> indices) {
+    for (std::int32_t index : indices) {
+        const auto i = static_cast<std::size_t>(index);
+        if (wide_.empty()) {
+            narrow_[i] |= 1;
+        } else {
+            wide_[i] |= 1;
+        }
     }
-    if (*announced != series_.pairCount()) {
-        return SequenceCheck{.where = {.value = *announced}};
-    }
-    return {};
 }
 
-SequenceVerdict SequenceValidator::markRecord(std::int32_t pair) {
-    recordStart_ = file_.position();
-    auto orderSizes = file_.readRecordHead(pixelCount_);
-    if (!orderSizes) {
-        return common::checkOfReadFault(orderSizes.error(), pair);
+SequenceVerdict SequenceValidator::comparePair(std::int32_t pair) {
+    if (pair == 0) {
+        if (SequenceVerdict first = readMap(0, pair, MapPass::kRemember); !first) {
+            return first;
+        }
     }
-    for (std::size_t k = 0; k < orderSizes->size(); ++k) {
-        auto indices =
-            file_.readPixelList(static_cast<std::int32_t>(k), (*orderSizes)[k], pixelCount_);
-        if (!indices) {
-            return common::checkOfReadFault(indices.error(), pair);
-        }
-        for (std::int32_t index : *indices) {
-            const auto i = static_cast<std::size_t>(index);
-            if (wide_.empty()) {
-                narrow_[i] |= 1;
-            } else {
-                wide_[i] |= 1;
-            }
-        }
+    if (SequenceVerdict compared = readMap(pair + 1, pair, MapPass::kCompare); !compared) {
+        return compared;
+    }
+    if (firstMismatch_ >= 0) {
+        return firstChangeMismatch(pair);
     }
     return {};
 }

@@ -1,6 +1,8 @@
 // The check of "SequenceMap.dat" against the maps it was made from: the header announces one
 // record per map pair, every number fits the map size, and each record lists exactly the
-// pixels whose colour differs between the two maps of its pair.
+// pixels whose colour differs between the two maps of its pair. The numbers are checked by the
+// walk lens and reel take when they open a series (common/sequence_walk.h), so that every program
+// refuses the same files with the same messages.
 #pragma once
 
 #include "common/map_series.h"

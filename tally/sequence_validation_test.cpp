@@ -5,7 +5,9 @@
 #include <climits>
 #include <optional>
 
+#include "common/sequence_fault.h"
 #include "common/sequence_file.h"
+#include "series/series_data.h"
 #include "testing/test_support.h"
 
 namespace tally {
@@ -306,6 +308,43 @@ TEST(FaultMessage, NamesEachFault) {
     };
     for (const auto& [fault, message] : cases) {
         EXPECT_EQ(faultMessage(SequenceCheck{.fault = fault}), message);
+    }
+}
+
+// lens and reel refuse what the checker refuses, in its words, and accept what it accepts: bytes
+// after the last record and a pixel listed twice among them. They check the numbers when they
+// open the series and a pair's listing when they show it; here every pair is shown.
+TEST_F(SequenceValidation, TheShowingProgramsRefuseWhatTheCheckerRefuses) {
+    writeMaps(
+        {mapFromText({"abc", "bca"}), mapFromText({"abc", "cca"}), mapFromText({"abc", "cca"})});
+    const std::vector<std::vector<std::int32_t>> files = {
+        {2, 2, 0, 1, 0, 0},              // as weaver writes it
+        {2, 2, 0, 1, 0, 0, 7, 7},        // bytes after the last record
+        {2, 2, 1, 1, 0, 0, 0},           // pixel 0 listed twice
+        {3, 2, 0, 1, 0, 0},              // 0: a header for other maps
+        {2, 2, 0, 1, 0},                 // 1: cut short in record 1
+        {2, 7, 0, 1, 0, 0, 0, 0, 0, 0},  // 1: more order values than pixels
+        {2, 1, 7, 0},                    // 2: an order size beyond the map
+        {2, 1, 1, 6, 0},                 // 3: a pixel outside the map
+        {2, 2, 0, 2, 0, 1, 0},           // 4: an unchanged pixel listed
+        {2, 0, 0},                       // 4: a changed pixel not listed
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(::testing::PrintToString(file));
+        const SequenceVerdict verdict = check(file);
+        auto series = common::MapSeries::inFolder(folder_.prefix());
+        ASSERT_TRUE(series);
+        const std::string checkers =
+            verdict ? ""
+                    : common::faultReport(verdict.error(), width_, height_, series->mapNames(),
+                                          common::kSequenceFileName);
+        std::string shown;
+        auto data = series::SeriesData::open(std::move(*series), false);
+        for (std::int32_t pair = 0; data && pair + 1 < data->mapCount() && shown.empty(); ++pair) {
+            auto frame = data->growthFrame(pair);
+            shown = frame ? "" : frame.reason();
+        }
+        EXPECT_EQ(data ? shown : data.reason(), checkers);
     }
 }
 

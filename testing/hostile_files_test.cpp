@@ -144,9 +144,10 @@ struct MapCase {
     const char* lensSays;
 };
 
-constexpr const char* kWeaverUnreadable = "Target Map \"[map]2010.bmp\" Error!";
-constexpr const char* kTallyUnreadable = "Source Map \"[map]2010.bmp\" Error!";
-constexpr const char* kLensUnreadable = "Map \"[map]2010.bmp\" cannot be read!";
+// Every program checks the maps' headers before it reads a pixel, with the checker's message.
+constexpr const char* kWeaverUnreadable = "Source Map \"[map]2010.bmp\" Error!";
+constexpr const char* kTallyUnreadable = kWeaverUnreadable;
+constexpr const char* kLensUnreadable = kWeaverUnreadable;
 
 std::vector<MapCase> spoiledMaps() {
     return {
@@ -352,24 +353,9 @@ std::vector<FieldPlace> fieldPlaces(const std::vector<std::int32_t>& ints) {
     return places;
 }
 
-std::string pairName(std::int32_t pair) {
-    const auto p = static_cast<std::size_t>(pair);
-    return "the maps \"" + kMapNames[p] + "\" and \"" + kMapNames[p + 1] + "\"";
-}
-
 // The data fault's message and the start of the line under it that says where the fault lies.
 std::string tallySays(int errorNumber) {
     return "Sequence Data Error" + std::to_string(errorNumber) + "!\n   ";
-}
-
-std::string lensDamaged(std::int32_t pair) {
-    return "The file \"SequenceMap.dat\" ends early or is damaged in the record of " +
-           pairName(pair) + "!";
-}
-
-std::string lensPixelOutside(std::int32_t pair) {
-    return "The file \"SequenceMap.dat\" has a pixel outside the maps in the record of " +
-           pairName(pair) + "!";
 }
 
 TEST_F(HostileFilesTest, ADataFileCutShortAtAnyFieldIsRefused) {
@@ -384,17 +370,15 @@ TEST_F(HostileFilesTest, ADataFileCutShortAtAnyFieldIsRefused) {
                             sequenceBytes_.begin() + static_cast<std::ptrdiff_t>(length)));
             const FieldPlace place = places[field];
             expectOrderlyEnd(TALLY_EXECUTABLE, tallySays(static_cast<int>(place.kind)), kStop);
-            expectOrderlyEnd(LENS_EXECUTABLE,
-                             place.kind == FieldKind::kHeader
-                                 ? "The file \"SequenceMap.dat\" is empty or cut short!"
-                                 : lensDamaged(place.pair),
-                             kStop, lensOptions());
+            expectOrderlyEnd(LENS_EXECUTABLE, tallySays(static_cast<int>(place.kind)), kStop,
+                             lensOptions());
         }
     }
 }
 
-// A data file with one integer replaced, and what tally and lens say about it; lensSays empty
-// when lens accepts the file (it does not compare colours, that is tally's job).
+// A data file with one integer replaced, and what tally and lens say about it (lens says what
+// tally says); lensSays empty when lens accepts the file at opening (it compares a pair's
+// colours when it shows the pair).
 struct DataCase {
     const char* what;
     std::size_t field;  // the integer to replace, counted from the header
@@ -410,24 +394,21 @@ TEST_F(HostileFilesTest, ADataFileWithAFaultyNumberIsRefused) {
     constexpr std::int32_t kMax = 0x7FFFFFFF;
     constexpr std::int32_t kMin = -kMax - 1;
     const std::vector<DataCase> cases = {
-        {"pair count -1", 0, -1, tallySays(0),
-         "The file \"SequenceMap.dat\" describes -1 map pairs, but the 3 maps form 2!"},
-        {"pair count of a longer series", 0, 3, tallySays(0),
-         "The file \"SequenceMap.dat\" describes 3 map pairs, but the 3 maps form 2!"},
-        {"largest pair count", 0, kMax, tallySays(0),
-         "The file \"SequenceMap.dat\" describes 2147483647 map pairs, but the 3 maps form 2!"},
-        {"order count -1", 1, -1, tallySays(1), lensDamaged(0)},
+        {"pair count -1", 0, -1, tallySays(0), tallySays(0)},
+        {"pair count of a longer series", 0, 3, tallySays(0), tallySays(0)},
+        {"largest pair count", 0, kMax, tallySays(0), tallySays(0)},
+        {"order count -1", 1, -1, tallySays(1), tallySays(1)},
         {"order count of one more than the pixels", 1, kWidth * kHeight + 1, tallySays(1),
-         lensDamaged(0)},
-        {"largest order count", 1, kMax, tallySays(1), lensDamaged(0)},
-        {"order size -1", firstSize, -1, tallySays(2), lensDamaged(0)},
-        {"smallest order size", firstSize, kMin, tallySays(2), lensDamaged(0)},
-        {"largest order size", firstSize, kMax, tallySays(2), lensDamaged(0)},
-        {"pixel index -1", firstIndex, -1, tallySays(3), lensPixelOutside(0)},
+         tallySays(1)},
+        {"largest order count", 1, kMax, tallySays(1), tallySays(1)},
+        {"order size -1", firstSize, -1, tallySays(2), tallySays(2)},
+        {"smallest order size", firstSize, kMin, tallySays(2), tallySays(2)},
+        {"largest order size", firstSize, kMax, tallySays(2), tallySays(2)},
+        {"pixel index -1", firstIndex, -1, tallySays(3), tallySays(3)},
         {"pixel index one past the last pixel", firstIndex, kWidth * kHeight, tallySays(3),
-         lensPixelOutside(0)},
-        {"smallest pixel index", firstIndex, kMin, tallySays(3), lensPixelOutside(0)},
-        {"largest pixel index", firstIndex, kMax, tallySays(3), lensPixelOutside(0)},
+         tallySays(3)},
+        {"smallest pixel index", firstIndex, kMin, tallySays(3), tallySays(3)},
+        {"largest pixel index", firstIndex, kMax, tallySays(3), tallySays(3)},
         // Pixel (0, 0) has class a in every map.
         {"an unchanged pixel listed", firstIndex, 0, tallySays(4), ""},
     };
@@ -465,7 +446,7 @@ TEST_F(HostileFilesTest, ADataFileOfAnotherSeriesIsRefused) {
     writeFile(common::kSequenceFileName,
               testing_support::readBytes(larger.file(common::kSequenceFileName)));
     expectOrderlyEnd(TALLY_EXECUTABLE, tallySays(3), kStop);
-    expectOrderlyEnd(LENS_EXECUTABLE, lensPixelOutside(0), kStop, lensOptions());
+    expectOrderlyEnd(LENS_EXECUTABLE, tallySays(3), kStop, lensOptions());
 }
 
 TEST_F(HostileFilesTest, AMissingDataFileOrAFolderInItsPlaceIsRefused) {
@@ -498,12 +479,16 @@ TEST_F(HostileFilesTest, ANamedPipeInPlaceOfAFileIsRefusedWithoutWaiting) {
                      kStop, lensOptions());
 }
 
+// What lens says of a commentary that is no regular file: it is left out, and why.
+const char* const kCommentaryNotRegular =
+    "The commentary \"Commentary.txt\" is left out: it cannot be read (not a regular file).";
+
 // A plain stream waits in the open of a named pipe for a writer: lens used to hang after
 // "No StaticElement file!".
-TEST_F(HostileFilesTest, ANamedPipeInPlaceOfTheCommentaryIsNoCommentary) {
+TEST_F(HostileFilesTest, ANamedPipeInPlaceOfTheCommentaryIsLeftOutWithTheReason) {
     const WatchedRun reference = runProgram(LENS_EXECUTABLE, lensOptions());
     ASSERT_EQ(mkfifo(folder_.file("Commentary.txt").c_str(), 0600), 0);
-    expectOrderlyEnd(LENS_EXECUTABLE, "No Commentary file!", reference.exitStatus, lensOptions());
+    expectOrderlyEnd(LENS_EXECUTABLE, kCommentaryNotRegular, reference.exitStatus, lensOptions());
 }
 
 TEST_F(HostileFilesTest, BytesAfterTheLastRecordAreNotRead) {
@@ -555,7 +540,7 @@ std::vector<OverlayCase> overlayCases() {
          "The static element \"StaticElement.bmp\" is left out: it is 2 x 2 pixels, but the maps "
          "are 6 x 4."},
         {"annotation cut short", "[annotation]2000.bmp", lastMapCut(60),
-         "The annotation \"[annotation]2000.bmp\" is left out: it cannot be read."},
+         "The annotation \"[annotation]2000.bmp\" is left out: it cannot be read ("},
         {"annotation of another size", "[annotation]2000.bmp", smallBitmap,
          "The annotation \"[annotation]2000.bmp\" is left out: it is 2 x 2 pixels, but the maps "
          "are 6 x 4."},
@@ -568,16 +553,18 @@ TEST_F(HostileFilesTest, LensNamesAFaultyOverlayAndReadsAnyCommentary) {
         SCOPED_TRACE(overlay.what);
         writeFile(overlay.fileName, overlay.bytes);
         expectOrderlyEnd(LENS_EXECUTABLE, overlay.lensSays, reference.exitStatus, lensOptions());
-        // tally counts only annotations it can read at the maps' size, and never stops on one.
-        expectOrderlyEnd(TALLY_EXECUTABLE, "There are 0 valid annotation file(s)", kComplete);
+        // tally counts only annotations it can read at the maps' size, and never stops on one;
+        // an overlay left out is a warning, which its exit status tells.
+        expectOrderlyEnd(TALLY_EXECUTABLE, "There are 0 valid annotation file(s)",
+                         std::string(overlay.fileName) == "Commentary.txt" ? kComplete : kStop);
         std::filesystem::remove(folder_.file(overlay.fileName));
     }
 }
 
-TEST_F(HostileFilesTest, AFolderNamedLikeTheCommentaryIsNoCommentary) {
+TEST_F(HostileFilesTest, AFolderNamedLikeTheCommentaryIsLeftOutWithTheReason) {
     const WatchedRun reference = runProgram(LENS_EXECUTABLE, lensOptions());
     std::filesystem::create_directory(folder_.file("Commentary.txt"));
-    expectOrderlyEnd(LENS_EXECUTABLE, "No Commentary file!", reference.exitStatus, lensOptions());
+    expectOrderlyEnd(LENS_EXECUTABLE, kCommentaryNotRegular, reference.exitStatus, lensOptions());
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "common/console_report.h"
+#include "common/grid_check.h"
 #include "common/map_series.h"
+#include "common/nodata_check.h"
 #include "common/sequence_file.h"
 #include "platform/tick_counter.h"
 
@@ -33,6 +35,11 @@ platform::Result<common::MapSeries> seriesToOrder(const common::SeriesPlace& pla
     }
     if (platform::Status enough = common::checkMapCount(*series); !enough) {
         return platform::Failure{enough.reason()};
+    }
+    // From the headers alone, before a file is written: maps of another size or on another
+    // grid would be ordered as if they lay one over the other.
+    if (auto grid = common::checkSameGrid(*series); !grid) {
+        return platform::Failure{grid.reason()};
     }
     return series;
 }
@@ -71,6 +78,7 @@ int runGenerator(const common::SeriesPlace& place, EngineOptions options) {
         return stopRun(series.reason());
     }
     common::printMapReport(*series);
+    common::printNoDataChanges(*series);
     common::SequenceFileWriter writer;
     if (platform::Status begun = writer.begin(series->dataPath(), series->pairCount()); !begun) {
         return stopRun(withReason("The file " + inQuotes(series->dataFileName()) +

@@ -22,8 +22,8 @@ platform::Status orderPairs(
     const std::function<platform::Status(const common::SequenceRecord&)>& store,
     MapReaders readers = {});
 
-// The series at `place` when it has at least two maps; otherwise the message that stops
-// the run.
+// The series at `place` when it has at least two maps, all on the first map's grid (size,
+// geotransform, coordinate system); otherwise the message that stops the run.
 platform::Result<common::MapSeries> seriesToOrder(const common::SeriesPlace& place);
 
 // Prints the message that stops a run and the banner; returns the exit status of a stop.

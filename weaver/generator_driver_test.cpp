@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "common/sequence_file.h"
+#include "testing/geotiff_writing.h"
 #include "testing/test_support.h"
 
 namespace weaver {
@@ -90,30 +92,35 @@ TEST(Weaver, StopsOnAMapErrorWithoutTouchingTheEarlierFile) {
     const auto small = mapFromText({"ab"});
     const auto wide = mapFromText(std::vector<std::string>(80, std::string(100, 'a')));
     const auto tall = mapFromText(std::vector<std::string>(100, std::string(80, 'a')));
+    // Maps whose headers fail are refused before the pairs are ordered, with the checker's
+    // message; a map cut short inside its pixels only when its pair is ordered.
     const Case cases[] = {
         {"source cannot be loaded",
          {{"[map]2.bmp", small}},
          {"[map]1.bmp"},
          "Source Map \"[map]1.bmp\" Error!\n   The file ends inside its headers.\n\n"},
-        {"target of the second pair cannot be loaded",
+        {"target of the second pair cut short",
          {{"[map]1.bmp", small}, {"[map]2.bmp", small}},
-         {"[map]3.bmp"},
-         "Target Map \"[map]3.bmp\" Error!\n   The file ends inside its headers.\n\n"},
+         {"[map]3.bmp:cut"},
+         "Target Map \"[map]3.bmp\" Error!\n   The run-length data ends before the picture "
+         "does.\n\n"},
         {"same pixel count, other shape",
          {{"[map]1.bmp", wide}, {"[map]2.bmp", tall}},
          {},
-         "Source Map \"[map]1.bmp\" and Target Map \"[map]2.bmp\" have different sizes!\n\n"},
+         "Two maps \"[map]1.bmp\" & \"[map]2.bmp\" have different sizes!\n   Its size is 80 x 100 "
+         "pixels, the first map's 100 x 80 pixels.\n\n"},
         // With several threads the pairs after the broken map are ordered at the same time as
         // the pairs before it; the first fault in series order is the one reported.
-        {"a map in the middle cannot be loaded",
+        {"a map in the middle cut short",
          {{"[map]1.bmp", small},
           {"[map]2.bmp", small},
           {"[map]3.bmp", small},
           {"[map]5.bmp", small},
           {"[map]6.bmp", small}},
-         {"[map]4.bmp"},
+         {"[map]4.bmp:cut"},
          "Generating the sequence map between \"[map]3.bmp\" and \"[map]4.bmp\" ...\n"
-         "Target Map \"[map]4.bmp\" Error!\n   The file ends inside its headers.\n\n"},
+         "Target Map \"[map]4.bmp\" Error!\n   The run-length data ends before the picture "
+         "does.\n\n"},
     };
     for (const auto& c : cases) {
         for (const char* threads : {"1", "3"}) {
@@ -122,8 +129,17 @@ TEST(Weaver, StopsOnAMapErrorWithoutTouchingTheEarlierFile) {
             for (const auto& [name, map] : c.maps) {
                 writeBmp(folder.file(name), map);
             }
-            for (const auto& name : c.brokenMaps) {
-                testing_support::writeBytes(folder.file(name), {'B', 'M', 1, 2, 3});
+            for (const auto& broken : c.brokenMaps) {
+                // "name:cut": the map run-length compressed, its headers whole and its runs cut
+                // short, which only decoding finds.
+                const std::string name = broken.substr(0, broken.find(':'));
+                const testing_support::BmpOptions runs{
+                    .bitCount = 8, .storage = testing_support::BmpStorage::kRunLength};
+                auto bytes = broken.ends_with(":cut")
+                                 ? testing_support::bmpBytes(small, runs)
+                                 : std::vector<std::uint8_t>{'B', 'M', 1, 2, 3};
+                bytes.resize(bytes.size() - (broken.ends_with(":cut") ? 4 : 0));
+                testing_support::writeBytes(folder.file(name), bytes);
             }
             auto run = runProgram(kWeaver, folder.path(), {"--threads", threads});
             SCOPED_TRACE(std::string(c.what) + ", threads " + threads);
@@ -172,6 +188,70 @@ TEST(Weaver, FileThatCannotBeWrittenIsReported) {
         EXPECT_TRUE(std::filesystem::is_directory(folder.file(c.blockedName)));
         EXPECT_FALSE(c.blockedName == "SequenceMap.dat" && temporaryFileLeft(folder));
     }
+}
+
+// Maps on another grid are refused from their headers before anything is written, with the
+// checker's message: the map, both origins or both coordinate systems by name.
+TEST(Weaver, RefusesMapsOnAnotherGridBeforeWritingAnything) {
+    struct Case {
+        const char* what;
+        testing_support::GeoTiffOptions last;
+        std::string reason;
+    };
+    testing_support::GeoTiffOptions moved;
+    moved.transform = {500010, 30, 0, 8000000, 0, -30};
+    testing_support::GeoTiffOptions otherSystem;
+    otherSystem.epsg = 31982;
+    const Case cases[] = {
+        {"origin moved 10 m", moved,
+         "Its origin (500010, 8000000), pixels 30 x -30; the first map's origin (500000, "
+         "8000000), pixels 30 x -30."},
+        {"another coordinate system", otherSystem,
+         "Its coordinate system is \"SIRGAS 2000 / UTM zone 22S\", the first map's \"WGS 84 / "
+         "UTM zone 22S\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryDirectory folder;
+        testing_support::writeGeoTiff(folder.file("[map]2001.tif"), 2, 1, {{1, 2}});
+        testing_support::writeGeoTiff(folder.file("[map]2015.tif"), 2, 1, {{2, 2}}, c.last);
+        const auto before = testing_support::folderContents(folder.path());
+        auto run = runProgram(kWeaver, folder.path());
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_TRUE(contains(run.output,
+                             "Two maps \"[map]2001.tif\" & \"[map]2015.tif\" do not lie on the "
+                             "same grid!\n   " +
+                                 c.reason))
+            << run.output;
+        EXPECT_EQ(testing_support::folderContents(folder.path()), before);
+    }
+}
+
+// NoData that changes code between two maps is a warning: the run goes on, and writes what it
+// writes for the same values without NoData.
+TEST(Weaver, WarnsOfNoDataThatChangesCodeAndWritesTheSameFile) {
+    const auto dataFor = [](std::optional<double> first, std::optional<double> second,
+                            std::string& output) {
+        TemporaryDirectory folder;
+        testing_support::GeoTiffOptions options;
+        options.noData = first;
+        testing_support::writeGeoTiff(folder.file("[map]2001.tif"), 3, 1, {{27, 1, 27}}, options);
+        options.noData = second;
+        testing_support::writeGeoTiff(folder.file("[map]2002.tif"), 3, 1, {{255, 1, 2}}, options);
+        auto run = runProgram(kWeaver, folder.path());
+        EXPECT_EQ(run.exitStatus, 0) << run.output;
+        output = run.output;
+        return readBytes(dataFile(folder));
+    };
+    std::string warned;
+    std::string plain;
+    EXPECT_EQ(dataFor(27, 255, warned), dataFor(std::nullopt, std::nullopt, plain));
+    EXPECT_TRUE(contains(warned,
+                         "[map]2002.tif\n\n   WARNING: NoData is 27 in \"[map]2001.tif\" but 255 "
+                         "in \"[map]2002.tif\": every NoData pixel counts as a change between "
+                         "them.\n\n"))
+        << warned;
+    EXPECT_FALSE(contains(plain, "WARNING")) << plain;
 }
 
 }  // namespace

@@ -1,0 +1,172 @@
+#include "common/grid_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "common/console_report.h"
+#include "platform/text.h"
+
+namespace common {
+namespace {
+
+using platform::Georeference;
+using platform::inQuotes;
+
+// A coordinate or a pixel size as a person reads it: 500010, 8000000, -52.25, 0.000269495.
+std::string numberText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.12g", value);
+    return text;
+}
+
+std::string pointText(double x, double y) {
+    return "(" + numberText(x) + ", " + numberText(y) + ")";
+}
+
+// "origin (500000, 8000000), pixels 30 x -30", with the rotation only when there is one.
+std::string transformText(const Georeference& georeference) {
+    if (!georeference.transform) {
+        return "no geotransform";
+    }
+    const auto& t = *georeference.transform;
+    std::string text = "origin " + pointText(t[0], t[3]) + ", pixels " + numberText(t[1]) + " x " +
+                       numberText(t[5]);
+    if (t[2] != 0 || t[4] != 0) {
+        text += ", rotation " + numberText(t[2]) + ", " + numberText(t[4]);
+    }
+    return text;
+}
+
+// The same grid: every coefficient within a millionth of a pixel, so that the same transform
+// written by two programs with other roundings still passes.
+bool sameTransform(const Georeference& first, const Georeference& other) {
+    if (!first.transform || !other.transform) {
+        return !first.transform && !other.transform;
+    }
+    const auto& a = *first.transform;
+    const auto& b = *other.transform;
+    const double pixel = std::max(std::abs(a[1]), std::abs(a[5]));
+    const double tolerance = 1e-6 * (pixel > 0 ? pixel : 1);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::abs(a[i] - b[i]) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string systemText(const std::string& wkt) {
+    if (wkt.empty()) {
+        return "none";
+    }
+    const std::string name = coordinateSystemName(wkt);
+    return name.empty() ? "an unnamed one" : inQuotes(name);
+}
+
+// How `other` differs from `first`, the first map's; empty when it does not.
+std::string gridDifference(const Georeference& first, const Georeference& other) {
+    if (!sameTransform(first, other)) {
+        return "its " + transformText(other) + "; the first map's " + transformText(first);
+    }
+    if (!platform::sameCoordinateSystem(first.projection, other.projection)) {
+        const std::string its = systemText(other.projection);
+        const std::string firsts = systemText(first.projection);
+        return "its coordinate system is " + its + ", the first map's " + firsts +
+               (its == firsts ? " (named alike, defined otherwise)" : "");
+    }
+    return "";
+}
+
+std::string sizeText(PictureSize size) {
+    return std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels";
+}
+
+platform::Failure unreadableMap(const MapSeries& series, std::int32_t map,
+                                const std::string& reason) {
+    return {withReason("Source Map " + inQuotes(series.mapName(map)) + " Error!", reason)};
+}
+
+std::string twoMaps(const MapSeries& series, std::int32_t map) {
+    return "Two maps " + inQuotes(series.mapName(0)) + " & " + inQuotes(series.mapName(map));
+}
+
+// Every map's size against the first map's.
+platform::Result<PictureSize> checkSizes(const MapSeries& series) {
+    PictureSize first;
+    for (std::int32_t map = 0; map < series.mapCount(); ++map) {
+        auto size = series.mapSize(map);
+        if (!size) {
+            return unreadableMap(series, map, size.reason());
+        }
+        if (map == 0) {
+            first = *size;
+        } else if (*size != first) {
+            return platform::Failure{withReason(
+                twoMaps(series, map) + " have different sizes!",
+                "its size is " + sizeText(*size) + ", the first map's " + sizeText(first))};
+        }
+    }
+    return first;
+}
+
+// Every map's place on the earth against the first map's.
+platform::Status checkPlaces(const MapSeries& series) {
+    if (!series.bandFile().empty()) {
+        return {};
+    }
+    std::optional<Georeference> first;
+    for (std::int32_t map = 0; map < series.mapCount(); ++map) {
+        auto georeference = series.mapGeoreference(map);
+        if (!georeference) {
+            return unreadableMap(series, map, georeference.reason());
+        }
+        if (!*georeference) {
+            return {};
+        }
+        if (map == 0) {
+            first = **georeference;
+        } else if (std::string how = gridDifference(*first, **georeference); !how.empty()) {
+            return platform::Failure{
+                withReason(twoMaps(series, map) + " do not lie on the same grid!", how)};
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+platform::Result<PictureSize> checkSameGrid(const MapSeries& series) {
+    auto size = checkSizes(series);
+    if (!size) {
+        return size;
+    }
+    if (platform::Status placed = checkPlaces(series); !placed) {
+        return platform::Failure{placed.reason()};
+    }
+    return size;
+}
+
+// A WKT opens with its root node, whose first value is the quoted name: PROJCS["WGS 84 / UTM
+// zone 22S",... (WKT 1) or PROJCRS["...",... (WKT 2). A quote inside a name is doubled.
+std::string coordinateSystemName(const std::string& wkt) {
+    const std::size_t open = wkt.find("[\"");
+    if (open == std::string::npos) {
+        return "";
+    }
+    std::string name;
+    for (std::size_t i = open + 2; i < wkt.size(); ++i) {
+        if (wkt[i] != '"') {
+            name += wkt[i];
+        } else if (i + 1 < wkt.size() && wkt[i + 1] == '"') {
+            name += '"';
+            ++i;
+        } else {
+            return name;
+        }
+    }
+    return "";
+}
+
+}  // namespace common
