@@ -6,10 +6,13 @@
 
 #include <cstdio>
 
+#include "platform/text.h"
+
 namespace platform {
 
 void writeToConsole(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    const std::string shown = escapeControls(text, true);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
     if (text.find_first_of("\n\r") != std::string_view::npos) {
         std::fflush(stdout);
     }

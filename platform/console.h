@@ -7,6 +7,9 @@ namespace platform {
 
 // Writes text to standard output and flushes at every line end (and at a carriage return, which
 // rewrites a progress line), so each message is visible before the work that follows it starts.
+// Every other control is written escaped (see escapeControls): a message that echoes a file's
+// text unquoted (a library's reason with a path in it, a legend's field) cannot command the
+// terminal either.
 void writeToConsole(std::string_view text);
 
 // True when standard output is a terminal, where a progress line can be rewritten in place.
