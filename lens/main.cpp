@@ -3,7 +3,6 @@
 #include "common/command_line.h"
 #include "lens/key_map.h"
 #include "lens/viewer_session.h"
-#include "platform/console.h"
 #include "series/viewer_front_end.h"
 
 namespace {
@@ -22,6 +21,6 @@ int main(int argc, char** argv) {
         return *start.answered;
     }
     int status = series::runViewerFrontEnd(start.series, lens::showInWindow);
-    platform::pauseForKey();
+    common::pauseAtEnd(start.line);
     return status;
 }

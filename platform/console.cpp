@@ -23,7 +23,7 @@ bool consoleIsTerminal() {
 }
 
 void pauseForKey() {
-    if (!isatty(STDIN_FILENO)) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         return;
     }
     writeToConsole("Press any key to continue . . .");

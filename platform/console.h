@@ -15,8 +15,9 @@ void writeToConsole(std::string_view text);
 // True when standard output is a terminal, where a progress line can be rewritten in place.
 bool consoleIsTerminal();
 
-// With a terminal on standard input: prints "Press any key to continue . . ." and waits for
-// one key in raw mode. Without one (scripts, CI) returns at once.
+// With a terminal on standard input and on standard output: prints "Press any key to continue
+// . . ." and waits for one key in raw mode. Otherwise (scripts, CI, and `program > log` typed
+// in a terminal, where nobody would see the prompt) returns at once.
 void pauseForKey();
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 // animated GIF, an MP4, a folder of PNG frames or a page that plays it in a browser.
 #include "common/command_line.h"
 #include "common/console_report.h"
-#include "platform/console.h"
 #include "platform/interruption.h"
 #include "reel/film_maker.h"
 #include "reel/film_options.h"
@@ -35,6 +34,6 @@ int main(int argc, char** argv) {
     platform::catchInterruptions();
     const int status = series::runViewerFrontEnd(
         start.series, [&](series::SeriesData& series) { return reel::makeFilm(series, *options); });
-    platform::pauseForKey();
+    common::pauseAtEnd(start.line);
     return status;
 }

@@ -1,7 +1,6 @@
 // tally: checks that the maps of a folder load and share one size, that "SequenceMap.dat" fits
 // them pixel for pixel, and which maps have a valid annotation.
 #include "common/command_line.h"
-#include "platform/console.h"
 #include "tally/checker_driver.h"
 
 namespace {
@@ -22,6 +21,6 @@ int main(int argc, char** argv) {
         return *start.answered;
     }
     int status = tally::runChecker(start.series);
-    platform::pauseForKey();
+    common::pauseAtEnd(start.line);
     return status;
 }

@@ -9,7 +9,6 @@
 
 #include "common/command_line.h"
 #include "common/console_report.h"
-#include "platform/console.h"
 #include "platform/interruption.h"
 #include "weaver/generator_driver.h"
 #include "weaver/part_join.h"
@@ -103,6 +102,6 @@ int main(int argc, char** argv) {
         // The unwinding has removed the temporary file; an earlier "SequenceMap.dat" is intact.
         common::printLine("There is not enough memory to order maps of this size!", 2);
     }
-    platform::pauseForKey();
+    common::pauseAtEnd(start.line);
     return status;
 }
