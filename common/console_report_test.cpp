@@ -2,10 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "testing/test_support.h"
 
 namespace common {
 namespace {
+
+// Memory that runs out in the middle of a run ends it with the message and status 1, after the
+// unwinding has released what the run held; a run that has memory enough keeps its status.
+TEST(RunWithinMemory, EndsARunThatRunsOutOfMemoryInOrder) {
+    bool released = false;
+    struct Held {
+        bool& released;
+        ~Held() { released = true; }
+    };
+    ::testing::internal::CaptureStdout();
+    const int status = runWithinMemory("check", [&]() -> int {
+        const Held held{released};
+        throw std::bad_alloc();
+    });
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, kExitStopped);
+    EXPECT_TRUE(released);
+    EXPECT_EQ(output, "There is not enough memory to check maps of this size!\n\n");
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(runWithinMemory("film", [] { return kExitComplete; }), kExitComplete);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
 
 // Map names that hold terminal commands (a new window title, a cleared screen) are echoed
 // with those commands as text, in the name list and in quoted messages alike; accented names

@@ -32,8 +32,11 @@ int main(int argc, char** argv) {
         return common::kExitStopped;
     }
     platform::catchInterruptions();
-    const int status = series::runViewerFrontEnd(
-        start.series, [&](series::SeriesData& series) { return reel::makeFilm(series, *options); });
+    const int status = common::runWithinMemory("film", [&] {
+        return series::runViewerFrontEnd(start.series, [&](series::SeriesData& series) {
+            return reel::makeFilm(series, *options);
+        });
+    });
     common::pauseAtEnd(start.line);
     return status;
 }
