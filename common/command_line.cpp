@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/console_report.h"
+#include "platform/console.h"
 #include "platform/directory_listing.h"
 #include "platform/path_relation.h"
 
@@ -111,7 +112,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv,
         if (word == "--version") {
             return answeredBy(CommandLine::Action::kShowVersion);
         }
-        if (const CommandLineOption* option = findOption(word, known)) {
+        if (word == kNoWaitOption) {
+            line.options[std::string(kNoWaitOption)] = "";
+        } else if (const CommandLineOption* option = findOption(word, known)) {
             i = readOption(*option, i, argc, argv, line);
         } else if (word.starts_with("-")) {
             refuse(line, "unknown argument " + inQuotes(word));
@@ -148,6 +151,7 @@ std::string usageText(const ProgramDescription& program) {
         }
         addOption(named, option.description);
     }
+    addOption(kNoWaitOption, "end without waiting for a key, for scripts");
     addOption("--help", "show this text");
     addOption("--version", "show the version");
     return text + std::string(program.details);
@@ -185,6 +189,12 @@ ProgramStart startProgram(int argc, const char* const* argv, const ProgramDescri
     }
     start.series = asDirectoryPrefix(given);
     return start;
+}
+
+void pauseAtEnd(const CommandLine& line) {
+    if (!line.has(kNoWaitOption)) {
+        platform::pauseForKey();
+    }
 }
 
 }  // namespace common

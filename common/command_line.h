@@ -55,7 +55,11 @@ struct CommandLine {
     std::optional<std::string> value(std::string_view option) const;
 };
 
-// Reads argv[1 ...]. --help or --version win over everything else; otherwise the first fault
+// The switch every program knows besides --help and --version: end without waiting for a key.
+inline constexpr std::string_view kNoWaitOption = "--no-wait";
+
+// Reads argv[1 ...]. --help or --version win over everything else; --no-wait is a switch like
+// the program's own; otherwise the first fault
 // refuses the whole line: a word that starts with "-" and is no known option, or an option
 // without its value (the end of the line, or a word starting with "--", where the value should
 // be). With `takesRequiredWord` the first word that is no option is the required word, not a
@@ -85,5 +89,9 @@ struct ProgramStart {
 // folder or a file (a series in one raster file). Map files named one by one are checked when
 // the series is read (common::MapSeries::at), so every program says alike what is wrong.
 ProgramStart startProgram(int argc, const char* const* argv, const ProgramDescription& program);
+
+// The last step of a run: waits for a key (platform::pauseForKey) unless the line holds
+// --no-wait.
+void pauseAtEnd(const CommandLine& line);
 
 }  // namespace common

@@ -55,6 +55,8 @@ TEST(CommandLine, ReadsOptionsValuesAndTheWordsOfTheSeries) {
         {{"b2015.tif", "--threads", "2", "a2001.tif"},
          {{"--threads", "2"}},
          {"b2015.tif", "a2001.tif"}},
+        // Every program knows --no-wait, for scripts, without listing it among its options.
+        {{"--no-wait", "maps"}, {{"--no-wait", ""}}, {"maps"}},
     };
     for (const auto& c : cases) {
         const CommandLine line = parse(c.words);
@@ -110,7 +112,7 @@ TEST(CommandLine, UsageNamesTheFolderAndEveryOptionWithItsValue) {
         << usage;
     EXPECT_NE(usage.find("defaults to the current one"), std::string::npos) << usage;
     for (const char* entry : {"  --direct-ordering", "  --threads N ", "  --burn-skeleton",
-                              "  --help", "  --version"}) {
+                              "  --no-wait", "  --help", "  --version"}) {
         EXPECT_NE(usage.find(entry), std::string::npos) << entry;
     }
 }

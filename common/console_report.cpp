@@ -1,6 +1,7 @@
 #include "common/console_report.h"
 
 #include <cctype>
+#include <new>
 
 #include "common/map_series.h"
 #include "common/sequence_file.h"
@@ -9,6 +10,15 @@
 namespace common {
 
 using platform::inQuotes;
+
+int runWithinMemory(std::string_view task, const std::function<int()>& work) {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        printLine("There is not enough memory to " + std::string(task) + " maps of this size!", 2);
+        return kExitStopped;
+    }
+}
 
 std::string withReason(const std::string& message, std::string reason) {
     if (!reason.empty()) {

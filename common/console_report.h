@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,13 @@ namespace common {
 // 0 after a complete run, 1 after every warning or error stop, as shells and scripts expect.
 inline constexpr int kExitComplete = 0;
 inline constexpr int kExitStopped = 1;
+
+// Runs a program's work and returns its exit status. When memory runs out (std::bad_alloc), the
+// run ends in order instead of aborting: with "There is not enough memory to <task> maps of
+// this size!" and kExitStopped, once the unwinding has removed the temporary files of the
+// outputs being written (earlier outputs stay as they were). `task` is the program's verb:
+// "order", "check", "show", "film".
+int runWithinMemory(std::string_view task, const std::function<int()>& work);
 
 // A fixed message, then on its own line, opened by three spaces, the reason as a sentence (its
 // first letter raised, a full stop after it): the messages say what failed, then why.

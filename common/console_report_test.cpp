@@ -2,8 +2,58 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
+#include "testing/test_support.h"
+
 namespace common {
 namespace {
+
+// Memory that runs out in the middle of a run ends it with the message and status 1, after the
+// unwinding has released what the run held; a run that has memory enough keeps its status.
+TEST(RunWithinMemory, EndsARunThatRunsOutOfMemoryInOrder) {
+    bool released = false;
+    struct Held {
+        bool& released;
+        ~Held() { released = true; }
+    };
+    ::testing::internal::CaptureStdout();
+    const int status = runWithinMemory("check", [&]() -> int {
+        const Held held{released};
+        throw std::bad_alloc();
+    });
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, kExitStopped);
+    EXPECT_TRUE(released);
+    EXPECT_EQ(output, "There is not enough memory to check maps of this size!\n\n");
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(runWithinMemory("film", [] { return kExitComplete; }), kExitComplete);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+// Map names that hold terminal commands (a new window title, a cleared screen) are echoed
+// with those commands as text, in the name list and in quoted messages alike; accented names
+// stay as they are.
+TEST(MapReport, EchoesTheControlsInNamesAsText) {
+    testing_support::TemporaryDirectory folder;
+    const auto map = testing_support::mapFromText({"ab"});
+    testing_support::writeBmp(folder.file("[map]1\x1b]0;owned\x07.bmp"), map);
+    testing_support::writeBmp(folder.file("[map]2\x1b[2J\xc2\x9b.bmp"), map);
+    testing_support::writeBmp(folder.file("[map]3 Création.bmp"), map);
+    auto series = MapSeries::inFolder(folder.prefix());
+    ASSERT_TRUE(series) << series.reason();
+    ::testing::internal::CaptureStdout();
+    printMapReport(*series);
+    printLine("Source Map " + platform::inQuotes(series->mapName(1)) + " Error!");
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output.find_first_of("\x1b\x07"), std::string::npos) << output;
+    EXPECT_NE(output.find("\n[map]1\\x1b]0;owned\\x07.bmp\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("\n[map]2\\x1b[2J\\xc2\\x9b.bmp\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("\n[map]3 Création.bmp\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("Source Map \"[map]2\\x1b[2J\\xc2\\x9b.bmp\" Error!\n"),
+              std::string::npos)
+        << output;
+}
 
 TEST(CostLine, SplitsMinutesSecondsAndMilliseconds) {
     struct Case {

@@ -62,15 +62,14 @@ SequenceRead checkIndices(std::span<const std::int32_t> indices, std::int64_t pi
     return {};
 }
 
-platform::Status writeInts(platform::FileReplacement& file, const std::int32_t* values,
-                           std::size_t count) {
+platform::Status writeInts(const ByteSink& sink, const std::int32_t* values, std::size_t count) {
     std::vector<std::uint8_t> bytes(4 * std::min(count, kBlockInts));
     for (std::size_t done = 0; done < count;) {
         std::size_t block = std::min(count - done, kBlockInts);
         for (std::size_t i = 0; i < block; ++i) {
             storeLittleEndian32(values[done + i], bytes.data() + 4 * i);
         }
-        if (platform::Status written = file.write({bytes.data(), 4 * block}); !written) {
+        if (platform::Status written = sink({bytes.data(), 4 * block}); !written) {
             return written;
         }
         done += block;
@@ -80,17 +79,22 @@ platform::Status writeInts(platform::FileReplacement& file, const std::int32_t* 
 
 }  // namespace
 
-platform::Status writeSequenceRecord(platform::FileReplacement& file,
-                                     const SequenceRecord& record) {
+platform::Status writeSequenceRecord(const ByteSink& sink, const SequenceRecord& record) {
     auto orderCount = static_cast<std::int32_t>(record.orderSizes.size());
-    platform::Status written = writeInts(file, &orderCount, 1);
+    platform::Status written = writeInts(sink, &orderCount, 1);
     if (written) {
-        written = writeInts(file, record.orderSizes.data(), record.orderSizes.size());
+        written = writeInts(sink, record.orderSizes.data(), record.orderSizes.size());
     }
     if (written) {
-        written = writeInts(file, record.pixelIndices.data(), record.pixelIndices.size());
+        written = writeInts(sink, record.pixelIndices.data(), record.pixelIndices.size());
     }
     return written;
+}
+
+platform::Status writeSequenceRecord(platform::FileReplacement& file,
+                                     const SequenceRecord& record) {
+    return writeSequenceRecord(
+        [&file](std::span<const std::uint8_t> bytes) { return file.write(bytes); }, record);
 }
 
 platform::Status SequenceFileWriter::begin(const std::string& path, std::int32_t pairCount) {
@@ -100,7 +104,8 @@ platform::Status SequenceFileWriter::begin(const std::string& path, std::int32_t
         return platform::Failure{file.reason()};
     }
     file_ = std::move(*file);
-    return writeInts(*file_, &pairCount, 1);
+    return writeInts([this](std::span<const std::uint8_t> bytes) { return file_->write(bytes); },
+                     &pairCount, 1);
 }
 
 platform::Status SequenceFileWriter::append(const SequenceRecord& record) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,6 +31,11 @@ struct SequenceRecord {
 // Writes `record` to `file` in the bytes it takes in the file: the order count, the order
 // sizes, the pixel lists.
 platform::Status writeSequenceRecord(platform::FileReplacement& file, const SequenceRecord& record);
+
+// The same bytes handed to `sink` block by block, for a writer that does more with them than
+// write them (a part file sums them into its checksum as it writes).
+using ByteSink = std::function<platform::Status(std::span<const std::uint8_t>)>;
+platform::Status writeSequenceRecord(const ByteSink& sink, const SequenceRecord& record);
 
 // Writes the file into a temporary file beside it and renames it over the final name only on
 // `commit`, so an interrupted or failed run never leaves a file that announces more records

@@ -48,6 +48,10 @@ class FixedSeries {
     // Makes `size` bytes at `data` the series' "SequenceMap.dat".
     void setData(const std::uint8_t* data, std::size_t size) { data_.assign(data, size); }
 
+    // The path of the file `name` in the series' folder, and the folder as a directory prefix.
+    std::string file(const std::string& name) const { return folder_.file(name); }
+    std::string prefix() const { return folder_.prefix(); }
+
     // The series, listed afresh.
     common::MapSeries series() const {
         auto series = common::MapSeries::inFolder(folder_.prefix());

@@ -1,9 +1,9 @@
 // lens: shows, pair by pair, in which order the pixels of consecutive maps in a folder change,
 // as "SequenceMap.dat" records it.
 #include "common/command_line.h"
+#include "common/console_report.h"
 #include "lens/key_map.h"
 #include "lens/viewer_session.h"
-#include "platform/console.h"
 #include "series/viewer_front_end.h"
 
 namespace {
@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     if (start.answered) {
         return *start.answered;
     }
-    int status = series::runViewerFrontEnd(start.series, lens::showInWindow);
-    platform::pauseForKey();
+    const int status = common::runWithinMemory(
+        "show", [&] { return series::runViewerFrontEnd(start.series, lens::showInWindow); });
+    common::pauseAtEnd(start.line);
     return status;
 }

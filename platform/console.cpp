@@ -6,10 +6,13 @@
 
 #include <cstdio>
 
+#include "platform/text.h"
+
 namespace platform {
 
 void writeToConsole(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    const std::string shown = escapeControls(text, true);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
     if (text.find_first_of("\n\r") != std::string_view::npos) {
         std::fflush(stdout);
     }
@@ -20,7 +23,7 @@ bool consoleIsTerminal() {
 }
 
 void pauseForKey() {
-    if (!isatty(STDIN_FILENO)) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         return;
     }
     writeToConsole("Press any key to continue . . .");

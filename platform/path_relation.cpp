@@ -44,6 +44,11 @@ bool exists(const std::string& path) {
     return fs::exists(path, error);
 }
 
+bool isSymbolicLink(const std::string& path) {
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(path, error));
+}
+
 bool isFolder(const std::string& path) {
     std::error_code error;
     return fs::is_directory(path, error);

@@ -18,6 +18,9 @@ bool isSameFile(const std::string& first, const std::string& second);
 // True when something (a file, a folder, a link to either) is at `path`.
 bool exists(const std::string& path);
 
+// True when `path` itself is a symbolic link, wherever it points, even nowhere.
+bool isSymbolicLink(const std::string& path);
+
 // True when `path` exists and is a folder (or a link to one).
 bool isFolder(const std::string& path);
 

@@ -6,9 +6,17 @@
 
 namespace platform {
 
-// `text` in double quotes, as the messages name files and folders.
+// `text` with every byte a terminal would take as a command written as visible text ("\x1b"
+// for ESC): the C0 controls (line ends and tabs too, unless `keepLineEnds` keeps '\n' and
+// '\r'), DEL, and the C1 controls, whether as UTF-8 (U+0080 to U+009F, "\xc2\x9b") or as lone
+// bytes 0x80 to 0x9F that are no part of valid UTF-8. Valid UTF-8 stays as it is ("Création").
+// Text a user gave (a file name, a legend's field, a caption) passes here before it is printed,
+// so that it can neither retitle nor clear the terminal.
+std::string escapeControls(std::string_view text, bool keepLineEnds = false);
+
+// `text` in double quotes, as the messages name files and folders, its controls escaped.
 inline std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return "\"" + escapeControls(text) + "\"";
 }
 
 // `c` with A-Z lowered; every other byte as it is, so names in any encoding compare alike.

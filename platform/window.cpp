@@ -10,6 +10,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/tied_children.h"
+
 namespace platform {
 namespace {
 
@@ -349,6 +351,9 @@ Result<std::unique_ptr<Window>> openWindow(const std::string& title, Rect client
 }
 
 bool showMessageBox(MessageIcon icon, const std::string& caption, const std::string& text) {
+    // The box lives in a process SDL forks (on X11): it must not outlive the viewer, nor keep
+    // it from ending when it is asked to.
+    const TiedChildren tied;
     return SDL_ShowSimpleMessageBox(messageFlags(icon), caption.c_str(), text.c_str(), nullptr) ==
            0;
 }

@@ -2,7 +2,6 @@
 // animated GIF, an MP4, a folder of PNG frames or a page that plays it in a browser.
 #include "common/command_line.h"
 #include "common/console_report.h"
-#include "platform/console.h"
 #include "platform/interruption.h"
 #include "reel/film_maker.h"
 #include "reel/film_options.h"
@@ -33,8 +32,11 @@ int main(int argc, char** argv) {
         return common::kExitStopped;
     }
     platform::catchInterruptions();
-    const int status = series::runViewerFrontEnd(
-        start.series, [&](series::SeriesData& series) { return reel::makeFilm(series, *options); });
-    platform::pauseForKey();
+    const int status = common::runWithinMemory("film", [&] {
+        return series::runViewerFrontEnd(start.series, [&](series::SeriesData& series) {
+            return reel::makeFilm(series, *options);
+        });
+    });
+    common::pauseAtEnd(start.line);
     return status;
 }

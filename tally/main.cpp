@@ -1,7 +1,7 @@
 // tally: checks that the maps of a folder load and share one size, that "SequenceMap.dat" fits
 // them pixel for pixel, and which maps have a valid annotation.
 #include "common/command_line.h"
-#include "platform/console.h"
+#include "common/console_report.h"
 #include "tally/checker_driver.h"
 
 namespace {
@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     if (start.answered) {
         return *start.answered;
     }
-    int status = tally::runChecker(start.series);
-    platform::pauseForKey();
+    const int status =
+        common::runWithinMemory("check", [&] { return tally::runChecker(start.series); });
+    common::pauseAtEnd(start.line);
     return status;
 }

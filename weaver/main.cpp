@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <new>
 #include <optional>
 #include <thread>
 
 #include "common/command_line.h"
 #include "common/console_report.h"
-#include "platform/console.h"
 #include "platform/interruption.h"
 #include "weaver/generator_driver.h"
 #include "weaver/part_join.h"
@@ -90,19 +88,15 @@ int main(int argc, char** argv) {
         common::printLine("weaver: --keep-parts goes with --join.");
         return common::kExitStopped;
     }
-    int status = common::kExitStopped;
-    try {
+    const int status = common::runWithinMemory("order", [&] {
         if (join) {
-            status = weaver::runJoin(start.series, options, start.line.has("--keep-parts"));
-        } else if (pairs) {
-            status = weaver::runPairRange(start.series, options, *pairs);
-        } else {
-            status = weaver::runGenerator(start.series, options);
+            return weaver::runJoin(start.series, options, start.line.has("--keep-parts"));
         }
-    } catch (const std::bad_alloc&) {
-        // The unwinding has removed the temporary file; an earlier "SequenceMap.dat" is intact.
-        common::printLine("There is not enough memory to order maps of this size!", 2);
-    }
-    platform::pauseForKey();
+        if (pairs) {
+            return weaver::runPairRange(start.series, options, *pairs);
+        }
+        return weaver::runGenerator(start.series, options);
+    });
+    common::pauseAtEnd(start.line);
     return status;
 }

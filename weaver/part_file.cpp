@@ -11,11 +11,19 @@ namespace weaver {
 namespace {
 
 // The layout's version is the magic's digit. Version 1 held each map's hash of its file's
-// bytes in the header; its parts cannot be checked against the pixels, so they are refused.
-constexpr std::string_view kPartMagic = "maploom part 2\r\n";
-constexpr std::string_view kEarlierPartMagic = "maploom part 1\r\n";
+// bytes in the header; its parts cannot be checked against the pixels. Version 2 carried no
+// checksum of its bytes; its parts cannot be told from damaged ones. Both are refused.
+constexpr std::string_view kPartMagic = "maploom part 3\r\n";
+constexpr std::string_view kVersion1Magic = "maploom part 1\r\n";
+constexpr std::string_view kVersion2Magic = "maploom part 2\r\n";
 constexpr std::string_view kPartEnd = "maploom part end";
-static_assert(kPartMagic.size() == 16 && kEarlierPartMagic.size() == 16 && kPartEnd.size() == 16);
+static_assert(kPartMagic.size() == 16 && kVersion1Magic.size() == 16 &&
+              kVersion2Magic.size() == 16 && kPartEnd.size() == 16);
+
+// The checksum's bytes, just before kPartEnd.
+constexpr std::uint64_t kChecksumBytes = 4;
+// What a part read in blocks (its checksum, its records) holds in memory at once.
+constexpr std::uint64_t kBlockBytes = std::uint64_t{4} << 20;
 
 // A header this long is no header weaver wrote: it bounds what a damaged file makes us read.
 constexpr std::uint32_t kLongestHeader = std::uint32_t{64} << 20;
@@ -160,11 +168,11 @@ platform::Result<std::uint64_t> endOfRecords(const std::string& path, const Part
     return reader->position();
 }
 
-// Reads what follows the records: the maps' content hashes into `header`, then kPartEnd,
-// which must be the file's last bytes.
+// Reads what follows the records: the maps' content hashes into `header`, then the checksum
+// (checked before) and kPartEnd, which must be the file's last bytes.
 platform::Status readEnd(const platform::ReadableFile& file, std::uint64_t recordsEnd,
                          PartHeader& header) {
-    std::vector<std::uint8_t> end(header.maps.size() * 8 + kPartEnd.size());
+    std::vector<std::uint8_t> end(header.maps.size() * 8 + kChecksumBytes + kPartEnd.size());
     if (file.size() != recordsEnd + end.size() || !file.readAt(recordsEnd, end) ||
         std::memcmp(end.data() + end.size() - kPartEnd.size(), kPartEnd.data(), kPartEnd.size()) !=
             0) {
@@ -173,6 +181,49 @@ platform::Status readEnd(const platform::ReadableFile& file, std::uint64_t recor
     HeaderFields hashes(end);
     for (PartMap& map : header.maps) {
         map.fingerprint.contentHash = *hashes.u64();
+    }
+    return {};
+}
+
+// The reason a part of an earlier layout is refused, or nothing for a file that does not open
+// as one.
+std::optional<std::string> earlierLayout(std::span<const std::uint8_t> start) {
+    if (std::memcmp(start.data(), kVersion1Magic.data(), kVersion1Magic.size()) == 0) {
+        return "it was written by an earlier weaver, whose parts cannot be checked against the "
+               "maps now: order its pairs again";
+    }
+    if (std::memcmp(start.data(), kVersion2Magic.data(), kVersion2Magic.size()) == 0) {
+        return "it was written by an earlier weaver, whose parts carry no checksum of their "
+               "bytes, so damage in them cannot be found: order its pairs again";
+    }
+    return std::nullopt;
+}
+
+// Reads the whole part once and compares the CRC-32C of its bytes with the one stored before
+// kPartEnd: any byte changed since weaver wrote it (header, records or content hashes) fails.
+platform::Status checkChecksum(const platform::ReadableFile& file) {
+    const std::uint64_t summed = file.size() - kChecksumBytes - kPartEnd.size();
+    std::uint8_t end[kChecksumBytes + kPartEnd.size()];
+    if (platform::Status read = file.readAt(summed, end); !read) {
+        return read;
+    }
+    if (std::memcmp(end + kChecksumBytes, kPartEnd.data(), kPartEnd.size()) != 0) {
+        return platform::Failure{"it does not end as a part ends: it was cut short or damaged"};
+    }
+    PartChecksum checksum;
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min(kBlockBytes, summed)));
+    for (std::uint64_t offset = 0; offset < summed;) {
+        const auto count = static_cast<std::size_t>(std::min(kBlockBytes, summed - offset));
+        if (platform::Status read = file.readAt(offset, {block.data(), count}); !read) {
+            return read;
+        }
+        checksum.add({block.data(), count});
+        offset += count;
+    }
+    if (checksum.value() != common::loadLittleEndian32(end)) {
+        return platform::Failure{
+            "its bytes are not those weaver wrote (their checksum does not match): it was "
+            "damaged after it was written; order its pairs again"};
     }
     return {};
 }
@@ -199,21 +250,28 @@ platform::Result<PartFileWriter> PartFileWriter::begin(const std::string& path,
     const std::vector<std::uint8_t> fields = headerBytes(header);
     std::uint8_t length[4];
     common::storeLittleEndian32(static_cast<std::uint32_t>(fields.size()), length);
-    platform::Status written = file->write(bytesOf(kPartMagic));
+    PartFileWriter writer(std::move(*file));
+    platform::Status written = writer.write(bytesOf(kPartMagic));
     if (written) {
-        written = file->write(length);
+        written = writer.write(length);
     }
     if (written) {
-        written = file->write(fields);
+        written = writer.write(fields);
     }
     if (!written) {
         return platform::Failure{written.reason()};
     }
-    return PartFileWriter(std::move(*file));
+    return writer;
+}
+
+platform::Status PartFileWriter::write(std::span<const std::uint8_t> bytes) {
+    checksum_.add(bytes);
+    return file_.write(bytes);
 }
 
 platform::Status PartFileWriter::append(const common::SequenceRecord& record) {
-    return common::writeSequenceRecord(file_, record);
+    return common::writeSequenceRecord(
+        [this](std::span<const std::uint8_t> bytes) { return write(bytes); }, record);
 }
 
 platform::Status PartFileWriter::commit(std::span<const std::uint64_t> contentHashes) {
@@ -221,7 +279,12 @@ platform::Status PartFileWriter::commit(std::span<const std::uint64_t> contentHa
     for (std::uint64_t hash : contentHashes) {
         hashes.u64(hash);
     }
-    platform::Status written = file_.write(hashes.bytes());
+    platform::Status written = write(hashes.bytes());
+    std::uint8_t checksum[kChecksumBytes];
+    common::storeLittleEndian32(checksum_.value(), checksum);
+    if (written) {
+        written = file_.write(checksum);
+    }
     if (written) {
         written = file_.write(bytesOf(kPartEnd));
     }
@@ -237,16 +300,20 @@ platform::Result<PartFile> openPartFile(const std::string& path) {
         return platform::Failure{file.reason()};
     }
     std::uint8_t start[kPartMagic.size() + 4];
-    if (file->size() < sizeof start + kPartEnd.size() || !file->readAt(0, start)) {
+    if (file->size() < sizeof start || !file->readAt(0, start)) {
         return platform::Failure{"it is no part file weaver wrote"};
     }
-    if (std::memcmp(start, kEarlierPartMagic.data(), kEarlierPartMagic.size()) == 0) {
-        return platform::Failure{
-            "it was written by an earlier weaver, whose parts cannot be checked against the "
-            "maps now: order its pairs again"};
+    if (std::optional<std::string> earlier = earlierLayout(start)) {
+        return platform::Failure{*earlier};
     }
     if (std::memcmp(start, kPartMagic.data(), kPartMagic.size()) != 0) {
         return platform::Failure{"it is no part file weaver wrote"};
+    }
+    if (file->size() < sizeof start + kChecksumBytes + kPartEnd.size()) {
+        return platform::Failure{"it does not end as a part ends: it was cut short or damaged"};
+    }
+    if (platform::Status sound = checkChecksum(*file); !sound) {
+        return platform::Failure{sound.reason()};
     }
     const std::uint32_t length = common::loadLittleEndian32(start + kPartMagic.size());
     if (length > kLongestHeader || length > file->size() - sizeof start) {
@@ -272,7 +339,6 @@ platform::Result<PartFile> openPartFile(const std::string& path) {
 }
 
 platform::Status copyRecords(const PartFile& part, common::SequenceFileWriter& writer) {
-    constexpr std::uint64_t kBlockBytes = std::uint64_t{4} << 20;
     std::vector<std::uint8_t> block(
         static_cast<std::size_t>(std::min(kBlockBytes, part.recordsEnd - part.recordsBegin)));
     for (std::uint64_t offset = part.recordsBegin; offset < part.recordsEnd;) {

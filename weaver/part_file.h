@@ -9,7 +9,9 @@
 // last pair (counted from 1), the option words, the number of maps and each map's name, width,
 // height, file size and modification time (texts as a 32-bit length and their bytes); the
 // records; the content hash of each map (64 bits), known only once the records are made; the
-// 16 bytes kPartEnd, so that a part cut short is never taken for a whole one.
+// CRC-32C of every byte before it (see part_checksum.h), so that a part whose bytes changed
+// after weaver wrote them is never joined; the 16 bytes kPartEnd, so that a part cut short is
+// never taken for a whole one.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include "platform/regular_file.h"
 #include "platform/result.h"
 #include "weaver/morph_engine.h"
+#include "weaver/part_checksum.h"
 #include "weaver/part_fingerprint.h"
 
 namespace weaver {
@@ -59,7 +62,11 @@ class PartFileWriter {
   private:
     explicit PartFileWriter(platform::FileReplacement file) : file_(std::move(file)) {}
 
+    // Writes `bytes` and adds them to the checksum.
+    platform::Status write(std::span<const std::uint8_t> bytes);
+
     platform::FileReplacement file_;
+    PartChecksum checksum_;
 };
 
 // A part read back: its header, where its records lie, and the open file.
@@ -71,9 +78,10 @@ struct PartFile {
     platform::ReadableFile file;
 };
 
-// Reads the part at `path` and walks its records, checking that it holds exactly the records
-// of its pairs and ends as a part ends. The failure says, in words, why it is no whole part
-// (or a part of an earlier layout, which is not read).
+// Reads the part at `path`: checks its checksum over every byte first, in one pass, then walks
+// its records, checking that it holds exactly the records of its pairs and ends as a part ends.
+// The failure says, in words, why it is no whole part (damaged, cut short, or a part of an
+// earlier layout, which is not read).
 platform::Result<PartFile> openPartFile(const std::string& path);
 
 // Appends the part's records, as they are, to the data file `writer` writes.

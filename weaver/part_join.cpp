@@ -7,6 +7,7 @@
 
 #include "common/console_report.h"
 #include "common/map_series.h"
+#include "platform/path_relation.h"
 #include "platform/tick_counter.h"
 #include "weaver/generator_driver.h"
 #include "weaver/part_file.h"
@@ -215,6 +216,14 @@ int runJoin(const common::SeriesPlace& place, EngineOptions options, bool keepPa
     FolderFingerprints fingerprints(*series);
     const std::string words = optionWords(options);
     for (const std::string& path : *paths) {
+        if (platform::isSymbolicLink(path)) {
+            // Joining through a link would read one file and remove another.
+            faults.push_back("The part file " + inQuotes(fileNameOf(path)) +
+                             " is a symbolic link, which the join does not follow: move the "
+                             "part itself into " +
+                             common::placeOfSeries(*series) + "!");
+            continue;
+        }
         auto part = openPartFile(path);
         if (!part) {
             faults.push_back(withReason("The file " + inQuotes(fileNameOf(path)) +

@@ -1,5 +1,7 @@
 // weaver --pairs and --join, run as a person runs them: any split of a series' pairs joins into
 // the bytes of one plain run, and a join that would not is refused before anything is written.
+#include "weaver/part_join.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -313,6 +315,29 @@ TEST(PartJoin, RefusesPartsThatDoNotMakeTheFileAndWritesNothing) {
           "It was written by an earlier weaver, whose parts cannot be checked against the maps "
           "now: order its pairs again.",
           "The pairs 3 to 5 are in no part file!"}},
+        {"a part of the layout without a checksum",
+         [](const TemporaryDirectory& folder) {
+             orderTwoRanges(folder);
+             Bytes part = readBytes(folder.file(partName(3, 5)));
+             part[13] = '2';
+             writeBytes(folder.file(partName(3, 5)), part);
+         },
+         {},
+         {"The file \"" + partName(3, 5) + "\" cannot be joined: it is no whole part file.",
+          "It was written by an earlier weaver, whose parts carry no checksum of their bytes, so "
+          "damage in them cannot be found: order its pairs again."}},
+        {"a part that is a symbolic link",
+         [](const TemporaryDirectory& folder) {
+             orderTwoRanges(folder);
+             fs::create_directory(folder.file("store"));
+             fs::rename(folder.file(partName(3, 5)), folder.file("store/part"));
+             fs::create_symlink("store/part", folder.file(partName(3, 5)));
+         },
+         {},
+         {"The part file \"" + partName(3, 5) +
+              "\" is a symbolic link, which the join does not follow: move the part itself into "
+              "the current path!",
+          "The pairs 3 to 5 are in no part file!"}},
         {"a part renamed",
          [](const TemporaryDirectory& folder) {
              orderTwoRanges(folder);
@@ -341,6 +366,41 @@ TEST(PartJoin, RefusesPartsThatDoNotMakeTheFileAndWritesNothing) {
         }
         EXPECT_EQ(testing_support::folderContents(folder.path()), before) << join.output;
     }
+}
+
+// A part carries a checksum of all its bytes: whichever byte changed after weaver wrote it
+// (the layout's version, the header, a record, a map's content hash, the checksum, the end
+// mark), the join refuses, names the part, writes nothing and keeps every part.
+TEST(PartJoin, RefusesAPartWithAnyByteChangedAndNamesIt) {
+    TemporaryDirectory folder;
+    writeTestSeries(folder);
+    orderRange(folder, {1, 1});
+    orderRange(folder, {2, 5});
+    writeBytes(dataFile(folder), {7, 0, 0, 0});
+    const std::string damagedPath = folder.file(partName(1, 1));
+    const Bytes part = readBytes(damagedPath);
+    const std::string named =
+        "The file \"" + partName(1, 1) + "\" cannot be joined: it is no whole part file.";
+    std::vector<std::size_t> joined;  // the offsets whose damage was not refused as it should be
+    for (std::size_t offset = 0; offset < part.size(); ++offset) {
+        Bytes damaged = part;
+        damaged[offset] ^= static_cast<std::uint8_t>(1u << (offset % 8));
+        writeBytes(damagedPath, damaged);
+        const auto before = testing_support::folderContents(folder.path());
+        // The join itself, as weaver --join runs it, without starting a process per byte.
+        ::testing::internal::CaptureStdout();
+        const int status = runJoin(folder.prefix(), EngineOptions{}, false);
+        const std::string output = ::testing::internal::GetCapturedStdout();
+        if (status != 1 || !contains(output, named) ||
+            testing_support::folderContents(folder.path()) != before) {
+            joined.push_back(offset);
+        }
+    }
+    EXPECT_EQ(joined, std::vector<std::size_t>{}) << "of " << part.size() << " bytes";
+    writeBytes(damagedPath, part);
+    auto sound = runProgram(kWeaver, folder.path(), {"--join"});
+    ASSERT_EQ(sound.exitStatus, 0) << sound.output;
+    EXPECT_EQ(readBytes(dataFile(folder)), singleRun({}));
 }
 
 TEST(PartJoin, ARefusedJoinLeavesNoDataFileWhereThereWasNone) {
