@@ -326,8 +326,9 @@ TEST(Checker, MapCheckReadsEveryPixelOfEveryMap) {
     const std::string blamed = "Checking maps...\nSource Map \"[map]2008.tif\" Error!\n   ";
     const std::size_t at = run.output.find(blamed);
     ASSERT_NE(at, std::string::npos) << run.output;
-    // GDAL's reason follows, then the stop; the data file is never mentioned.
-    EXPECT_NE(run.output.find("2008.tif", at + blamed.size()), std::string::npos) << run.output;
+    // GDAL's reason follows (without the path again), then the stop; the data file is never
+    // mentioned.
+    EXPECT_NE(run.output.find("failed", at + blamed.size()), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Sequence"), std::string::npos) << run.output;
 }
 
