@@ -1,57 +1,9 @@
-// The page of reel's story, kept as the browser reads it. Its script picks each pixel's colour
-// from the order values on the graphics card, or composes the frame on a 2D canvas without one.
-#include "reel/story_page_template.h"
-
-namespace reel {
-
-const std::string_view kStoryPageTemplate = R"page(<!DOCTYPE html>
-<html lang="en">
-<head>
-<meta charset="utf-8">
-<meta name="generator" content="maploom reel">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<title>Growth of the series</title>
-<style>
-html, body { margin: 0; height: 100%; font: 14px/1.3 sans-serif; background: #f4f4f2; color: #222; }
-body { display: flex; flex-direction: column; }
-#view { flex: 1; position: relative; min-height: 120px; overflow: hidden; cursor: grab; background: #d9d9d6; }
-#view.dragging { cursor: grabbing; }
-#map, #preview { position: absolute; left: 0; top: 0; width: 100%; height: 100%; touch-action: none; }
-#preview { pointer-events: none; }
-#year { position: absolute; left: 10px; top: 8px; padding: 2px 8px; background: rgba(255,255,255,.85); font-size: 20px; font-weight: bold; }
-#note { position: absolute; right: 10px; top: 8px; max-width: 50%; padding: 2px 8px; background: rgba(255,255,200,.9); display: none; }
-#commentary { min-height: 1.4em; padding: 4px 10px; background: #fff; }
-#commentary span.swatch { padding: 0 4px; }
-#controls { display: flex; align-items: center; gap: 8px; padding: 6px 10px; background: #fff; border-top: 1px solid #ccc; }
-#controls button, #controls select { font: inherit; }
-#timeline { flex: 1; position: relative; padding-bottom: 18px; }
-#slider { width: 100%; margin: 0; }
-#ticks { position: absolute; left: 0; right: 0; bottom: 0; height: 18px; }
-#ticks span { position: absolute; top: 0; transform: translateX(-50%); font-size: 11px; white-space: nowrap; }
-#ticks span::before { content: ""; position: absolute; left: 50%; top: -4px; height: 5px; border-left: 1px solid #555; }
-#legend { display: flex; flex-wrap: wrap; gap: 4px 10px; padding: 4px 10px 6px; background: #fff; font-size: 12px; }
-#legend i { display: inline-block; width: 14px; height: 14px; border: 1px solid #888; vertical-align: -3px; margin-right: 3px; }
-</style>
-</head>
-<body>
-<div id="view"><canvas id="map"></canvas><canvas id="preview"></canvas><div id="year"></div><div id="note"></div></div>
-<div id="commentary"></div>
-<div id="controls">
-  <button id="play" title="Play or pause (Space)">&#9654; Play</button>
-  <button id="back" title="One step back (Left arrow)">&#9664;</button>
-  <button id="forth" title="One step forth (Right arrow)">&#9654;</button>
-  <div id="timeline"><input id="slider" type="range" min="0" max="0" value="0" aria-label="Step"><div id="ticks"></div></div>
-  <label>Speed <select id="speed"><option value="0.25">0.25&times;</option><option value="0.5">0.5&times;</option><option value="1" selected>1&times;</option><option value="2">2&times;</option><option value="4">4&times;</option></select></label>
-  <button id="fit" title="Fit the map to the window">Fit</button>
-</div>
-<div id="legend"></div>
-<script>
 "use strict";
 const storyStarted = performance.now();
 // When the phases of opening ended, for the measuring hook.
 const storyMarks = {};
 const storyMark = (name) => { if (!(name in storyMarks)) storyMarks[name] = performance.now(); };
-const STORY = /*STORY-DATA*/;
+const STORY = /*STORY-DATA*/{};
 const storyErrors = [];
 window.addEventListener("error", (e) => storyErrors.push(String(e.message)));
 window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.reason)));
@@ -927,9 +879,3 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     document.body.appendChild(out);
   }
 })();
-</script>
-</body>
-</html>
-)page";
-
-}  // namespace reel
