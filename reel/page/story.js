@@ -343,7 +343,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     // The view's texture: for every screen pixel, what the map's shader found there.
     let lastView = null;
     const viewTexture = { view: null, texture: texture(4), width: 0, height: 0, framebuffer: gl.createFramebuffer() };
-    function writeView(frame, camera, view) {
+    function writeView(frame, camera, viewKey) {
       gl.activeTexture(gl.TEXTURE4);
       gl.bindTexture(gl.TEXTURE_2D, viewTexture.texture);
       if (viewTexture.width !== canvas.width || viewTexture.height !== canvas.height) {
@@ -358,7 +358,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       gl.clearBufferuiv(gl.COLOR, 0, new Uint32Array(4));
       drawMap(toView, frame, 0, camera);
       gl.bindFramebuffer(gl.FRAMEBUFFER, null);
-      viewTexture.view = view;
+      viewTexture.view = viewKey;
     }
     return {
       name: "webgl",
@@ -386,11 +386,11 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       // A view drawn once is drawn directly (panning and zooming draw each view once); drawn
       // again at another step, its texture is written and the frames that follow read it.
       draw(frame, step, camera) {
-        const view = [canvas.width, canvas.height, camera.x, camera.y, camera.scale, frame.pair].join(" ");
-        const same = view === lastView && dirty.first > dirty.last;
-        lastView = view;
+        const viewKey = [canvas.width, canvas.height, camera.x, camera.y, camera.scale, frame.pair].join(" ");
+        const same = viewKey === lastView && dirty.first > dirty.last;
+        lastView = viewKey;
         if (frame.pair !== atlasPair) uploadGrowth(frame.pair, frame.growing);
-        if (same && view !== viewTexture.view) writeView(frame, camera, view);
+        if (same && viewKey !== viewTexture.view) writeView(frame, camera, viewKey);
         gl.viewport(0, 0, canvas.width, canvas.height);
         gl.disable(gl.SCISSOR_TEST);
         gl.clearColor(0.851, 0.851, 0.839, 1.0);
