@@ -17,86 +17,15 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   const canvas = $("map"), view = $("view");
   const W = STORY.width, H = STORY.height;
 
-  // Every position of the slider: a pair at a step (-1 is its earlier picture), and the end.
-  const positions = [];
-  const ticks = [];
-  STORY.pairs.forEach(([, , steps], pair) => {
-    ticks.push({ position: positions.length, map: pair });
-    for (let step = -1; step < steps; ++step) positions.push({ pair, step, map: pair, growing: step >= 0 });
-  });
-  {
-    const last = STORY.pairs.length - 1;
-    ticks.push({ position: positions.length, map: STORY.maps.length - 1 });
-    positions.push({ pair: last, step: last >= 0 ? STORY.pairs[last][2] - 1 : -1,
-                     map: STORY.maps.length - 1, growing: false });
-  }
+  // Every position of the slider and a tick for each map (story_core.js).
+  const { positions, ticks } = storyCore.sliderPositions(STORY.pairs, STORY.maps.length);
 
-  // --- The pictures: the first one whole, then lists of the pixels that change. List 2p holds
-  // the pixels pair p's earlier picture shows differently from the picture before it, list
-  // 2p + 1 the pixels that grow in pair p; each pixel with its new colour, its order value, and
-  // the colour it had, so that a picture can be moved through the lists either way. Colours are
-  // places in the palette. All of it comes as one zlib stream, which the browser inflates itself.
-  async function inflate(base64) {
-    if (typeof DecompressionStream === "undefined") {
-      throw new Error("this browser cannot inflate them (a browser from 2023 or later can)");
-    }
-    const text = atob(base64);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate"));
-    return new Uint8Array(await new Response(stream).arrayBuffer());
-  }
-  // The palette as 32-bit words of the bytes red, green, blue, alpha, as canvases hold them.
-  const palette = Uint32Array.from(STORY.palette, (c) => (0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | ((c >>> 16) & 0xff)) >>> 0);
-  const Places = palette.length <= 0x100 ? Uint8Array : palette.length <= 0x10000 ? Uint16Array : Uint32Array;
-  const Orders = Math.max(0, ...STORY.pairs.map(([, , steps]) => steps)) < 0xffff ? Uint16Array : Uint32Array;
-  // Readers of the streams' unsigned LEB128 numbers, one for each stream.
-  function streamReaders(bytes) {
-    let start = 0;
-    return STORY.streamSizes.map((size) => {
-      let at = start;
-      start += size;
-      return () => {
-        let value = 0, scale = 1, byte;
-        do { byte = bytes[at++]; value += (byte & 0x7f) * scale; scale *= 128; } while (byte & 0x80);
-        return value;
-      };
-    });
-  }
-  // The first picture: the place of each pixel's colour.
-  function readPicture(run, runColour) {
-    const picture = new Places(W * H);
-    for (let at = 0; at < picture.length;) {
-      const end = at + run() + 1, place = runColour();
-      while (at < end) picture[at++] = place;
-    }
-    return picture;
-  }
-  const lists = { start: [0], pixel: null, colour: null, order: null, previous: null };
-  // Reads the lists, applying them to `first` to learn each pixel's colour before, then undoing
-  // them again.
-  function readLists(gap, colour, order, first) {
-    const total = STORY.pairs.reduce((sum, [restyled, growing]) => sum + restyled + growing, 0);
-    lists.pixel = new Uint32Array(total); lists.colour = new Places(total);
-    lists.order = new Orders(total); lists.previous = new Places(total);
-    let entry = 0;
-    for (const [restyled, growing] of STORY.pairs) {
-      for (const [count, grows] of [[restyled, false], [growing, true]]) {
-        let next = 0;
-        for (let i = 0; i < count; ++i, ++entry) {
-          const at = next + gap();
-          next = at + 1;
-          lists.pixel[entry] = at;
-          lists.colour[entry] = colour();
-          lists.order[entry] = grows ? order() + 1 : 0;
-          lists.previous[entry] = first[at];
-          first[at] = lists.colour[entry];
-        }
-        lists.start.push(entry);
-      }
-    }
-    for (let e = total - 1; e >= 0; --e) first[lists.pixel[e]] = lists.previous[e];
-  }
+  // --- The pictures: the first one whole, then the lists of the pixels that change
+  // (story_core.js), with the palette's colours as canvases hold them.
+  const palette = storyCore.canvasColours(STORY.palette);
+  const Places = storyCore.placesArray(palette.length);
+  const Orders = storyCore.ordersArray(STORY.pairs);
+  let lists = null;
   // The rows the pictures changed in since the renderer last took them.
   const dirty = { first: 0, last: H - 1 };
   function touch(from, to) {
@@ -108,17 +37,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   // applied; moving it to another pair applies or undoes the lists between.
   const before = { places: null, at: 0 };
   function moveTo(count) {
-    const places = before.places;
-    for (; before.at < count; ++before.at) {
-      const from = lists.start[before.at], to = lists.start[before.at + 1];
-      for (let e = from; e < to; ++e) places[lists.pixel[e]] = lists.colour[e];
-      touch(from, to);
-    }
-    for (; before.at > count; --before.at) {
-      const from = lists.start[before.at - 1], to = lists.start[before.at];
-      for (let e = from; e < to; ++e) places[lists.pixel[e]] = lists.previous[e];
-      touch(from, to);
-    }
+    before.at = storyCore.moveThroughLists(before.places, lists, before.at, count, touch);
   }
   // What a pair shows: its earlier picture, and the entries of the lists (from, to) that grow,
   // each with its later colour and its order value plus one.
@@ -127,10 +46,11 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     return { pair, places: before.places, growing: pair < 0 ? [0, 0] : [lists.start[2 * pair + 1], lists.start[2 * pair + 2]] };
   }
   const loading = (async () => {
-    const [run, runColour, gap, colour, order] = streamReaders(await inflate(STORY.streams));
+    const bytes = await storyCore.inflate(STORY.streams);
     storyMark("inflated");
-    before.places = readPicture(run, runColour);
-    readLists(gap, colour, order, before.places);
+    const decoded = storyCore.decodeMaps(bytes, STORY, Places, Orders);
+    before.places = decoded.picture;
+    lists = decoded.lists;
     storyMark("decoded");
   })();
   loading.catch((e) => showNote("The maps cannot be shown: " + e.message + "."));
@@ -246,11 +166,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
         tiles.push({ x, y, w: Math.min(limit, W - x), h: Math.min(limit, H - y), texture: texture(0), uploaded: false });
       }
     }
-    // The pixels that grow in the pair shown, kept apart: the map in blocks of 16 x 16 pixels,
-    // each naming its slot (plus one; 0 none) in an atlas of such blocks that holds, for every
-    // pixel that grows, its later colour and its order value plus one. A pair of a large map
-    // changes few blocks, so this costs little to build and to upload.
-    const blockColumns = Math.ceil(W / 16), blockRows = Math.ceil(H / 16);
+    // The pixels that grow in the pair shown, kept apart in blocks of an atlas (story_core.js).
     const atlasSlots = Math.max(1, Math.floor(Math.min(gl.getParameter(gl.MAX_TEXTURE_SIZE), 4096) / 16));
     for (const { program, u } of [direct, toView]) {
       gl.useProgram(program);
@@ -261,22 +177,8 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     // Palette places and order values plus one fit 16 bits unless a pair has 65 535 steps or more.
     const [atlasFormat, atlasType, AtlasTexels] = Orders === Uint16Array ? [gl.RG16UI, gl.UNSIGNED_SHORT, Uint16Array]
                                                                          : [gl.RG32UI, gl.UNSIGNED_INT, Uint32Array];
-    function uploadGrowth(pair, [from, to]) {
-      const blocks = new Uint32Array(blockColumns * blockRows);
-      let slots = 0;
-      for (let e = from; e < to; ++e) {
-        const pixel = lists.pixel[e], block = Math.floor(pixel / W / 16) * blockColumns + Math.floor(pixel % W / 16);
-        if (blocks[block] === 0) blocks[block] = ++slots;
-      }
-      const atlasRows = Math.max(1, Math.ceil(slots / atlasSlots));
-      const atlas = new AtlasTexels(atlasSlots * 16 * atlasRows * 16 * 2);
-      for (let e = from; e < to; ++e) {
-        const pixel = lists.pixel[e], x = pixel % W, y = Math.floor(pixel / W);
-        const slot = blocks[Math.floor(y / 16) * blockColumns + Math.floor(x / 16)] - 1;
-        const texel = ((Math.floor(slot / atlasSlots) * 16 + y % 16) * atlasSlots * 16 + (slot % atlasSlots) * 16 + x % 16) * 2;
-        atlas[texel] = lists.colour[e];
-        atlas[texel + 1] = lists.order[e];
-      }
+    function uploadGrowth(pair, growing) {
+      const { blocks, blockColumns, blockRows, atlas, atlasRows } = storyCore.growthAtlas(lists, growing, W, H, atlasSlots, AtlasTexels);
       gl.pixelStorei(gl.UNPACK_ROW_LENGTH, 0);
       gl.pixelStorei(gl.UNPACK_SKIP_PIXELS, 0);
       gl.pixelStorei(gl.UNPACK_SKIP_ROWS, 0);
@@ -430,14 +332,11 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
         const key = frame.pair + " " + step;
         if (key !== shownKey) {
           if (frame.pair !== beforePair) {
-            for (let i = 0; i < beforeWords.length; ++i) beforeWords[i] = palette[frame.places[i]];
+            storyCore.paintPicture(beforeWords, frame.places, palette);
             beforePair = frame.pair;
           }
           shownWords.set(beforeWords);
-          const [from, to] = frame.growing, last = step + 1;
-          for (let e = from; e < to; ++e) {
-            if (lists.order[e] <= last) shownWords[lists.pixel[e]] = palette[lists.colour[e]];
-          }
+          storyCore.paintGrowth(shownWords, lists, frame.growing, step, palette);
           frameContext.putImageData(shown, 0, 0);
           shownKey = key;
         }
@@ -464,20 +363,6 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     const context = target.getContext("2d", { alpha: false, willReadFrequently: true });
     const background = 0xffd6d9d9;  // #d9d9d6 as the canvas holds it
     let image = null, words = null, lines = null;
-    // For each screen column (or row) the map column it shows (-1 none), and for each map column
-    // the first screen column showing it and how many do.
-    function mapLines(screen, origin, scale, size) {
-      const shown = new Int32Array(screen).fill(-1), first = new Int32Array(size).fill(-1), count = new Int32Array(size);
-      const o = Math.fround(origin), s = Math.fround(scale);
-      for (let at = 0; at < screen; ++at) {
-        const m = Math.floor(Math.fround(Math.fround(at + 0.5 - o) / s));
-        if (m < 0 || m >= size) continue;
-        shown[at] = m;
-        if (first[m] < 0) first[m] = at;
-        ++count[m];
-      }
-      return { shown, first, count };
-    }
     return {
       name: "preview",
       finished: () => Promise.resolve(),
@@ -489,7 +374,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
         }
         const key = w + " " + h + " " + camera.x + " " + camera.y + " " + camera.scale;
         if (!lines || lines.key !== key) {
-          lines = { key, columns: mapLines(w, camera.x, camera.scale, W), rows: mapLines(h, camera.y, camera.scale, H) };
+          lines = { key, columns: storyCore.mapLines(w, camera.x, camera.scale, W), rows: storyCore.mapLines(h, camera.y, camera.scale, H) };
         }
         const { columns, rows } = lines, places = frame.places;
         words.fill(background);
@@ -501,9 +386,9 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
             if (column >= 0) words[at] = palette[places[base + column]];
           }
         }
-        const [from, to] = frame.growing, last = step + 1;
+        const [from, to] = frame.growing;
         for (let e = from; e < to; ++e) {
-          if (lists.order[e] > last) continue;
+          if (!storyCore.isGrown(lists.order[e], step)) continue;
           const pixel = lists.pixel[e], column = pixel % W, row = (pixel - column) / W;
           const left = columns.first[column], top = rows.first[row];
           if (left < 0 || top < 0) continue;
@@ -540,11 +425,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   // --- The view: device pixels per map pixel, and where the map's corner is.
   const camera = { scale: 1, x: 0, y: 0, fitted: true };
   function fit() {
-    const s = Math.min(canvas.width / W, canvas.height / H);
-    camera.scale = s;
-    camera.x = (canvas.width - W * s) / 2;
-    camera.y = (canvas.height - H * s) / 2;
-    camera.fitted = true;
+    Object.assign(camera, storyCore.fittedView(canvas.width, canvas.height, W, H), { fitted: true });
   }
   function resize() {
     const ratio = window.devicePixelRatio || 1;
@@ -558,11 +439,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     }
   }
   function zoomAbout(x, y, factor) {
-    const scale = Math.min(Math.max(camera.scale * factor, 0.01), 4096);
-    camera.x = x - (x - camera.x) * scale / camera.scale;
-    camera.y = y - (y - camera.y) * scale / camera.scale;
-    camera.scale = scale;
-    camera.fitted = false;
+    Object.assign(camera, storyCore.zoomedView(camera, x, y, factor), { fitted: false });
     draw();
   }
   canvas.addEventListener("wheel", (e) => {
@@ -613,12 +490,11 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     const texts = position.map + " " + position.growing;
     if (texts === textsShown) return;
     textsShown = texts;
-    const label = STORY.maps[position.map].label;
-    $("year").textContent = position.growing ? label + " \u2192 " + STORY.maps[position.map + 1].label : label;
+    const { year, map } = storyCore.positionTexts(STORY.maps, position);
+    $("year").textContent = year;
     $("year").style.display = STORY.label ? "" : "none";
     const line = $("commentary");
     line.textContent = "";
-    const map = STORY.maps[position.growing ? position.map + 1 : position.map];
     if (STORY.caption) {
       for (const [text, colour] of map.commentary) {
         const span = document.createElement("span");
@@ -636,23 +512,8 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   }
 
   // --- Playing: each map held, each pair grown over its time, as reel's films do.
-  const hold = STORY.holdSeconds, grow = STORY.secondsPerPair;
-  const pairSeconds = hold + grow;
-  function timeOf(index) {
-    const p = positions[index];
-    if (p.pair < 0) return 0;
-    if (index === positions.length - 1) return STORY.pairs.length * pairSeconds;
-    const steps = STORY.pairs[p.pair][2];
-    return p.pair * pairSeconds + (p.step < 0 ? 0 : hold + grow * (p.step + 1) / steps);
-  }
-  function positionAt(seconds) {
-    const pair = Math.floor(seconds / pairSeconds);
-    if (pair >= STORY.pairs.length) return positions.length - 1;
-    const first = ticks[pair].position, steps = STORY.pairs[pair][2];
-    const into = seconds - pair * pairSeconds - hold;
-    if (into < 0 || steps === 0) return first;
-    return first + 1 + Math.min(steps - 1, grow > 0 ? Math.floor(into / grow * steps) : steps - 1);
-  }
+  const hold = STORY.holdSeconds;
+  const { timeOf, positionAt } = storyCore.playTimes({ positions, ticks }, STORY.pairs, hold, STORY.secondsPerPair);
   let playing = false, clock = 0, lastTick = 0, playRun = 0;
   function setPlaying(on) {
     playing = on && positions.length > 1;
@@ -702,14 +563,14 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   }
   const legend = $("legend");
   legend.appendChild(document.createTextNode("Colours of the maps: "));
-  STORY.legend.forEach((colour, i) => {
+  for (const { colour, text } of storyCore.legendEntries(STORY.legend, STORY.legendNames)) {
     const item = document.createElement("span");
     const swatch = document.createElement("i");
     swatch.style.background = colour;
     item.appendChild(swatch);
-    item.appendChild(document.createTextNode(STORY.legendNames[i] || colour));
+    item.appendChild(document.createTextNode(text));
     legend.appendChild(item);
-  });
+  }
   if (STORY.moreColours > 0) legend.appendChild(document.createTextNode("and " + STORY.moreColours + " more"));
 
   new ResizeObserver(resize).observe(view);
