@@ -11,7 +11,7 @@ packages=(
   libgdal-dev
   libpng-dev libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   clang libclang-rt-14-dev clang-format
-  chromium
+  chromium nodejs eslint
   slurm-wlm munge
 )
 if [ "${1:-}" = "--bench" ]; then

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Checks the formatting, builds maploom and runs every test, then builds and runs them again
-# with AddressSanitizer and UndefinedBehaviorSanitizer, runs weaver's tests that share work
-# between threads under ThreadSanitizer, then fuzzes every parser of input files for a bounded
-# time.
+# Checks the formatting and the script of reel's page, builds maploom and runs every test, then
+# builds and runs them again with AddressSanitizer and UndefinedBehaviorSanitizer, runs weaver's
+# tests that share work between threads under ThreadSanitizer, then fuzzes every parser of input
+# files for a bounded time.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install_deps.sh"
@@ -10,6 +10,9 @@ jobs="$(nproc)"
 
 echo "== formatting"
 "$root/scripts/check_format.sh"
+
+echo "== the story page's script"
+"$root/scripts/check_page_script.sh"
 
 echo "== release build and tests"
 BUILD_DIR="$root/build" "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=Release

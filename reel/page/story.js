@@ -1,57 +1,9 @@
-// The page of reel's story, kept as the browser reads it. Its script picks each pixel's colour
-// from the order values on the graphics card, or composes the frame on a 2D canvas without one.
-#include "reel/story_page_template.h"
-
-namespace reel {
-
-const std::string_view kStoryPageTemplate = R"page(<!DOCTYPE html>
-<html lang="en">
-<head>
-<meta charset="utf-8">
-<meta name="generator" content="maploom reel">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<title>Growth of the series</title>
-<style>
-html, body { margin: 0; height: 100%; font: 14px/1.3 sans-serif; background: #f4f4f2; color: #222; }
-body { display: flex; flex-direction: column; }
-#view { flex: 1; position: relative; min-height: 120px; overflow: hidden; cursor: grab; background: #d9d9d6; }
-#view.dragging { cursor: grabbing; }
-#map, #preview { position: absolute; left: 0; top: 0; width: 100%; height: 100%; touch-action: none; }
-#preview { pointer-events: none; }
-#year { position: absolute; left: 10px; top: 8px; padding: 2px 8px; background: rgba(255,255,255,.85); font-size: 20px; font-weight: bold; }
-#note { position: absolute; right: 10px; top: 8px; max-width: 50%; padding: 2px 8px; background: rgba(255,255,200,.9); display: none; }
-#commentary { min-height: 1.4em; padding: 4px 10px; background: #fff; }
-#commentary span.swatch { padding: 0 4px; }
-#controls { display: flex; align-items: center; gap: 8px; padding: 6px 10px; background: #fff; border-top: 1px solid #ccc; }
-#controls button, #controls select { font: inherit; }
-#timeline { flex: 1; position: relative; padding-bottom: 18px; }
-#slider { width: 100%; margin: 0; }
-#ticks { position: absolute; left: 0; right: 0; bottom: 0; height: 18px; }
-#ticks span { position: absolute; top: 0; transform: translateX(-50%); font-size: 11px; white-space: nowrap; }
-#ticks span::before { content: ""; position: absolute; left: 50%; top: -4px; height: 5px; border-left: 1px solid #555; }
-#legend { display: flex; flex-wrap: wrap; gap: 4px 10px; padding: 4px 10px 6px; background: #fff; font-size: 12px; }
-#legend i { display: inline-block; width: 14px; height: 14px; border: 1px solid #888; vertical-align: -3px; margin-right: 3px; }
-</style>
-</head>
-<body>
-<div id="view"><canvas id="map"></canvas><canvas id="preview"></canvas><div id="year"></div><div id="note"></div></div>
-<div id="commentary"></div>
-<div id="controls">
-  <button id="play" title="Play or pause (Space)">&#9654; Play</button>
-  <button id="back" title="One step back (Left arrow)">&#9664;</button>
-  <button id="forth" title="One step forth (Right arrow)">&#9654;</button>
-  <div id="timeline"><input id="slider" type="range" min="0" max="0" value="0" aria-label="Step"><div id="ticks"></div></div>
-  <label>Speed <select id="speed"><option value="0.25">0.25&times;</option><option value="0.5">0.5&times;</option><option value="1" selected>1&times;</option><option value="2">2&times;</option><option value="4">4&times;</option></select></label>
-  <button id="fit" title="Fit the map to the window">Fit</button>
-</div>
-<div id="legend"></div>
-<script>
 "use strict";
 const storyStarted = performance.now();
 // When the phases of opening ended, for the measuring hook.
 const storyMarks = {};
 const storyMark = (name) => { if (!(name in storyMarks)) storyMarks[name] = performance.now(); };
-const STORY = /*STORY-DATA*/;
+const STORY = /*STORY-DATA*/{};
 const storyErrors = [];
 window.addEventListener("error", (e) => storyErrors.push(String(e.message)));
 window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.reason)));
@@ -65,86 +17,15 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   const canvas = $("map"), view = $("view");
   const W = STORY.width, H = STORY.height;
 
-  // Every position of the slider: a pair at a step (-1 is its earlier picture), and the end.
-  const positions = [];
-  const ticks = [];
-  STORY.pairs.forEach(([, , steps], pair) => {
-    ticks.push({ position: positions.length, map: pair });
-    for (let step = -1; step < steps; ++step) positions.push({ pair, step, map: pair, growing: step >= 0 });
-  });
-  {
-    const last = STORY.pairs.length - 1;
-    ticks.push({ position: positions.length, map: STORY.maps.length - 1 });
-    positions.push({ pair: last, step: last >= 0 ? STORY.pairs[last][2] - 1 : -1,
-                     map: STORY.maps.length - 1, growing: false });
-  }
+  // Every position of the slider and a tick for each map (story_core.js).
+  const { positions, ticks } = storyCore.sliderPositions(STORY.pairs, STORY.maps.length);
 
-  // --- The pictures: the first one whole, then lists of the pixels that change. List 2p holds
-  // the pixels pair p's earlier picture shows differently from the picture before it, list
-  // 2p + 1 the pixels that grow in pair p; each pixel with its new colour, its order value, and
-  // the colour it had, so that a picture can be moved through the lists either way. Colours are
-  // places in the palette. All of it comes as one zlib stream, which the browser inflates itself.
-  async function inflate(base64) {
-    if (typeof DecompressionStream === "undefined") {
-      throw new Error("this browser cannot inflate them (a browser from 2023 or later can)");
-    }
-    const text = atob(base64);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate"));
-    return new Uint8Array(await new Response(stream).arrayBuffer());
-  }
-  // The palette as 32-bit words of the bytes red, green, blue, alpha, as canvases hold them.
-  const palette = Uint32Array.from(STORY.palette, (c) => (0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | ((c >>> 16) & 0xff)) >>> 0);
-  const Places = palette.length <= 0x100 ? Uint8Array : palette.length <= 0x10000 ? Uint16Array : Uint32Array;
-  const Orders = Math.max(0, ...STORY.pairs.map(([, , steps]) => steps)) < 0xffff ? Uint16Array : Uint32Array;
-  // Readers of the streams' unsigned LEB128 numbers, one for each stream.
-  function streamReaders(bytes) {
-    let start = 0;
-    return STORY.streamSizes.map((size) => {
-      let at = start;
-      start += size;
-      return () => {
-        let value = 0, scale = 1, byte;
-        do { byte = bytes[at++]; value += (byte & 0x7f) * scale; scale *= 128; } while (byte & 0x80);
-        return value;
-      };
-    });
-  }
-  // The first picture: the place of each pixel's colour.
-  function readPicture(run, runColour) {
-    const picture = new Places(W * H);
-    for (let at = 0; at < picture.length;) {
-      const end = at + run() + 1, place = runColour();
-      while (at < end) picture[at++] = place;
-    }
-    return picture;
-  }
-  const lists = { start: [0], pixel: null, colour: null, order: null, previous: null };
-  // Reads the lists, applying them to `first` to learn each pixel's colour before, then undoing
-  // them again.
-  function readLists(gap, colour, order, first) {
-    const total = STORY.pairs.reduce((sum, [restyled, growing]) => sum + restyled + growing, 0);
-    lists.pixel = new Uint32Array(total); lists.colour = new Places(total);
-    lists.order = new Orders(total); lists.previous = new Places(total);
-    let entry = 0;
-    for (const [restyled, growing] of STORY.pairs) {
-      for (const [count, grows] of [[restyled, false], [growing, true]]) {
-        let next = 0;
-        for (let i = 0; i < count; ++i, ++entry) {
-          const at = next + gap();
-          next = at + 1;
-          lists.pixel[entry] = at;
-          lists.colour[entry] = colour();
-          lists.order[entry] = grows ? order() + 1 : 0;
-          lists.previous[entry] = first[at];
-          first[at] = lists.colour[entry];
-        }
-        lists.start.push(entry);
-      }
-    }
-    for (let e = total - 1; e >= 0; --e) first[lists.pixel[e]] = lists.previous[e];
-  }
+  // --- The pictures: the first one whole, then the lists of the pixels that change
+  // (story_core.js), with the palette's colours as canvases hold them.
+  const palette = storyCore.canvasColours(STORY.palette);
+  const Places = storyCore.placesArray(palette.length);
+  const Orders = storyCore.ordersArray(STORY.pairs);
+  let lists = null;
   // The rows the pictures changed in since the renderer last took them.
   const dirty = { first: 0, last: H - 1 };
   function touch(from, to) {
@@ -156,17 +37,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   // applied; moving it to another pair applies or undoes the lists between.
   const before = { places: null, at: 0 };
   function moveTo(count) {
-    const places = before.places;
-    for (; before.at < count; ++before.at) {
-      const from = lists.start[before.at], to = lists.start[before.at + 1];
-      for (let e = from; e < to; ++e) places[lists.pixel[e]] = lists.colour[e];
-      touch(from, to);
-    }
-    for (; before.at > count; --before.at) {
-      const from = lists.start[before.at - 1], to = lists.start[before.at];
-      for (let e = from; e < to; ++e) places[lists.pixel[e]] = lists.previous[e];
-      touch(from, to);
-    }
+    before.at = storyCore.moveThroughLists(before.places, lists, before.at, count, touch);
   }
   // What a pair shows: its earlier picture, and the entries of the lists (from, to) that grow,
   // each with its later colour and its order value plus one.
@@ -175,10 +46,11 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     return { pair, places: before.places, growing: pair < 0 ? [0, 0] : [lists.start[2 * pair + 1], lists.start[2 * pair + 2]] };
   }
   const loading = (async () => {
-    const [run, runColour, gap, colour, order] = streamReaders(await inflate(STORY.streams));
+    const bytes = await storyCore.inflate(STORY.streams);
     storyMark("inflated");
-    before.places = readPicture(run, runColour);
-    readLists(gap, colour, order, before.places);
+    const decoded = storyCore.decodeMaps(bytes, STORY, Places, Orders);
+    before.places = decoded.picture;
+    lists = decoded.lists;
     storyMark("decoded");
   })();
   loading.catch((e) => showNote("The maps cannot be shown: " + e.message + "."));
@@ -294,11 +166,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
         tiles.push({ x, y, w: Math.min(limit, W - x), h: Math.min(limit, H - y), texture: texture(0), uploaded: false });
       }
     }
-    // The pixels that grow in the pair shown, kept apart: the map in blocks of 16 x 16 pixels,
-    // each naming its slot (plus one; 0 none) in an atlas of such blocks that holds, for every
-    // pixel that grows, its later colour and its order value plus one. A pair of a large map
-    // changes few blocks, so this costs little to build and to upload.
-    const blockColumns = Math.ceil(W / 16), blockRows = Math.ceil(H / 16);
+    // The pixels that grow in the pair shown, kept apart in blocks of an atlas (story_core.js).
     const atlasSlots = Math.max(1, Math.floor(Math.min(gl.getParameter(gl.MAX_TEXTURE_SIZE), 4096) / 16));
     for (const { program, u } of [direct, toView]) {
       gl.useProgram(program);
@@ -309,22 +177,8 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     // Palette places and order values plus one fit 16 bits unless a pair has 65 535 steps or more.
     const [atlasFormat, atlasType, AtlasTexels] = Orders === Uint16Array ? [gl.RG16UI, gl.UNSIGNED_SHORT, Uint16Array]
                                                                          : [gl.RG32UI, gl.UNSIGNED_INT, Uint32Array];
-    function uploadGrowth(pair, [from, to]) {
-      const blocks = new Uint32Array(blockColumns * blockRows);
-      let slots = 0;
-      for (let e = from; e < to; ++e) {
-        const pixel = lists.pixel[e], block = Math.floor(pixel / W / 16) * blockColumns + Math.floor(pixel % W / 16);
-        if (blocks[block] === 0) blocks[block] = ++slots;
-      }
-      const atlasRows = Math.max(1, Math.ceil(slots / atlasSlots));
-      const atlas = new AtlasTexels(atlasSlots * 16 * atlasRows * 16 * 2);
-      for (let e = from; e < to; ++e) {
-        const pixel = lists.pixel[e], x = pixel % W, y = Math.floor(pixel / W);
-        const slot = blocks[Math.floor(y / 16) * blockColumns + Math.floor(x / 16)] - 1;
-        const texel = ((Math.floor(slot / atlasSlots) * 16 + y % 16) * atlasSlots * 16 + (slot % atlasSlots) * 16 + x % 16) * 2;
-        atlas[texel] = lists.colour[e];
-        atlas[texel + 1] = lists.order[e];
-      }
+    function uploadGrowth(pair, growing) {
+      const { blocks, blockColumns, blockRows, atlas, atlasRows } = storyCore.growthAtlas(lists, growing, W, H, atlasSlots, AtlasTexels);
       gl.pixelStorei(gl.UNPACK_ROW_LENGTH, 0);
       gl.pixelStorei(gl.UNPACK_SKIP_PIXELS, 0);
       gl.pixelStorei(gl.UNPACK_SKIP_ROWS, 0);
@@ -391,7 +245,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     // The view's texture: for every screen pixel, what the map's shader found there.
     let lastView = null;
     const viewTexture = { view: null, texture: texture(4), width: 0, height: 0, framebuffer: gl.createFramebuffer() };
-    function writeView(frame, camera, view) {
+    function writeView(frame, camera, viewKey) {
       gl.activeTexture(gl.TEXTURE4);
       gl.bindTexture(gl.TEXTURE_2D, viewTexture.texture);
       if (viewTexture.width !== canvas.width || viewTexture.height !== canvas.height) {
@@ -406,7 +260,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       gl.clearBufferuiv(gl.COLOR, 0, new Uint32Array(4));
       drawMap(toView, frame, 0, camera);
       gl.bindFramebuffer(gl.FRAMEBUFFER, null);
-      viewTexture.view = view;
+      viewTexture.view = viewKey;
     }
     return {
       name: "webgl",
@@ -434,11 +288,11 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
       // A view drawn once is drawn directly (panning and zooming draw each view once); drawn
       // again at another step, its texture is written and the frames that follow read it.
       draw(frame, step, camera) {
-        const view = [canvas.width, canvas.height, camera.x, camera.y, camera.scale, frame.pair].join(" ");
-        const same = view === lastView && dirty.first > dirty.last;
-        lastView = view;
+        const viewKey = [canvas.width, canvas.height, camera.x, camera.y, camera.scale, frame.pair].join(" ");
+        const same = viewKey === lastView && dirty.first > dirty.last;
+        lastView = viewKey;
         if (frame.pair !== atlasPair) uploadGrowth(frame.pair, frame.growing);
-        if (same && view !== viewTexture.view) writeView(frame, camera, view);
+        if (same && viewKey !== viewTexture.view) writeView(frame, camera, viewKey);
         gl.viewport(0, 0, canvas.width, canvas.height);
         gl.disable(gl.SCISSOR_TEST);
         gl.clearColor(0.851, 0.851, 0.839, 1.0);
@@ -478,14 +332,11 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
         const key = frame.pair + " " + step;
         if (key !== shownKey) {
           if (frame.pair !== beforePair) {
-            for (let i = 0; i < beforeWords.length; ++i) beforeWords[i] = palette[frame.places[i]];
+            storyCore.paintPicture(beforeWords, frame.places, palette);
             beforePair = frame.pair;
           }
           shownWords.set(beforeWords);
-          const [from, to] = frame.growing, last = step + 1;
-          for (let e = from; e < to; ++e) {
-            if (lists.order[e] <= last) shownWords[lists.pixel[e]] = palette[lists.colour[e]];
-          }
+          storyCore.paintGrowth(shownWords, lists, frame.growing, step, palette);
           frameContext.putImageData(shown, 0, 0);
           shownKey = key;
         }
@@ -512,20 +363,6 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     const context = target.getContext("2d", { alpha: false, willReadFrequently: true });
     const background = 0xffd6d9d9;  // #d9d9d6 as the canvas holds it
     let image = null, words = null, lines = null;
-    // For each screen column (or row) the map column it shows (-1 none), and for each map column
-    // the first screen column showing it and how many do.
-    function mapLines(screen, origin, scale, size) {
-      const shown = new Int32Array(screen).fill(-1), first = new Int32Array(size).fill(-1), count = new Int32Array(size);
-      const o = Math.fround(origin), s = Math.fround(scale);
-      for (let at = 0; at < screen; ++at) {
-        const m = Math.floor(Math.fround(Math.fround(at + 0.5 - o) / s));
-        if (m < 0 || m >= size) continue;
-        shown[at] = m;
-        if (first[m] < 0) first[m] = at;
-        ++count[m];
-      }
-      return { shown, first, count };
-    }
     return {
       name: "preview",
       finished: () => Promise.resolve(),
@@ -537,7 +374,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
         }
         const key = w + " " + h + " " + camera.x + " " + camera.y + " " + camera.scale;
         if (!lines || lines.key !== key) {
-          lines = { key, columns: mapLines(w, camera.x, camera.scale, W), rows: mapLines(h, camera.y, camera.scale, H) };
+          lines = { key, columns: storyCore.mapLines(w, camera.x, camera.scale, W), rows: storyCore.mapLines(h, camera.y, camera.scale, H) };
         }
         const { columns, rows } = lines, places = frame.places;
         words.fill(background);
@@ -549,9 +386,9 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
             if (column >= 0) words[at] = palette[places[base + column]];
           }
         }
-        const [from, to] = frame.growing, last = step + 1;
+        const [from, to] = frame.growing;
         for (let e = from; e < to; ++e) {
-          if (lists.order[e] > last) continue;
+          if (!storyCore.isGrown(lists.order[e], step)) continue;
           const pixel = lists.pixel[e], column = pixel % W, row = (pixel - column) / W;
           const left = columns.first[column], top = rows.first[row];
           if (left < 0 || top < 0) continue;
@@ -588,11 +425,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   // --- The view: device pixels per map pixel, and where the map's corner is.
   const camera = { scale: 1, x: 0, y: 0, fitted: true };
   function fit() {
-    const s = Math.min(canvas.width / W, canvas.height / H);
-    camera.scale = s;
-    camera.x = (canvas.width - W * s) / 2;
-    camera.y = (canvas.height - H * s) / 2;
-    camera.fitted = true;
+    Object.assign(camera, storyCore.fittedView(canvas.width, canvas.height, W, H), { fitted: true });
   }
   function resize() {
     const ratio = window.devicePixelRatio || 1;
@@ -606,11 +439,7 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     }
   }
   function zoomAbout(x, y, factor) {
-    const scale = Math.min(Math.max(camera.scale * factor, 0.01), 4096);
-    camera.x = x - (x - camera.x) * scale / camera.scale;
-    camera.y = y - (y - camera.y) * scale / camera.scale;
-    camera.scale = scale;
-    camera.fitted = false;
+    Object.assign(camera, storyCore.zoomedView(camera, x, y, factor), { fitted: false });
     draw();
   }
   canvas.addEventListener("wheel", (e) => {
@@ -661,12 +490,11 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     const texts = position.map + " " + position.growing;
     if (texts === textsShown) return;
     textsShown = texts;
-    const label = STORY.maps[position.map].label;
-    $("year").textContent = position.growing ? label + " \u2192 " + STORY.maps[position.map + 1].label : label;
+    const { year, map } = storyCore.positionTexts(STORY.maps, position);
+    $("year").textContent = year;
     $("year").style.display = STORY.label ? "" : "none";
     const line = $("commentary");
     line.textContent = "";
-    const map = STORY.maps[position.growing ? position.map + 1 : position.map];
     if (STORY.caption) {
       for (const [text, colour] of map.commentary) {
         const span = document.createElement("span");
@@ -684,23 +512,8 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   }
 
   // --- Playing: each map held, each pair grown over its time, as reel's films do.
-  const hold = STORY.holdSeconds, grow = STORY.secondsPerPair;
-  const pairSeconds = hold + grow;
-  function timeOf(index) {
-    const p = positions[index];
-    if (p.pair < 0) return 0;
-    if (index === positions.length - 1) return STORY.pairs.length * pairSeconds;
-    const steps = STORY.pairs[p.pair][2];
-    return p.pair * pairSeconds + (p.step < 0 ? 0 : hold + grow * (p.step + 1) / steps);
-  }
-  function positionAt(seconds) {
-    const pair = Math.floor(seconds / pairSeconds);
-    if (pair >= STORY.pairs.length) return positions.length - 1;
-    const first = ticks[pair].position, steps = STORY.pairs[pair][2];
-    const into = seconds - pair * pairSeconds - hold;
-    if (into < 0 || steps === 0) return first;
-    return first + 1 + Math.min(steps - 1, grow > 0 ? Math.floor(into / grow * steps) : steps - 1);
-  }
+  const hold = STORY.holdSeconds;
+  const { timeOf, positionAt } = storyCore.playTimes({ positions, ticks }, STORY.pairs, hold, STORY.secondsPerPair);
   let playing = false, clock = 0, lastTick = 0, playRun = 0;
   function setPlaying(on) {
     playing = on && positions.length > 1;
@@ -750,14 +563,14 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
   }
   const legend = $("legend");
   legend.appendChild(document.createTextNode("Colours of the maps: "));
-  STORY.legend.forEach((colour, i) => {
+  for (const { colour, text } of storyCore.legendEntries(STORY.legend, STORY.legendNames)) {
     const item = document.createElement("span");
     const swatch = document.createElement("i");
     swatch.style.background = colour;
     item.appendChild(swatch);
-    item.appendChild(document.createTextNode(STORY.legendNames[i] || colour));
+    item.appendChild(document.createTextNode(text));
     legend.appendChild(item);
-  });
+  }
   if (STORY.moreColours > 0) legend.appendChild(document.createTextNode("and " + STORY.moreColours + " more"));
 
   new ResizeObserver(resize).observe(view);
@@ -927,9 +740,3 @@ window.addEventListener("unhandledrejection", (e) => storyErrors.push(String(e.r
     document.body.appendChild(out);
   }
 })();
-</script>
-</body>
-</html>
-)page";
-
-}  // namespace reel
