@@ -150,10 +150,10 @@ TEST(GifFile, FramesCoverOnlyTheirAreaAndTransparentIndicesKeepThePixelBelow) {
 // The two films reel makes, described here as reel describes them (reel/mp4_film.cpp,
 // reel/webm_film.cpp).
 constexpr VideoOption kFastStart[] = {{"movflags", "+faststart"}};
-constexpr VideoCodec kH264{"MP4", "H.264", "libx264", "mp4", {}, kFastStart};
+constexpr VideoCodec kH264{"MP4", "H.264", "libx264", "mp4", "yuv420p", {}, kFastStart};
 constexpr VideoOption kVp9Options[] = {
     {"b", "0"}, {"deadline", "realtime"}, {"cpu-used", "6"}, {"row-mt", "1"}};
-constexpr VideoCodec kVp9{"WebM", "VP9", "libvpx-vp9", "webm", kVp9Options, {}};
+constexpr VideoCodec kVp9{"WebM", "VP9", "libvpx-vp9", "webm", "yuv420p", kVp9Options, {}};
 
 struct CodecCase {
     const VideoCodec* codec;
@@ -210,11 +210,13 @@ TEST(VideoFile, RefusesAnEncoderOrOptionThisFfmpegLacks) {
         VideoCodec codec;
         const char* reason;
     } cases[] = {
-        {{"MP4", "H.264", "no-such-encoder", "mp4", {}, {}},
+        {{"MP4", "H.264", "no-such-encoder", "mp4", "yuv420p", {}, {}},
          "this FFmpeg has no no-such-encoder encoder, so no MP4 film can be made"},
-        {{"MP4", "H.264", "libx264", "mp4", kUnknown, {}},
+        {{"MP4", "H.264", "libx264", "mp4", "no-such-pixels", {}, {}},
+         "this FFmpeg has no pixel format no-such-pixels"},
+        {{"MP4", "H.264", "libx264", "mp4", "yuv420p", kUnknown, {}},
          "the libx264 encoder has no option \"no-such-option\""},
-        {{"WebM", "VP9", "libvpx-vp9", "webm", {}, kUnknown},
+        {{"WebM", "VP9", "libvpx-vp9", "webm", "yuv420p", {}, kUnknown},
          "the webm container has no option \"no-such-option\""},
     };
     for (const auto& c : cases) {

@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -21,6 +22,7 @@ struct VideoFile::Encoding {
     AVFrame* picture = nullptr;
     AVPacket* packet = nullptr;
     SwsContext* converter = nullptr;
+    AVPixelFormat pixels = AV_PIX_FMT_NONE;
     std::int64_t nextFrame = 0;
     bool headerWritten = false;
 
@@ -75,7 +77,12 @@ Status noOptionLeft(AVDictionary* left, const std::string& path, const std::stri
 // made a MapBiomas film three times the size.
 constexpr int kFramesBetweenKeyframes = 250;
 
-// The encoder set up for the settings; yuv420p and a constant rate factor.
+// Whether `pixels` holds luma and chroma rather than red, green and blue.
+bool isYuv(AVPixelFormat pixels) {
+    return (av_pix_fmt_desc_get(pixels)->flags & AV_PIX_FMT_FLAG_RGB) == 0;
+}
+
+// The encoder set up for the settings; the codec's pixels and a constant rate factor.
 Status openEncoder(VideoFile::Encoding& encoding, const VideoCodec& codec,
                    const VideoSettings& settings) {
     const AVCodec* encoder = avcodec_find_encoder_by_name(codec.encoder);
@@ -89,13 +96,15 @@ Status openEncoder(VideoFile::Encoding& encoding, const VideoCodec& codec,
     encoding.encoder->height = settings.height;
     encoding.encoder->time_base = AVRational{1, settings.framesPerSecond};
     encoding.encoder->framerate = AVRational{settings.framesPerSecond, 1};
-    encoding.encoder->pix_fmt = AV_PIX_FMT_YUV420P;
-    // Browsers guess BT.709 for an untagged HD film and BT.601 for a smaller one; tagged, every
-    // player converts with the matrix the pixels were made with.
-    encoding.encoder->color_primaries = AVCOL_PRI_BT709;
-    encoding.encoder->color_trc = AVCOL_TRC_BT709;
-    encoding.encoder->colorspace = AVCOL_SPC_BT709;
-    encoding.encoder->color_range = AVCOL_RANGE_MPEG;
+    encoding.encoder->pix_fmt = encoding.pixels;
+    if (isYuv(encoding.pixels)) {
+        // Browsers guess BT.709 for an untagged HD film and BT.601 for a smaller one; tagged,
+        // every player converts with the matrix the pixels were made with.
+        encoding.encoder->color_primaries = AVCOL_PRI_BT709;
+        encoding.encoder->color_trc = AVCOL_TRC_BT709;
+        encoding.encoder->colorspace = AVCOL_SPC_BT709;
+        encoding.encoder->color_range = AVCOL_RANGE_MPEG;
+    }
     encoding.encoder->gop_size = kFramesBetweenKeyframes;
     if (encoding.format->oformat->flags & AVFMT_GLOBALHEADER) {
         encoding.encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -149,6 +158,10 @@ Result<std::unique_ptr<VideoFile>> VideoFile::create(const std::string& path,
         0) {
         return videoFailure(path, std::string("this FFmpeg cannot write ") + codec.filmName);
     }
+    encoding->pixels = av_get_pix_fmt(codec.pixels);
+    if (encoding->pixels == AV_PIX_FMT_NONE) {
+        return videoFailure(path, std::string("this FFmpeg has no pixel format ") + codec.pixels);
+    }
     Status opened = openEncoder(*encoding, codec, settings);
     if (opened) {
         opened = openContainer(*encoding, codec);
@@ -157,17 +170,19 @@ Result<std::unique_ptr<VideoFile>> VideoFile::create(const std::string& path,
         return Failure{opened.reason()};
     }
     encoding->picture = av_frame_alloc();
-    encoding->picture->format = AV_PIX_FMT_YUV420P;
+    encoding->picture->format = encoding->pixels;
     encoding->picture->width = settings.width;
     encoding->picture->height = settings.height;
     av_frame_get_buffer(encoding->picture, 0);
     encoding->packet = av_packet_alloc();
-    encoding->converter = sws_getContext(settings.width, settings.height, AV_PIX_FMT_BGR0,
-                                         settings.width, settings.height, AV_PIX_FMT_YUV420P,
-                                         SWS_BILINEAR, nullptr, nullptr, nullptr);
-    // Full-range RGB into limited-range BT.709, as the stream is tagged.
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(encoding->converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    encoding->converter =
+        sws_getContext(settings.width, settings.height, AV_PIX_FMT_BGR0, settings.width,
+                       settings.height, encoding->pixels, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (isYuv(encoding->pixels)) {
+        // Full-range RGB into limited-range BT.709, as the stream is tagged.
+        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(encoding->converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    }
     return std::make_unique<VideoFile>(std::move(encoding));
 }
 

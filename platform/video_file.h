@@ -1,6 +1,6 @@
-// Video films through FFmpeg: the encoder and the container a VideoCodec names (H.264 in MP4,
-// VP9 in WebM, ...), always in yuv420p, the form browsers and presentation software play. The
-// pixels are BT.709 in limited range and the stream says so, so players do not have to guess
+// Video films through FFmpeg: the encoder, the container and the pixel format a VideoCodec names
+// (H.264 in MP4, VP9 in WebM, both yuv420p: the form browsers and presentation software play).
+// YUV pixels are BT.709 in limited range and the stream says so, so players do not have to guess
 // the colours.
 #pragma once
 
@@ -26,6 +26,7 @@ struct VideoCodec {
     const char* codecName;  // the video's format as people name it: "H.264"
     const char* encoder;    // FFmpeg's encoder: "libx264"
     const char* container;  // FFmpeg's muxer and demuxer: "mp4"
+    const char* pixels;     // FFmpeg's pixel format: "yuv420p" (both sides even)
     // Beyond the constant rate factor, which VideoSettings::quality sets through "crf".
     std::span<const VideoOption> encoderOptions;
     std::span<const VideoOption> containerOptions;  // given when the header is written
@@ -44,8 +45,8 @@ struct VideoSettings {
 class VideoFile {
   public:
     // Creates `path` (a film in the codec's container whatever its name ends with). Fails with a
-    // clear reason when this FFmpeg lacks the codec's encoder or container, refuses one of its
-    // options, or the file cannot be written.
+    // clear reason when this FFmpeg lacks the codec's encoder, container or pixel format, refuses
+    // one of its options, or the file cannot be written.
     static Result<std::unique_ptr<VideoFile>> create(const std::string& path,
                                                      const VideoCodec& codec,
                                                      const VideoSettings& settings);

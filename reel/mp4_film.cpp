@@ -13,6 +13,7 @@ constexpr platform::VideoCodec kH264InMp4{
     .codecName = "H.264",
     .encoder = "libx264",
     .container = "mp4",
+    .pixels = "yuv420p",
     .encoderOptions = {},
     .containerOptions = kFastStart,
 };

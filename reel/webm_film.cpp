@@ -22,6 +22,7 @@ constexpr platform::VideoCodec kVp9InWebm{
     .codecName = "VP9",
     .encoder = "libvpx-vp9",
     .container = "webm",
+    .pixels = "yuv420p",
     .encoderOptions = kVp9ConstantQuality,
     .containerOptions = {},
 };
