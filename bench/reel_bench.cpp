@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
     }
     reel::FilmOptions film;
     film.width = options.width.empty() ? 0 : std::stoi(options.width);
-    film.format = reel::FilmFormat::kMp4;
+    film.format = *reel::formatOfOutput("reel_bench.mp4");  // composed as an MP4: even sides
     ComposeFigures compose;
     series::runViewerFrontEnd(options.folder.string() + "/", [&](series::SeriesData& viewer) {
         return composeOnly(viewer, film, compose);

@@ -147,33 +147,85 @@ TEST(GifFile, FramesCoverOnlyTheirAreaAndTransparentIndicesKeepThePixelBelow) {
     EXPECT_EQ(colourAt(film->frames[1], 1, 1), (Colour{255, 0, 0}));
 }
 
-TEST(VideoFile, WritesH264FramesThatDecodeCloseToTheirColours) {
-    testing_support::TemporaryDirectory folder;
-    auto video = VideoFile::create(folder.file("a.mp4"), {64, 48, 10, 18});
-    ASSERT_TRUE(video.ok()) << video.reason();
-    PixelBuffer frame{64, 48, PictureBytes(64 * 48 * 4, 0)};
-    for (int i = 0; i < 12; ++i) {
-        // Frames 0 to 5 red, 6 to 11 blue.
-        for (std::size_t at = 0; at < frame.bytes.size(); at += 4) {
-            frame.bytes[at] = i < 6 ? 0 : 255;
-            frame.bytes[at + 2] = i < 6 ? 255 : 0;
-        }
-        ASSERT_TRUE((*video)->addFrame(frame).ok());
-    }
-    ASSERT_TRUE((*video)->finish().ok());
+// The two films reel makes, described here as reel describes them (reel/mp4_film.cpp,
+// reel/webm_film.cpp).
+constexpr VideoOption kFastStart[] = {{"movflags", "+faststart"}};
+constexpr VideoCodec kH264{"MP4", "H.264", "libx264", "mp4", "yuv420p", {}, kFastStart};
+constexpr VideoOption kVp9Options[] = {
+    {"b", "0"}, {"deadline", "realtime"}, {"cpu-used", "6"}, {"row-mt", "1"}};
+constexpr VideoCodec kVp9{"WebM", "VP9", "libvpx-vp9", "webm", "yuv420p", kVp9Options, {}};
 
-    auto film = testing_support::readVideo(folder.file("a.mp4"));
-    ASSERT_TRUE(film.ok()) << film.reason();
-    EXPECT_EQ(film->codecName, "h264");
-    EXPECT_EQ(film->width, 64);
-    EXPECT_DOUBLE_EQ(film->framesPerSecond, 10.0);
-    ASSERT_EQ(film->frames.size(), 12u);
-    const Colour early = colourAt(film->frames[5], 30, 20);
-    const Colour late = colourAt(film->frames[6], 30, 20);
-    EXPECT_GT(early.red, 230);
-    EXPECT_LT(early.blue, 25);
-    EXPECT_GT(late.blue, 230);
-    EXPECT_LT(late.red, 25);
+struct CodecCase {
+    const VideoCodec* codec;
+    const char* file;
+    const char* decoder;  // FFmpeg's name of the decoder that reads it back
+};
+const CodecCase kCodecs[] = {{&kH264, "a.mp4", "h264"}, {&kVp9, "a.webm", "vp9"}};
+
+TEST(VideoFile, WritesFramesThatDecodeCloseToTheirColoursWithTheirComment) {
+    for (const CodecCase& codec : kCodecs) {
+        SCOPED_TRACE(codec.file);
+        testing_support::TemporaryDirectory folder;
+        const std::string path = folder.file(codec.file);
+        auto video = VideoFile::create(path, *codec.codec, {64, 48, 10, 18, "made here"});
+        ASSERT_TRUE(video.ok()) << video.reason();
+        PixelBuffer frame{64, 48, PictureBytes(64 * 48 * 4, 0)};
+        for (int i = 0; i < 12; ++i) {
+            // Frames 0 to 5 red, 6 to 11 blue.
+            for (std::size_t at = 0; at < frame.bytes.size(); at += 4) {
+                frame.bytes[at] = i < 6 ? 0 : 255;
+                frame.bytes[at + 2] = i < 6 ? 255 : 0;
+            }
+            ASSERT_TRUE((*video)->addFrame(frame).ok());
+        }
+        ASSERT_TRUE((*video)->finish().ok());
+
+        auto film = testing_support::readVideo(path);
+        ASSERT_TRUE(film.ok()) << film.reason();
+        EXPECT_EQ(film->codecName, codec.decoder);
+        EXPECT_EQ(film->width, 64);
+        EXPECT_DOUBLE_EQ(film->framesPerSecond, 10.0);
+        ASSERT_EQ(film->frames.size(), 12u);
+        const Colour early = colourAt(film->frames[5], 30, 20);
+        const Colour late = colourAt(film->frames[6], 30, 20);
+        EXPECT_GT(early.red, 230);
+        EXPECT_LT(early.blue, 25);
+        EXPECT_GT(late.blue, 230);
+        EXPECT_LT(late.red, 25);
+        // The comment is read back only through the film's own container.
+        EXPECT_EQ(videoComment(path, *codec.codec), "made here");
+        for (const CodecCase& other : kCodecs) {
+            if (&other != &codec) {
+                EXPECT_EQ(videoComment(path, *other.codec), "");
+            }
+        }
+    }
+}
+
+// An encoder this FFmpeg lacks, or an option the encoder or the container does not take, is
+// refused by name: the film would otherwise not be the one asked for.
+TEST(VideoFile, RefusesAnEncoderOrOptionThisFfmpegLacks) {
+    constexpr VideoOption kUnknown[] = {{"no-such-option", "1"}};
+    const struct {
+        VideoCodec codec;
+        const char* reason;
+    } cases[] = {
+        {{"MP4", "H.264", "no-such-encoder", "mp4", "yuv420p", {}, {}},
+         "this FFmpeg has no no-such-encoder encoder, so no MP4 film can be made"},
+        {{"MP4", "H.264", "libx264", "mp4", "no-such-pixels", {}, {}},
+         "this FFmpeg has no pixel format no-such-pixels"},
+        {{"MP4", "H.264", "libx264", "mp4", "yuv420p", kUnknown, {}},
+         "the libx264 encoder has no option \"no-such-option\""},
+        {{"WebM", "VP9", "libvpx-vp9", "webm", "yuv420p", {}, kUnknown},
+         "the webm container has no option \"no-such-option\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        testing_support::TemporaryDirectory folder;
+        auto video = VideoFile::create(folder.file("a.film"), c.codec, {16, 16, 10, 23});
+        ASSERT_FALSE(video.ok());
+        EXPECT_NE(video.reason().find(c.reason), std::string::npos) << video.reason();
+    }
 }
 
 // MapBiomas colours as they meet in a film: large flat patches of forest, mining and white, and
@@ -220,7 +272,7 @@ TEST(VideoFile, ColoursSurviveADecoderThatFollowsTheFilmsColourTags) {
     for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{320, 240}}) {
         SCOPED_TRACE(width);
         testing_support::TemporaryDirectory folder;
-        auto video = VideoFile::create(folder.file("a.mp4"), {width, height, 15, 23});
+        auto video = VideoFile::create(folder.file("a.mp4"), kH264, {width, height, 15, 23});
         ASSERT_TRUE(video.ok()) << video.reason();
         const PixelBuffer picture = mapBiomasPicture(width, height);
         for (int i = 0; i < 3; ++i) {
@@ -249,7 +301,7 @@ TEST(VideoFile, KeyframesAreSecondsApartNotEveryTwoSeconds) {
     testing_support::TemporaryDirectory folder;
     const int width = 160;
     const int height = 120;
-    auto video = VideoFile::create(folder.file("a.mp4"), {width, height, 15, 23});
+    auto video = VideoFile::create(folder.file("a.mp4"), kH264, {width, height, 15, 23});
     ASSERT_TRUE(video.ok()) << video.reason();
     PixelBuffer frame = mapBiomasPicture(width, height);
     const int frameCount = 90;

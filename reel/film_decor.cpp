@@ -12,11 +12,6 @@ namespace {
 
 constexpr std::int32_t kPadding = series::kLabelPadding;
 
-// A GIF stores the rectangle around everything that changed since the frame before, so a bar
-// that moved every frame would stretch the rectangle of every growing frame down to the bottom
-// edge; in steps of a fiftieth of the width it costs 50 such frames.
-constexpr std::int32_t kGifBarSteps = 50;
-
 // Fills `area`, which lies inside the frame, with `colour`.
 void fill(platform::PixelBuffer& frame, platform::Rect area, platform::Colour colour) {
     for (std::int32_t row = area.y; row < area.y + area.height; ++row) {
@@ -83,7 +78,7 @@ FilmDecor::FilmDecor(FilmSize size, const FilmOptions& options,
       label_(options.label),
       caption_(options.caption),
       progressBar_(options.progressBar),
-      barSteps_(options.format == FilmFormat::kGif ? kGifBarSteps : 0),
+      barSteps_(options.format->progressBarSteps),
       font_(std::move(font)),
       legendFont_(std::move(legendFont)),
       legend_(std::move(legend)) {}

@@ -1,7 +1,6 @@
 #include "reel/film_maker.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -18,9 +17,7 @@
 #include "reel/film_sink.h"
 #include "reel/frame_composer.h"
 #include "reel/gif_film.h"
-#include "reel/orders_raster.h"
 #include "reel/output_marks.h"
-#include "reel/story_page.h"
 #include "series/growth_decor.h"
 #include "series/legend_panel.h"
 
@@ -30,36 +27,6 @@ namespace {
 using common::printLine;
 using platform::Failure;
 using platform::Status;
-
-const char* formatName(FilmFormat format) {
-    switch (format) {
-        case FilmFormat::kGif:
-            return "GIF";
-        case FilmFormat::kMp4:
-            return "MP4";
-        case FilmFormat::kPngFrames:
-            return "PNG frames";
-        case FilmFormat::kStoryPage:
-            return "page";
-        case FilmFormat::kOrderRaster:
-            return "order raster";
-    }
-    return "";
-}
-
-// The names pngFramesSink gives its files: "frame" and digits, ".png".
-bool isFrameFileName(std::string_view name) {
-    constexpr std::string_view kStart = "frame";
-    constexpr std::string_view kEnd = ".png";
-    if (name.size() <= kStart.size() + kEnd.size() || !name.starts_with(kStart) ||
-        !name.ends_with(kEnd)) {
-        return false;
-    }
-    const std::string_view digits =
-        name.substr(kStart.size(), name.size() - kStart.size() - kEnd.size());
-    return std::all_of(digits.begin(), digits.end(),
-                       [](unsigned char c) { return std::isdigit(c) != 0; });
-}
 
 // Every file of the series, whether it is there or not: maps, annotations, the static
 // element, the data and the commentary.
@@ -81,7 +48,7 @@ std::vector<std::string> seriesFiles(const common::MapSeries& series) {
 // A film never takes the place of the series' own files: frames go to no folder that is the
 // series' folder or holds it, a film file to no path that is one of the series' files.
 Status checkOutputSparesTheSeries(const common::MapSeries& series, const FilmOptions& options) {
-    if (options.format == FilmFormat::kPngFrames) {
+    if (options.format->folder) {
         const std::string folder = series.folder().empty() ? "." : series.folder();
         if (platform::isSameOrInside(folder, options.output)) {
             return Failure{"The folder \"" + options.output +
@@ -119,7 +86,7 @@ class FilmRun {
   private:
     void printNotices() const;
     Status openOutput();
-    platform::Result<std::vector<platform::Colour>> gifPalette();
+    platform::Result<std::vector<platform::Colour>> filmPalette();
     Status filmPair(std::int32_t pair);
     Status filmLastHold();
     void setTexts(std::int32_t pair, bool growing);
@@ -142,11 +109,11 @@ platform::Result<std::uint64_t> FilmRun::run() {
     if (Status spared = checkOutputSparesTheSeries(series_.series(), options_); !spared) {
         return Failure{spared.reason()};
     }
-    if (Status ours = checkOursToReplace(options_.format, options_.output); !ours) {
+    if (Status ours = checkOursToReplace(*options_.format, options_.output); !ours) {
         return Failure{ours.reason()};
     }
     printNotices();
-    printLine(std::string("Making ") + formatName(options_.format) + " \"" + options_.output +
+    printLine("Making " + std::string(options_.format->name) + " \"" + options_.output +
               "\": " + std::to_string(size_.width) + " x " + std::to_string(size_.height) +
               " pixels, " + std::to_string(plan_.frameCount()) + " frames at " +
               std::to_string(options_.framesPerSecond) + " frames per second...");
@@ -163,41 +130,37 @@ platform::Result<std::uint64_t> FilmRun::run() {
     }
     progress_.finish();
     if (Status finished = sink_->finish(); !finished) {
-        return Failure{writeFailure(options_.format, options_.output, finished.reason())};
+        return Failure{writeFailure(*options_.format, options_.output, finished.reason())};
     }
     sink_.reset();
     auto bytes = output_->commit();
     if (!bytes) {
-        return Failure{writeFailure(options_.format, options_.output, bytes.reason())};
+        return Failure{writeFailure(*options_.format, options_.output, bytes.reason())};
     }
     return bytes;
 }
 
 Status FilmRun::openOutput() {
-    const bool folder = options_.format == FilmFormat::kPngFrames;
+    const FilmFormat& format = *options_.format;
     auto output = platform::StagedOutput::begin(
         options_.output,
-        folder ? platform::StagedOutput::Kind::kFolder : platform::StagedOutput::Kind::kFile,
+        format.folder ? platform::StagedOutput::Kind::kFolder : platform::StagedOutput::Kind::kFile,
         isFrameFileName);
     if (!output) {
         return Failure{output.reason()};
     }
     output_.emplace(std::move(*output));
-    const std::string path = output_->workPath();
-    platform::Result<std::unique_ptr<FilmSink>> sink = Failure{""};
-    if (options_.format == FilmFormat::kPngFrames) {
-        sink = pngFramesSink(path, plan_.frameCount());
-    } else if (options_.format == FilmFormat::kMp4) {
-        sink = mp4Sink(path, size_, options_);
-    } else {
-        auto palette = gifPalette();
+    SinkSetup setup{output_->workPath(), size_, options_, plan_.frameCount(), {}};
+    if (format.wantsPalette) {
+        auto palette = filmPalette();
         if (!palette) {
             return Failure{palette.reason()};
         }
-        sink = gifSink(path, size_, options_.framesPerSecond, std::move(*palette));
+        setup.palette = std::move(*palette);
     }
+    auto sink = format.makeSink(setup);
     if (!sink) {
-        return Failure{writeFailure(options_.format, options_.output, sink.reason())};
+        return Failure{writeFailure(format, options_.output, sink.reason())};
     }
     sink_ = std::move(*sink);
     return {};
@@ -232,7 +195,7 @@ void FilmRun::printNotices() const {
 // included) and the decorations' plain colours, then, where room remains, a ramp of greys for
 // the smoothed edges of the black text on white; other smoothed edges (scaled maps, text on a
 // swatch) take the nearest of these.
-platform::Result<std::vector<platform::Colour>> FilmRun::gifPalette() {
+platform::Result<std::vector<platform::Colour>> FilmRun::filmPalette() {
     GifColours colours;
     for (std::int32_t pair = 0; pair + 1 < series_.mapCount(); ++pair) {
         auto growth = series_.growthFrame(pair);
@@ -326,7 +289,7 @@ Status FilmRun::emit(const series::GrowthFrame& growth, bool whole) {
     ++framesOut_;
     progress_.frameDone();
     if (Status added = sink_->addFrame(frame); !added) {
-        return Failure{writeFailure(options_.format, options_.output, added.reason())};
+        return Failure{writeFailure(*options_.format, options_.output, added.reason())};
     }
     return {};
 }
@@ -349,12 +312,11 @@ FilmOptions withWidthForLargeMaps(const series::SeriesData& series, const FilmOp
 }  // namespace
 
 Status makeFilm(series::SeriesData& series, const FilmOptions& options) {
-    if (options.format == FilmFormat::kStoryPage || options.format == FilmFormat::kOrderRaster) {
+    if (options.format->writeWhole != nullptr) {
         if (Status spared = checkOutputSparesTheSeries(series.series(), options); !spared) {
             return spared;
         }
-        return options.format == FilmFormat::kStoryPage ? makeStoryPage(series, options)
-                                                        : writeOrderRaster(series, options.output);
+        return options.format->writeWhole(series, options);
     }
     const std::uint32_t start = platform::readTickCounter();
     std::vector<series::LegendLine> legend;

@@ -1,6 +1,7 @@
 // The making of a film from a prepared series: every map held, every pair grown frame by frame
 // (each frame updated from the one before by the pixels that switch), scaled, decorated and
-// handed to the GIF, MP4 or PNG writer; the output is put in place only when complete.
+// handed to the sink its format makes; the output is put in place only when complete. The page
+// and the order raster, which are no films, are written whole by their own writers.
 #pragma once
 
 #include "platform/result.h"

@@ -44,10 +44,10 @@ std::vector<platform::PixelBuffer> framesIn(const std::string& folder) {
     return frames;
 }
 
-FilmOptions pngFilm(const std::string& output, std::int32_t width) {
+FilmOptions filmOptions(const std::string& output, std::int32_t width) {
     FilmOptions options;
     options.output = output;
-    options.format = FilmFormat::kPngFrames;
+    options.format = *formatOfOutput(output);
     options.width = width;
     options.secondsPerPair = 1.0;
     options.holdSeconds = 0.2;
@@ -62,8 +62,8 @@ TEST(LargeMapFilm, ShowsTheWholeMapsScaledFrameForFrame) {
     series::SeriesData whole = openSeries(folder, series::SeriesData::kLargestWholeMap);
     series::SeriesData large = openSeries(folder, 1000);
     ASSERT_TRUE(large.shrinksMaps());
-    ASSERT_TRUE(makeFilm(whole, pngFilm(folder.file("whole/"), 57)));
-    ASSERT_TRUE(makeFilm(large, pngFilm(folder.file("large/"), 57)));
+    ASSERT_TRUE(makeFilm(whole, filmOptions(folder.file("whole/"), 57)));
+    ASSERT_TRUE(makeFilm(large, filmOptions(folder.file("large/"), 57)));
     const auto wholeFrames = framesIn(folder.file("whole"));
     const auto largeFrames = framesIn(folder.file("large"));
     ASSERT_EQ(largeFrames.size(), wholeFrames.size());
@@ -82,7 +82,7 @@ TEST(LargeMapFilm, TakesAWidthItCanFilm) {
     series::SeriesData large = openSeries(folder, 1000);
     large.setShrunkSize({41, 26});
     const auto frames = [&] {
-        EXPECT_TRUE(makeFilm(large, pngFilm(folder.file("frames/"), 0)));
+        EXPECT_TRUE(makeFilm(large, filmOptions(folder.file("frames/"), 0)));
         return framesIn(folder.file("frames"));
     }();
     ASSERT_FALSE(frames.empty());
@@ -96,8 +96,7 @@ TEST(LargeMapFilm, AGifKeepsItsCommonestColours) {
     testing_support::TemporaryDirectory folder;
     testing_support::writeMidSizeSeries(folder, 203, 131);
     series::SeriesData large = openSeries(folder, 1000);
-    FilmOptions options = pngFilm(folder.file("film.gif"), 57);
-    options.format = FilmFormat::kGif;
+    FilmOptions options = filmOptions(folder.file("film.gif"), 57);
     ASSERT_TRUE(makeFilm(large, options));
     auto film = testing_support::readGif(folder.file("film.gif"));
     ASSERT_TRUE(film) << film.reason();

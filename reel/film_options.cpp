@@ -5,18 +5,38 @@
 #include <cmath>
 #include <type_traits>
 
-#include "platform/path_relation.h"
-#include "platform/text.h"
 #include "reel/film_plan.h"
 
 namespace reel {
+
+namespace {
+
+// "0 (best, largest) up to the smallest: MP4 51, default 23; WebM 63, default 32".
+const std::string& qualityHelp() {
+    static const std::string help = [] {
+        std::string text = "0 (best, largest) up to the smallest:";
+        std::string_view separator = " ";
+        for (const FilmFormat& format : filmFormats()) {
+            if (format.quality.smallest > 0) {
+                text += std::string(separator) + std::string(format.name) + " " +
+                        std::to_string(format.quality.smallest) + ", default " +
+                        std::to_string(format.quality.standard);
+                separator = "; ";
+            }
+        }
+        return text;
+    }();
+    return help;
+}
+
+}  // namespace
 
 const std::array<common::CommandLineOption, 11> kFilmOptionList = {{
     {"--seconds-per-pair", "how long each pair grows (default 2)", "S"},
     {"--hold", "how long each map stands still, and the last at the end (default 1)", "S"},
     {"--fps", "frames per second (default 15)", "N"},
     {"--width", "scale the frames down to N pixels wide, keeping the aspect", "N"},
-    {"--quality", "MP4: 0 (best, largest) to 51 (smallest); default 23", "Q"},
+    {"--quality", qualityHelp(), "Q"},
     {"--quantise", "GIF: reduce maps of more than 255 colours to the commonest 255"},
     {"--no-label", "no year in the corner"},
     {"--no-caption", "no commentary band"},
@@ -57,13 +77,34 @@ platform::Status readNumber(const common::CommandLine& line, std::string_view op
     return {};
 }
 
+// The names of the formats that take "--quality": "MP4 and WebM".
+std::string formatsWithQuality() {
+    std::vector<std::string_view> names;
+    for (const FilmFormat& format : filmFormats()) {
+        if (format.quality.smallest > 0) {
+            names.push_back(format.name);
+        }
+    }
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + std::string(names[i]);
+    }
+    return text;
+}
+
 platform::Status readNumbers(const common::CommandLine& line, FilmOptions& options) {
+    const QualityScale& quality = options.format->quality;
+    if (line.value("--quality") && quality.smallest == 0) {
+        return platform::Failure{"the option \"--quality\" applies to " + formatsWithQuality() +
+                                 " films only"};
+    }
+    options.quality = quality.standard;
     for (platform::Status status :
          {readNumber(line, "--seconds-per-pair", 0.0, 3600.0, options.secondsPerPair),
           readNumber(line, "--hold", 0.0, 3600.0, options.holdSeconds),
           readNumber(line, "--fps", 1, 100, options.framesPerSecond),
           readNumber(line, "--width", 2, 65536, options.width),
-          readNumber(line, "--quality", 0, 51, options.quality)}) {
+          readNumber(line, "--quality", quality.best, quality.smallest, options.quality)}) {
         if (!status) {
             return status;
         }
@@ -71,40 +112,31 @@ platform::Status readNumbers(const common::CommandLine& line, FilmOptions& optio
     return {};
 }
 
-// Refuses what the output's kind would ignore or a timing without frames; slows a GIF down to
-// the fastest rate browsers play as written.
-platform::Status checkFitsTheFilm(const common::CommandLine& line, FilmOptions& options) {
-    if (line.value("--quality") && options.format != FilmFormat::kMp4) {
-        return platform::Failure{"the option \"--quality\" applies to MP4 films only"};
-    }
-    if (options.format == FilmFormat::kOrderRaster) {
-        for (const auto& option : kFilmOptionList) {
-            if (line.has(option.name)) {
-                return platform::Failure{"the option \"" + std::string(option.name) +
-                                         "\" applies to films only: the raster holds every "
-                                         "pair's order values, not pictures"};
-            }
+// Refuses the options the output's kind has no use for.
+platform::Status checkFitsTheOutput(const common::CommandLine& line, const FilmFormat& format) {
+    for (const auto& option : kFilmOptionList) {
+        const bool refused = format.refusesEveryOption ||
+                             std::find(format.refusedOptions.begin(), format.refusedOptions.end(),
+                                       option.name) != format.refusedOptions.end();
+        if (refused && line.has(option.name)) {
+            return platform::Failure{"the option \"" + std::string(option.name) +
+                                     "\" applies to films only: " + std::string(format.whyRefused)};
         }
-        return {};
     }
-    if (options.format == FilmFormat::kStoryPage) {
-        for (const char* option : {"--fps", "--width", "--quantise", "--no-progress"}) {
-            if (line.has(option)) {
-                return platform::Failure{"the option \"" + std::string(option) +
-                                         "\" applies to films only: a page draws every step at "
-                                         "the size of the window"};
-            }
-        }
-        return {};
-    }
-    if (options.format == FilmFormat::kGif &&
-        options.framesPerSecond > kGifFastestFramesPerSecond) {
+    return {};
+}
+
+// Slows a film down to the fastest rate its format plays as written; refuses a timing without
+// frames.
+platform::Status checkFitsTheFilm(FilmOptions& options) {
+    const FilmFormat& format = *options.format;
+    if (format.fastestFramesPerSecond > 0 &&
+        options.framesPerSecond > format.fastestFramesPerSecond) {
         options.notices.push_back(
-            "   NOTE: browsers slow GIF frames shorter than 2 hundredths of a second down to 10: "
-            "the GIF is made at " +
-            std::to_string(kGifFastestFramesPerSecond) + " frames per second instead of " +
-            std::to_string(options.framesPerSecond) + ".");
-        options.framesPerSecond = kGifFastestFramesPerSecond;
+            "   NOTE: " + std::string(format.whyNoFaster) + ": the " + std::string(format.name) +
+            " is made at " + std::to_string(format.fastestFramesPerSecond) +
+            " frames per second instead of " + std::to_string(options.framesPerSecond) + ".");
+        options.framesPerSecond = format.fastestFramesPerSecond;
     }
     if (framesForSeconds(options.holdSeconds, options.framesPerSecond) == 0 &&
         framesForSeconds(options.secondsPerPair, options.framesPerSecond) == 0) {
@@ -125,29 +157,6 @@ std::string numberText(double value) {
     return error == std::errc() ? std::string(text, end) : std::to_string(value);
 }
 
-platform::Result<FilmFormat> formatOfOutput(const std::string& output) {
-    const std::string name = platform::lowerAscii(output);
-    if (name.ends_with(".gif")) {
-        return FilmFormat::kGif;
-    }
-    if (name.ends_with(".mp4")) {
-        return FilmFormat::kMp4;
-    }
-    if (name.ends_with(".html") || name.ends_with(".htm")) {
-        return FilmFormat::kStoryPage;
-    }
-    if (name.ends_with(".tif") || name.ends_with(".tiff")) {
-        return FilmFormat::kOrderRaster;
-    }
-    if (name.ends_with('/') || platform::isFolder(output)) {
-        return FilmFormat::kPngFrames;
-    }
-    return platform::Failure{"cannot tell which film to make of \"" + output +
-                             "\": name it film.gif, film.mp4, frames/ (a folder for PNG "
-                             "frames), story.html (a page that plays in a browser) or "
-                             "orders.tif (the order values as a GeoTIFF)"};
-}
-
 platform::Result<FilmOptions> readFilmOptions(const common::CommandLine& line) {
     FilmOptions options;
     options.output = line.requiredWord;
@@ -159,8 +168,13 @@ platform::Result<FilmOptions> readFilmOptions(const common::CommandLine& line) {
     if (platform::Status numbers = readNumbers(line, options); !numbers) {
         return platform::Failure{numbers.reason()};
     }
-    if (platform::Status fits = checkFitsTheFilm(line, options); !fits) {
+    if (platform::Status fits = checkFitsTheOutput(line, **format); !fits) {
         return platform::Failure{fits.reason()};
+    }
+    if (options.format->isFilm()) {
+        if (platform::Status fits = checkFitsTheFilm(options); !fits) {
+            return platform::Failure{fits.reason()};
+        }
     }
     const bool plain = line.has("--frames-only");
     options.quantise = line.has("--quantise");
@@ -178,7 +192,7 @@ FilmSize filmSize(FilmSize mapSize, const FilmOptions& options) {
     FilmSize size{options.width, static_cast<std::int32_t>(std::lround(
                                      double(mapSize.height) * options.width / mapSize.width))};
     size.height = std::max(size.height, 1);
-    if (options.format == FilmFormat::kMp4) {
+    if (options.format->evenSides) {
         size.width = std::max(2, size.width / 2 * 2);
         size.height = std::max(2, size.height / 2 * 2);
     }

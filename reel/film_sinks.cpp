@@ -1,13 +1,16 @@
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/png_file.h"
-#include "platform/video_file.h"
 #include "reel/film_sink.h"
 #include "reel/output_marks.h"
 
 namespace reel {
 namespace {
+
+constexpr std::string_view kFrameStart = "frame";
+constexpr std::string_view kFrameEnd = ".png";
 
 class PngFrames : public FilmSink {
   public:
@@ -18,7 +21,8 @@ class PngFrames : public FilmSink {
     platform::Status addFrame(const platform::PixelBuffer& frame) override {
         std::string number = std::to_string(++written_);
         number.insert(0, digits_ - std::min(digits_, number.size()), '0');
-        return platform::writePng(folderPrefix_ + "frame" + number + ".png", frame);
+        return platform::writePng(
+            folderPrefix_ + std::string(kFrameStart) + number + std::string(kFrameEnd), frame);
     }
     platform::Status finish() override { return {}; }
 
@@ -28,9 +32,9 @@ class PngFrames : public FilmSink {
     std::int32_t written_ = 0;
 };
 
-class Mp4Film : public FilmSink {
+class VideoFilm : public FilmSink {
   public:
-    Mp4Film(std::unique_ptr<platform::VideoFile> video, platform::VideoSettings settings)
+    VideoFilm(std::unique_ptr<platform::VideoFile> video, platform::VideoSettings settings)
         : video_(std::move(video)), padded_{settings.width, settings.height, {}} {
         padded_.bytes.resize(static_cast<std::size_t>(settings.width) * settings.height * 4);
     }
@@ -65,19 +69,31 @@ class Mp4Film : public FilmSink {
 
 }  // namespace
 
-std::unique_ptr<FilmSink> pngFramesSink(std::string folderPrefix, std::int32_t frameCount) {
-    return std::make_unique<PngFrames>(std::move(folderPrefix), frameCount);
+platform::Result<std::unique_ptr<FilmSink>> pngFramesSink(const SinkSetup& setup) {
+    return std::unique_ptr<FilmSink>(std::make_unique<PngFrames>(setup.path, setup.frameCount));
 }
 
-platform::Result<std::unique_ptr<FilmSink>> mp4Sink(const std::string& path, FilmSize size,
-                                                    const FilmOptions& options) {
-    const platform::VideoSettings settings{(size.width + 1) / 2 * 2, (size.height + 1) / 2 * 2,
-                                           options.framesPerSecond, options.quality, kFilmMark};
-    auto video = platform::VideoFile::create(path, settings);
+bool isFrameFileName(std::string_view name) {
+    if (name.size() <= kFrameStart.size() + kFrameEnd.size() || !name.starts_with(kFrameStart) ||
+        !name.ends_with(kFrameEnd)) {
+        return false;
+    }
+    const std::string_view digits =
+        name.substr(kFrameStart.size(), name.size() - kFrameStart.size() - kFrameEnd.size());
+    return std::all_of(digits.begin(), digits.end(),
+                       [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+platform::Result<std::unique_ptr<FilmSink>> videoSink(const SinkSetup& setup,
+                                                      const platform::VideoCodec& codec) {
+    const platform::VideoSettings settings{
+        (setup.size.width + 1) / 2 * 2, (setup.size.height + 1) / 2 * 2,
+        setup.options.framesPerSecond, setup.options.quality, kFilmMark};
+    auto video = platform::VideoFile::create(setup.path, codec, settings);
     if (!video) {
         return platform::Failure{video.reason()};
     }
-    return std::unique_ptr<FilmSink>(std::make_unique<Mp4Film>(std::move(*video), settings));
+    return std::unique_ptr<FilmSink>(std::make_unique<VideoFilm>(std::move(*video), settings));
 }
 
 }  // namespace reel

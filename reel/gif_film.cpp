@@ -259,4 +259,8 @@ platform::Result<std::unique_ptr<FilmSink>> gifSink(const std::string& path, Fil
         std::make_unique<GifFilm>(std::move(*file), framesPerSecond, palette));
 }
 
+platform::Result<std::unique_ptr<FilmSink>> gifFilmSink(const SinkSetup& setup) {
+    return gifSink(setup.path, setup.size, setup.options.framesPerSecond, setup.palette);
+}
+
 }  // namespace reel

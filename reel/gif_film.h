@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,17 @@
 namespace reel {
 
 inline constexpr std::size_t kGifColours = 255;  // and one more index, "unchanged"
+
+// GIF delays count hundredths of a second, and browsers slow delays below 2 hundredths down to
+// 10: a GIF is made at no more than 50 frames per second.
+inline constexpr std::int32_t kGifFastestFramesPerSecond = 50;
+inline constexpr std::string_view kGifWhyNoFaster =
+    "browsers slow GIF frames shorter than 2 hundredths of a second down to 10";
+
+// A GIF stores the rectangle around everything that changed since the frame before, so a bar
+// that moved every frame would stretch the rectangle of every growing frame down to the bottom
+// edge; in steps of a fiftieth of the width it costs 50 such frames.
+inline constexpr std::int32_t kGifBarSteps = 50;
 
 // The colours a film shows, with how many pixels show each.
 class GifColours {
@@ -44,5 +56,8 @@ class GifColours {
 platform::Result<std::unique_ptr<FilmSink>> gifSink(const std::string& path, FilmSize size,
                                                     std::int32_t framesPerSecond,
                                                     std::vector<platform::Colour> palette);
+
+// The GIF of the setup, with the setup's palette.
+platform::Result<std::unique_ptr<FilmSink>> gifFilmSink(const SinkSetup& setup);
 
 }  // namespace reel

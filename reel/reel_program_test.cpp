@@ -124,6 +124,28 @@ std::vector<std::string> withTiming(const std::string& output) {
     return arguments;
 }
 
+// The GIF's frames, one per tenth of a second: each lasts its delay.
+std::vector<platform::PixelBuffer> gifFramesAtTenPerSecond(
+    const testing_support::DecodedFilm& gif) {
+    std::vector<platform::PixelBuffer> frames;
+    for (std::size_t i = 0; i < gif.frames.size(); ++i) {
+        frames.insert(frames.end(), static_cast<std::size_t>(gif.delaysCentiseconds[i] / 10),
+                      gif.frames[i]);
+    }
+    return frames;
+}
+
+// The largest difference of one channel between two pictures of the same size.
+int largestDifference(const platform::PixelBuffer& a, const platform::PixelBuffer& b) {
+    int largest = 0;
+    for (std::size_t i = 0; i < a.bytes.size(); ++i) {
+        if (i % 4 != 3) {
+            largest = std::max(largest, std::abs(int(a.bytes[i]) - int(b.bytes[i])));
+        }
+    }
+    return largest;
+}
+
 TEST(ReelProgram, GifFramesShowEachPixelSwitchAtItsOrderValue) {
     TemporaryDirectory folder;
     writeSeries(folder);
@@ -140,11 +162,7 @@ TEST(ReelProgram, GifFramesShowEachPixelSwitchAtItsOrderValue) {
     }
     EXPECT_EQ(total, 140);
     // Expand the merged frames back to one per tenth of a second.
-    std::vector<platform::PixelBuffer> frames;
-    for (std::size_t i = 0; i < film->frames.size(); ++i) {
-        frames.insert(frames.end(), static_cast<std::size_t>(film->delaysCentiseconds[i] / 10),
-                      film->frames[i]);
-    }
+    const auto frames = gifFramesAtTenPerSecond(*film);
     ASSERT_EQ(frames.size(), kFrames);
     for (const auto& probe : kProbes) {
         EXPECT_EQ(colourAt(frames[probe.frame], probe.column, probe.row), probe.colour)
@@ -178,25 +196,45 @@ TEST(ReelProgram, PngFramesAreNumberedAndExact) {
     EXPECT_FALSE(fs::exists(folder.file("frames.tmp")));
 }
 
-TEST(ReelProgram, Mp4FramesComeCloseToTheColours) {
+// A video film shows the GIF's frames, at the same size and time, within its codec's loss: every
+// pixel of every frame (yuv420p halves the colour at the blocks' edges, which costs up to 23 of a
+// channel; a frame shown early or late differs by 150 and more), the blocks' centres closer.
+TEST(ReelProgram, VideoFramesAreTheGifsWithinTheCodecsLoss) {
     TemporaryDirectory folder;
     writeSeries(folder);
-    std::vector<std::string> arguments = withTiming("film.mp4");
-    arguments.insert(arguments.end(), {"--quality", "10"});
-    const auto run = runReel(folder, arguments);
-    ASSERT_EQ(run.exitStatus, 0) << run.output;
-    auto film = testing_support::readVideo(folder.file("film.mp4"));
-    ASSERT_TRUE(film.ok()) << film.reason();
-    EXPECT_EQ(film->codecName, "h264");
-    EXPECT_EQ(film->width, kWidth);
-    EXPECT_EQ(film->height, kHeight);
-    ASSERT_EQ(film->frames.size(), kFrames);
-    for (const auto& probe : kProbes) {
-        const Colour got = colourAt(film->frames[probe.frame], probe.column, probe.row);
-        const Colour want = probe.colour;
-        EXPECT_NEAR(got.red, want.red, 24) << "frame " << probe.frame;
-        EXPECT_NEAR(got.green, want.green, 24) << "frame " << probe.frame;
-        EXPECT_NEAR(got.blue, want.blue, 24) << "frame " << probe.frame;
+    ASSERT_EQ(runReel(folder, withTiming("film.gif")).exitStatus, 0);
+    auto gif = testing_support::readGif(folder.file("film.gif"));
+    ASSERT_TRUE(gif.ok()) << gif.reason();
+    const auto expected = gifFramesAtTenPerSecond(*gif);
+    ASSERT_EQ(expected.size(), kFrames);
+    const struct {
+        const char* output;
+        const char* codec;
+    } videos[] = {{"film.mp4", "h264"}, {"film.webm", "vp9"}};
+    for (const auto& video : videos) {
+        SCOPED_TRACE(video.output);
+        std::vector<std::string> arguments = withTiming(video.output);
+        arguments.insert(arguments.end(), {"--quality", "10"});
+        const auto run = runReel(folder, arguments);
+        ASSERT_EQ(run.exitStatus, 0) << run.output;
+        auto film = testing_support::readVideo(folder.file(video.output));
+        ASSERT_TRUE(film.ok()) << film.reason();
+        EXPECT_EQ(film->codecName, video.codec);
+        EXPECT_EQ(film->width, kWidth);
+        EXPECT_EQ(film->height, kHeight);
+        EXPECT_DOUBLE_EQ(film->framesPerSecond, 10.0);
+        ASSERT_EQ(film->frames.size(), kFrames);
+        for (std::size_t frame = 0; frame < kFrames; ++frame) {
+            EXPECT_LE(largestDifference(film->frames[frame], expected[frame]), 32)
+                << "frame " << frame;
+        }
+        for (const auto& probe : kProbes) {
+            const Colour got = colourAt(film->frames[probe.frame], probe.column, probe.row);
+            const Colour want = probe.colour;
+            EXPECT_NEAR(got.red, want.red, 24) << "frame " << probe.frame;
+            EXPECT_NEAR(got.green, want.green, 24) << "frame " << probe.frame;
+            EXPECT_NEAR(got.blue, want.blue, 24) << "frame " << probe.frame;
+        }
     }
 }
 
@@ -359,8 +397,12 @@ TEST(ReelProgram, RefusesOutputsAndValuesItCannotUse) {
         {{"film.gif", "--width", "wide"}, "\"--width\" needs a number"},
         {{"film.gif", "--hold", "-1"},
          "the option \"--hold\" needs a number from 0 to 3600, not \"-1\""},
-        {{"film.gif", "--quality", "10"}, "the option \"--quality\" applies to MP4 films only"},
-        {{"frames/", "--quality", "10"}, "the option \"--quality\" applies to MP4 films only"},
+        {{"film.gif", "--quality", "10"},
+         "the option \"--quality\" applies to MP4 and WebM films only"},
+        {{"frames/", "--quality", "10"},
+         "the option \"--quality\" applies to MP4 and WebM films only"},
+        {{"film.webm", "--quality", "64"},
+         "the option \"--quality\" needs a number from 0 to 63, not \"64\""},
         {{"film.gif", "--hold", "0", "--seconds-per-pair", "0"},
          "the film would have no frames: at 15 frames per second, \"--hold\" 0 and "
          "\"--seconds-per-pair\" 0 are both shorter than one frame"},
@@ -547,21 +589,18 @@ TEST(ReelProgram, ReplacesOnlyTheOutputsItWrote) {
     const struct {
         const char* output;
         const char* kind;
-    } cases[] = {{"film.gif", "GIF"},
-                 {"film.mp4", "MP4 film"},
-                 {"story.html", "page"},
-                 {"index.HTML", "page"},
-                 {"orders.tif", "order raster"}};
+        bool film;  // takes the timing options
+    } cases[] = {{"film.gif", "GIF", true},        {"film.mp4", "MP4 film", true},
+                 {"film.webm", "WebM film", true}, {"story.html", "page", false},
+                 {"index.HTML", "page", false},    {"orders.tif", "order raster", false}};
     const std::string mine = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head></html>";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);
         TemporaryDirectory folder;
         writeSeries(folder);
-        const bool film = std::string_view(c.output).ends_with(".gif") ||
-                          std::string_view(c.output).ends_with(".mp4");
         const std::vector<std::string> arguments =
-            film ? std::vector<std::string>{c.output, "--fps", "5", "--hold", "0.2"}
-                 : std::vector<std::string>{c.output};
+            c.film ? std::vector<std::string>{c.output, "--fps", "5", "--hold", "0.2"}
+                   : std::vector<std::string>{c.output};
         testing_support::writeBytes(folder.file(c.output),
                                     std::vector<std::uint8_t>(mine.begin(), mine.end()));
         const auto before = contents(folder.path());
@@ -573,6 +612,8 @@ TEST(ReelProgram, ReplacesOnlyTheOutputsItWrote) {
                                 "away, or name another file."),
             std::string::npos)
             << refused.output;
+        // The reader's own complaints about a file of another kind are not the user's concern.
+        EXPECT_EQ(refused.output.find(" @ 0x"), std::string::npos) << refused.output;
         EXPECT_EQ(contents(folder.path()), before);
 
         fs::remove(folder.file(c.output));
@@ -621,6 +662,7 @@ TEST(ReelProgram, AFileSizeLimitStopsWithItsReasonAndLeavesNoTemporary) {
          "you may write to, with room for it!\n   Cannot write the GIF file \"film.gif.tmp\": File "
          "too large."},
         {"film.mp4", "The MP4 film \"film.mp4\" cannot be written: name a file"},
+        {"film.webm", "The WebM film \"film.webm\" cannot be written: name a file"},
         {"frames/",
          "The folder of frames \"frames/\" cannot be written: name a folder you may write to, "
          "with room for the frames!\n   Cannot write \"frames.tmp/frame00001.png\": File too "
