@@ -5,46 +5,22 @@
 // the 2D canvas the page falls back to. Skipped, with the reason, where Chromium cannot run.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "testing/headless_chromium.h"
 #include "testing/test_series.h"
 #include "testing/test_support.h"
 
 namespace reel {
 namespace {
 
+using testing_support::dumpDom;
 using testing_support::TemporaryDirectory;
+using testing_support::whyChromiumCannotRun;
 namespace test_series = testing_support::test_series;
-
-// Chromium's answer for `url`: the page after its scripts ran, standard error left out.
-std::string dumpDom(const TemporaryDirectory& profile, const std::string& url,
-                    const std::vector<std::string>& flags) {
-    std::string command =
-        "chromium --headless=new --no-sandbox --no-first-run --disable-extensions "
-        "--disable-background-networking --window-size=800,600 --virtual-time-budget=20000 "
-        "--user-data-dir='" +
-        profile.file("profile") + "'";
-    for (const auto& flag : flags) {
-        command += " " + flag;
-    }
-    command += " --dump-dom '" + url + "' 2>/dev/null";
-    return testing_support::runProgram("/bin/sh", profile.path(), {"-c", command}).output;
-}
-
-// Whether Chromium runs here at all: it must answer for an empty page.
-std::string whyChromiumCannotRun(const TemporaryDirectory& scratch) {
-    if (std::system("command -v chromium > /dev/null 2>&1") != 0) {
-        return "chromium is not installed (scripts/install_deps.sh installs it)";
-    }
-    testing_support::writeBytes(scratch.file("empty.html"),
-                                {'<', 'p', '>', 'o', 'k', '<', '/', 'p', '>'});
-    const std::string dom = dumpDom(scratch, "file://" + scratch.file("empty.html"), {});
-    return dom.find("<p>ok</p>") == std::string::npos ? "chromium did not open a page here" : "";
-}
 
 struct Probe {
     std::string renderer;
