@@ -305,7 +305,8 @@ TEST_F(HostileFilesTest, AVariantOfTheSamePictureFitsTheEarlierData) {
 
 // A stack size larger than the address space keeps every new thread from starting, on any
 // machine. The programs that read maps on helper threads read them on their own; weaver, whose
-// threads order together, stops in order: no abort, no file changed.
+// threads order together, stops in order, also when some of its threads started: no abort, no
+// file changed.
 TEST_F(HostileFilesTest, EveryProgramEndsInOrderWhenNoThreadCanStart) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
@@ -324,6 +325,19 @@ TEST_F(HostileFilesTest, EveryProgramEndsInOrderWhenNoThreadCanStart) {
                                  "limit on threads or on memory is reached!"),
               std::string::npos)
         << weaver.output;
+    EXPECT_EQ(testing_support::folderContents(folder_.path()), before);
+    // Room for one thread's stack but not for two: weaver's second run of pairs cannot start
+    // while its first is ordering.
+    RunOptions oneThread;
+    oneThread.arguments = {"--threads", "2"};
+    oneThread.stackLimit = std::uint64_t{1} << 30;
+    oneThread.addressSpaceLimit = std::uint64_t{3} << 29;
+    oneThread.secondsAllowed = 30;
+    const WatchedRun second = runProgram(WEAVER_EXECUTABLE, oneThread);
+    EXPECT_EQ(second.endingSignal, 0) << second.output;
+    EXPECT_EQ(second.exitStatus, kStop) << second.output;
+    EXPECT_NE(second.output.find("A thread to order the maps cannot be started"), std::string::npos)
+        << second.output;
     EXPECT_EQ(testing_support::folderContents(folder_.path()), before);
     expectOrderlyEnd(TALLY_EXECUTABLE, "Checking bmp maps...\n   - OK", kComplete, limited({}));
     RunOptions page = limited({});
