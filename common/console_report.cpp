@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <new>
+#include <system_error>
 
 #include "common/map_series.h"
 #include "common/sequence_file.h"
@@ -16,6 +17,17 @@ int runWithinMemory(std::string_view task, const std::function<int()>& work) {
         return work();
     } catch (const std::bad_alloc&) {
         printLine("There is not enough memory to " + std::string(task) + " maps of this size!", 2);
+        return kExitStopped;
+    } catch (const std::system_error& error) {
+        // What std::thread throws when a thread cannot start: a limit on processes, or memory
+        // for its stack.
+        if (error.code() != std::errc::resource_unavailable_try_again) {
+            throw;
+        }
+        printLine("A thread to " + std::string(task) +
+                      " the maps cannot be started: the system's limit on threads or on memory "
+                      "is reached!",
+                  2);
         return kExitStopped;
     }
 }

@@ -20,7 +20,9 @@ inline constexpr int kExitStopped = 1;
 // run ends in order instead of aborting: with "There is not enough memory to <task> maps of
 // this size!" and kExitStopped, once the unwinding has removed the temporary files of the
 // outputs being written (earlier outputs stay as they were). `task` is the program's verb:
-// "order", "check", "show", "film".
+// "order", "check", "show", "film". A thread that cannot start (std::system_error of
+// std::errc::resource_unavailable_try_again) ends the run in the same order, with "A thread to
+// <task> the maps cannot be started: ...".
 int runWithinMemory(std::string_view task, const std::function<int()>& work);
 
 // A fixed message, then on its own line, opened by three spaces, the reason as a sentence (its

@@ -25,14 +25,17 @@ std::string pointText(double x, double y) {
     return "(" + numberText(x) + ", " + numberText(y) + ")";
 }
 
-// "origin (500000, 8000000), pixels 30 x -30", with the rotation only when there is one.
-std::string transformText(const Georeference& georeference) {
+// "its origin (500000, 8000000), pixels 30 x -30", with the rotation only when there is one;
+// "it has no geotransform" when the map says nothing of where it lies. `owner` is "its" or
+// "the first map's", `subject` "it" or "the first map".
+std::string transformText(const std::string& owner, const std::string& subject,
+                          const Georeference& georeference) {
     if (!georeference.transform) {
-        return "no geotransform";
+        return subject + " has no geotransform";
     }
     const auto& t = *georeference.transform;
-    std::string text = "origin " + pointText(t[0], t[3]) + ", pixels " + numberText(t[1]) + " x " +
-                       numberText(t[5]);
+    std::string text = owner + " origin " + pointText(t[0], t[3]) + ", pixels " + numberText(t[1]) +
+                       " x " + numberText(t[5]);
     if (t[2] != 0 || t[4] != 0) {
         text += ", rotation " + numberText(t[2]) + ", " + numberText(t[4]);
     }
@@ -68,7 +71,8 @@ std::string systemText(const std::string& wkt) {
 // How `other` differs from `first`, the first map's; empty when it does not.
 std::string gridDifference(const Georeference& first, const Georeference& other) {
     if (!sameTransform(first, other)) {
-        return "its " + transformText(other) + "; the first map's " + transformText(first);
+        return transformText("its", "it", other) + "; " +
+               transformText("the first map's", "the first map", first);
     }
     if (!platform::sameCoordinateSystem(first.projection, other.projection)) {
         const std::string its = systemText(other.projection);

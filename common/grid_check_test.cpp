@@ -36,6 +36,8 @@ TEST(GridCheck, RefusesTheFirstMapThatLiesElsewhere) {
          base.epsg,
          "Its origin (500000, 8000000), pixels 10 x -10; the first map's origin (500000, 8000000), "
          "pixels 30 x -30."},
+        {"no geotransform", testing_support::kNoTransform, 0,
+         "It has no geotransform; the first map's origin (500000, 8000000), pixels 30 x -30."},
         {"another zone", base.transform, 32723,
          "Its coordinate system is \"WGS 84 / UTM zone 23S\", the first map's \"WGS 84 / UTM zone "
          "22S\"."},

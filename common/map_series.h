@@ -107,7 +107,8 @@ class MapSeries {
     // ordered apart from the rest: "SequenceMap.dat.part-0005-0009", named after the data file
     // and beside it, so that the parts of a series list together, in pair order.
     std::string partPath(std::int32_t firstPair, std::int32_t lastPair) const;
-    // The paths of the files in the folder now that are named as parts, in listing order.
+    // The paths of the entries in the folder now that are named as parts, in listing order:
+    // folders and links among them too, which the join names rather than passes over.
     platform::Result<std::vector<std::string>> partPaths() const;
     std::string staticElementPath() const { return pathOf(fileStem_ + kStaticElementFileName); }
     std::string commentaryPath() const { return pathOf(fileStem_ + kCommentaryFileName); }

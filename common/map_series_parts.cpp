@@ -54,9 +54,11 @@ platform::Result<std::vector<std::string>> MapSeries::partPaths() const {
         return platform::Failure{entries.reason()};
     }
     const std::string prefix = partPrefix(fileStem_ + kSequenceFileName);
+    // A folder, or a link to one, of a part's name is listed too: the join says what it is
+    // rather than leave its pairs missing without a word.
     std::vector<std::string> paths;
     for (const auto& entry : *entries) {
-        if (!entry.isDirectory && isPartName(entry.name, prefix)) {
+        if (isPartName(entry.name, prefix)) {
             paths.push_back(pathOf(entry.name));
         }
     }

@@ -5,7 +5,10 @@
 //
 // Map 0 to map 1 changes column 1 of the top row (index 1 + 5 x 2 = 11) and column 4 of the
 // bottom row (index 4); map 1 to map 2 changes column 0 of the bottom row (index 0); maps 2
-// and 3 are identical. The data file weaver writes for it is 3 | 2 1 1 4 11 | 1 1 0 | 0.
+// and 3 are identical. The data file weaver writes for it is 3 | 2 0 2 11 4 | 1 1 0 | 0: both
+// changes of the first pair grow from a neighbour of their new class, at order value 1; the new
+// class of the second has none and starts from its skeleton at 0. The corpus's complete.dat,
+// 3 | 2 1 1 4 11 | 1 1 0 | 0, lists the same pixels at other order values, as the check allows.
 #pragma once
 
 #include <array>

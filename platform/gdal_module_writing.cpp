@@ -22,12 +22,14 @@ constexpr int kBlockSide = 256;
 // Tiles keep a GIS's reading of a window cheap; bands stored one after the other let it read
 // one band without decoding the others, and let the writer release each band once written;
 // DEFLATE with horizontal differencing packs the long runs of NoData and equal steps small;
-// BigTIFF only when the file may pass 4 GB.
+// BigTIFF only when the file may pass 4 GB. No NUM_THREADS: when one of the threads it asks
+// for cannot start (a memory limit, ulimit -v), GDAL 3.6's pool of workers waits for it for
+// ever, and only SIGKILL ends the program; compressing on this thread costs about 0.8 s of the
+// 3 s that the 37 bands of a 1341 x 1341 MapBiomas file take.
 char** creationOptions() {
     char** options = nullptr;
-    for (const char* option :
-         {"TILED=YES", "BLOCKXSIZE=256", "BLOCKYSIZE=256", "INTERLEAVE=BAND", "COMPRESS=DEFLATE",
-          "PREDICTOR=2", "BIGTIFF=IF_SAFER", "NUM_THREADS=ALL_CPUS"}) {
+    for (const char* option : {"TILED=YES", "BLOCKXSIZE=256", "BLOCKYSIZE=256", "INTERLEAVE=BAND",
+                               "COMPRESS=DEFLATE", "PREDICTOR=2", "BIGTIFF=IF_SAFER"}) {
         options = CSLAddString(options, option);
     }
     return options;

@@ -687,6 +687,26 @@ TEST(ReelProgram, AFileSizeLimitStopsWithItsReasonAndLeavesNoTemporary) {
     }
 }
 
+// GDAL's pool of worker threads waits for ever when a thread cannot start, so the order raster
+// is written on reel's own thread. A stack size larger than the address space makes every new
+// thread fail to start, on any machine.
+TEST(ReelProgram, WritesTheOrderRasterWhenNoThreadCanStart) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+    TemporaryDirectory folder;
+    writeSeries(folder);
+    testing_support::RunOptions options;
+    options.arguments = {"orders.tif", "--no-wait"};
+    options.addressSpaceLimit = std::uint64_t{4} << 30;
+    options.stackLimit = std::uint64_t{8} << 30;
+    options.secondsAllowed = 30;
+    const auto run = testing_support::runProgramWith(REEL_EXECUTABLE, folder.path(), options);
+    EXPECT_EQ(run.endingSignal, 0) << run.output;
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_TRUE(fs::exists(folder.file("orders.tif"))) << run.output;
+}
+
 TEST(ReelProgram, AnInterruptedRunLeavesNoHalfWrittenFilm) {
     TemporaryDirectory folder;
     writeSeries(folder);

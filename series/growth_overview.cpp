@@ -1,6 +1,7 @@
 #include "series/growth_overview.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "common/pixel_numbering.h"
+#include "common/shared_work.h"
 
 namespace series {
 namespace {
@@ -195,18 +197,16 @@ platform::Status OverviewReader::readMap(std::int32_t map, bool addToSums,
             });
     };
     std::vector<platform::Status> results(static_cast<std::size_t>(rangeCount));
-    {
-        std::vector<std::jthread> readers;
-        for (std::int32_t range = 0; range < rangeCount; ++range) {
+    std::atomic<std::int32_t> next{0};
+    common::shareWork(static_cast<unsigned>(rangeCount - 1), [&] {
+        for (std::int32_t range = next++; range < rangeCount; range = next++) {
             const std::int32_t bottom =
                 static_cast<std::int32_t>(std::int64_t{height} * range / rangeCount);
             const std::int32_t end =
                 static_cast<std::int32_t>(std::int64_t{height} * (range + 1) / rangeCount);
-            readers.emplace_back([&, range, bottom, end] {
-                results[static_cast<std::size_t>(range)] = readRange(bottom, end - bottom);
-            });
+            results[static_cast<std::size_t>(range)] = readRange(bottom, end - bottom);
         }
-    }
+    });
     for (const platform::Status& result : results) {
         if (!result) {
             return result;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/console_report.h"
+#include "common/shared_work.h"
 #include "platform/text.h"
 
 namespace tally {
@@ -40,15 +41,9 @@ platform::Status checkMapsRead(const common::MapSeries& series, common::PictureS
             results[map] = readWhole(series, static_cast<std::int32_t>(map), size);
         }
     };
-    {
-        const unsigned threads =
-            std::clamp(std::thread::hardware_concurrency(), 1u, kMostReadingThreads);
-        std::vector<std::jthread> readers;
-        for (unsigned t = 1; t < threads; ++t) {
-            readers.emplace_back(readNext);
-        }
-        readNext();
-    }
+    const unsigned threads =
+        std::clamp(std::thread::hardware_concurrency(), 1u, kMostReadingThreads);
+    common::shareWork(threads - 1, readNext);
     for (std::size_t map = 0; map < maps; ++map) {
         if (!results[map]) {
             return platform::Failure{common::withReason(

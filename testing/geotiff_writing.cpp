@@ -86,7 +86,9 @@ void writeGeoTiff(const std::string& path, std::int32_t width, std::int32_t heig
     if (dataset == nullptr) {
         throw std::runtime_error("cannot create " + path);
     }
-    GDALSetGeoTransform(dataset, const_cast<double*>(options.transform.data()));
+    if (options.transform != kNoTransform) {
+        GDALSetGeoTransform(dataset, const_cast<double*>(options.transform.data()));
+    }
     setProjection(dataset, options.epsg);
     for (std::size_t i = 0; i < bands.size(); ++i) {
         GDALRasterBandH band = GDALGetRasterBand(dataset, static_cast<int>(i) + 1);

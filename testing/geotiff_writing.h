@@ -10,6 +10,10 @@
 
 namespace testing_support {
 
+// GDAL's own default geotransform, which writeGeoTiff takes for none: the file says nothing of
+// where it lies (with an `epsg` of 0).
+inline constexpr std::array<double, 6> kNoTransform = {0, 1, 0, 0, 0, 1};
+
 struct GeoTiffOptions {
     std::string type = "Byte";  // GDAL's name of the band type: "UInt16", "Int16", "Float32"...
     // GDAL's creation options, e.g. "TILED=YES", "COMPRESS=LZW", "BIGTIFF=YES"; the bands are

@@ -303,6 +303,50 @@ TEST_F(HostileFilesTest, AVariantOfTheSamePictureFitsTheEarlierData) {
     }
 }
 
+// A stack size larger than the address space keeps every new thread from starting, on any
+// machine. The programs that read maps on helper threads read them on their own; weaver, whose
+// threads order together, stops in order, also when some of its threads started: no abort, no
+// file changed.
+TEST_F(HostileFilesTest, EveryProgramEndsInOrderWhenNoThreadCanStart) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+    const auto limited = [](RunOptions options) {
+        options.addressSpaceLimit = std::uint64_t{4} << 30;
+        options.stackLimit = std::uint64_t{8} << 30;
+        options.secondsAllowed = 30;
+        return options;
+    };
+    const auto before = testing_support::folderContents(folder_.path());
+    const WatchedRun weaver = runProgram(WEAVER_EXECUTABLE, limited({}));
+    EXPECT_EQ(weaver.endingSignal, 0) << weaver.output;
+    EXPECT_EQ(weaver.exitStatus, kStop) << weaver.output;
+    EXPECT_NE(weaver.output.find("A thread to order the maps cannot be started: the system's "
+                                 "limit on threads or on memory is reached!"),
+              std::string::npos)
+        << weaver.output;
+    EXPECT_EQ(testing_support::folderContents(folder_.path()), before);
+    // Room for one thread's stack but not for two: weaver's second run of pairs cannot start
+    // while its first is ordering.
+    RunOptions oneThread;
+    oneThread.arguments = {"--threads", "2"};
+    oneThread.stackLimit = std::uint64_t{1} << 30;
+    oneThread.addressSpaceLimit = std::uint64_t{3} << 29;
+    oneThread.secondsAllowed = 30;
+    const WatchedRun second = runProgram(WEAVER_EXECUTABLE, oneThread);
+    EXPECT_EQ(second.endingSignal, 0) << second.output;
+    EXPECT_EQ(second.exitStatus, kStop) << second.output;
+    EXPECT_NE(second.output.find("A thread to order the maps cannot be started"), std::string::npos)
+        << second.output;
+    EXPECT_EQ(testing_support::folderContents(folder_.path()), before);
+    expectOrderlyEnd(TALLY_EXECUTABLE, "Checking bmp maps...\n   - OK", kComplete, limited({}));
+    RunOptions page = limited({});
+    page.arguments = {"story.html"};
+    const WatchedRun reel = runProgram(REEL_EXECUTABLE, page);
+    EXPECT_EQ(reel.endingSignal, 0) << reel.output;
+    EXPECT_EQ(reel.exitStatus, kComplete) << reel.output;
+}
+
 // Two maps of 0 x 300,000,000 pixels: 54 bytes each. A picture without pixels is refused at
 // its header, before anything the size of (width + 2) x (height + 2) cells is allocated.
 TEST(HostileMapsForWeaver, EmptyMapsOfHugeHeightCostNoMemory) {

@@ -340,9 +340,18 @@ namespace {
             unsetenv(name.c_str());
         }
     }
-    if (options.fileSizeLimit) {
-        const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const std::pair<int, std::optional<std::uint64_t>> limits[] = {
+        {RLIMIT_FSIZE, options.fileSizeLimit},
+        {RLIMIT_AS, options.addressSpaceLimit},
+        {RLIMIT_STACK, options.stackLimit}};
+    for (const auto& [resource, bytes] : limits) {
+        if (bytes) {
+            const rlimit limit{*bytes, *bytes};
+            setrlimit(resource, &limit);
+        }
+    }
+    if (options.secondsAllowed) {
+        alarm(*options.secondsAllowed);  // the timer outlives execv
     }
     if (chdir(directory.c_str()) != 0) {
         _exit(127);

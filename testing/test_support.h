@@ -100,6 +100,12 @@ struct RunOptions {
     int signal = SIGKILL;
     // When set, the largest file the program may write, in bytes (the limit of ulimit -f).
     std::optional<std::uint64_t> fileSizeLimit;
+    // When set, the program's address space and its stack size, in bytes (ulimit -v, ulimit -s;
+    // a thread's stack is as large as the stack size).
+    std::optional<std::uint64_t> addressSpaceLimit;
+    std::optional<std::uint64_t> stackLimit;
+    // When set, SIGALRM ends the program after this many seconds: a hang ends the test.
+    std::optional<unsigned> secondsAllowed;
 };
 
 struct WatchedRun {

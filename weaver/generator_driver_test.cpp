@@ -254,5 +254,25 @@ TEST(Weaver, WarnsOfNoDataThatChangesCodeAndWritesTheSameFile) {
     EXPECT_FALSE(contains(plain, "WARNING")) << plain;
 }
 
+// The runs of a cluster say it too: each part's run and the join.
+TEST(Weaver, WarnsOfNoDataThatChangesCodeInPartsAndTheJoin) {
+    TemporaryDirectory folder;
+    testing_support::GeoTiffOptions options;
+    options.noData = 27;
+    testing_support::writeGeoTiff(folder.file("[map]2001.tif"), 3, 1, {{27, 1, 27}}, options);
+    options.noData = 255;
+    testing_support::writeGeoTiff(folder.file("[map]2002.tif"), 3, 1, {{255, 1, 2}}, options);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--pairs", "1-1"}, std::vector<std::string>{"--join"}}) {
+        auto run = runProgram(kWeaver, folder.path(), arguments);
+        EXPECT_EQ(run.exitStatus, 0) << run.output;
+        EXPECT_TRUE(contains(run.output,
+                             "WARNING: NoData is 27 in \"[map]2001.tif\" but 255 in "
+                             "\"[map]2002.tif\""))
+            << arguments[0] << "\n"
+            << run.output;
+    }
+}
+
 }  // namespace
 }  // namespace weaver

@@ -94,11 +94,23 @@ PairPipeline::PairPipeline(const common::MapSeries& series, EngineOptions option
         std::int64_t{firstMap->width} * firstMap->height <= kLargestSmallMap) {
         const auto runs = std::min(static_cast<std::size_t>(options_.threads), pairCount);
         options_.threads = 1;
-        startRuns(runs);
+        try {
+            startRuns(runs);
+        } catch (...) {
+            // A run whose thread cannot start (no memory for its stack, a limit on threads)
+            // leaves the started ones joinable, which would end the program with
+            // std::terminate: they are stopped before the failure goes up.
+            stopRuns();
+            throw;
+        }
     }
 }
 
 PairPipeline::~PairPipeline() {
+    stopRuns();
+}
+
+void PairPipeline::stopRuns() {
     {
         std::lock_guard<std::mutex> hold(lock_);
         stopping_ = true;

@@ -62,6 +62,8 @@ class PairPipeline {
     platform::Result<ClassRaster> loadMap(std::size_t map, const char* role);
     platform::Result<common::SequenceRecord> orderNext(std::size_t pair);
     void startRuns(std::size_t runs);
+    // Tells the runs to stop after their pair and waits for them.
+    void stopRuns();
     void orderRun(std::size_t first, std::size_t end);
     // A record a run has made, or the exception that ended the run.
     struct Made {

@@ -7,6 +7,7 @@
 
 #include "common/console_report.h"
 #include "common/map_series.h"
+#include "common/nodata_check.h"
 #include "platform/path_relation.h"
 #include "platform/tick_counter.h"
 #include "weaver/generator_driver.h"
@@ -200,6 +201,7 @@ int runJoin(const common::SeriesPlace& place, EngineOptions options, bool keepPa
         return stopRun(series.reason());
     }
     common::printMapReport(*series);
+    common::printNoDataChanges(*series);
     auto paths = series->partPaths();
     if (!paths) {
         return stopRun(paths.reason());

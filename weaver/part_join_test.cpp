@@ -338,6 +338,27 @@ TEST(PartJoin, RefusesPartsThatDoNotMakeTheFileAndWritesNothing) {
               "\" is a symbolic link, which the join does not follow: move the part itself into "
               "the current path!",
           "The pairs 3 to 5 are in no part file!"}},
+        {"a part's name that is a symbolic link to a folder",
+         [](const TemporaryDirectory& folder) {
+             orderTwoRanges(folder);
+             fs::create_directory(folder.file("store"));
+             fs::rename(folder.file(partName(3, 5)), folder.file("store/" + partName(3, 5)));
+             fs::create_directory_symlink("store", folder.file(partName(3, 5)));
+         },
+         {},
+         {"The part file \"" + partName(3, 5) +
+              "\" is a symbolic link, which the join does not follow: move the part itself into "
+              "the current path!",
+          "The pairs 3 to 5 are in no part file!"}},
+        {"a folder of a part's name",
+         [](const TemporaryDirectory& folder) {
+             orderTwoRanges(folder);
+             fs::remove(folder.file(partName(3, 5)));
+             fs::create_directory(folder.file(partName(3, 5)));
+         },
+         {},
+         {"The file \"" + partName(3, 5) + "\" cannot be joined: it is no whole part file.",
+          "The pairs 3 to 5 are in no part file!"}},
         {"a part renamed",
          [](const TemporaryDirectory& folder) {
              orderTwoRanges(folder);

@@ -7,6 +7,7 @@
 
 #include "common/console_report.h"
 #include "common/map_series.h"
+#include "common/nodata_check.h"
 #include "platform/tick_counter.h"
 #include "weaver/generator_driver.h"
 #include "weaver/part_file.h"
@@ -132,6 +133,7 @@ int runPairRange(const common::SeriesPlace& place, EngineOptions options, PairRa
             " holds " + pairsText(1, series->pairCount()) + "!");
     }
     common::printMapReport(*series);
+    common::printNoDataChanges(*series);
     const std::string partPath = series->partPath(range.first, range.last);
     const std::string partName = inQuotes(fileNameOf(partPath));
     const std::uint32_t start = platform::readTickCounter();
