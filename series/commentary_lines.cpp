@@ -49,7 +49,43 @@ TagPosition findColourTag(std::string_view body) {
     return tag;
 }
 
+// Whether `text` is one whole number from 0 to 255, white space around it allowed.
+bool isColourValue(std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), isDigit)) {
+        return false;
+    }
+    return readDecimal(text) <= 255;
+}
+
+bool isPlainColour(std::string_view values) {
+    for (int component = 0; component < 2; ++component) {
+        const std::size_t comma = values.find(',');
+        if (comma == std::string_view::npos || !isColourValue(values.substr(0, comma))) {
+            return false;
+        }
+        values.remove_prefix(comma + 1);
+    }
+    return isColourValue(values);
+}
+
 }  // namespace
+
+std::string_view firstOddColourTag(std::string_view line) {
+    for (TagPosition tag = findColourTag(line); tag.found(); tag = findColourTag(line)) {
+        const std::size_t valuesStart = tag.open + kColourTagOpen.size();
+        if (!isPlainColour(line.substr(valuesStart, tag.close - valuesStart))) {
+            return line.substr(tag.open, tag.close + 1 - tag.open);
+        }
+        line.remove_prefix(tag.close + 1);
+    }
+    return {};
+}
 
 std::int32_t readDecimal(std::string_view text) {
     constexpr std::int64_t kBeyond = std::int64_t{1} << 32;  // far enough to clamp either way

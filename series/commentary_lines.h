@@ -52,6 +52,12 @@ std::int32_t readDecimal(std::string_view text);
 // next one. Each value keeps its low 8 bits (256 gives 0, -1 gives 255).
 RgbColour readColour(std::string_view text);
 
+// The first colour tag of `line` whose colour is not three whole numbers from 0 to 255 (spaces
+// around each allowed), as it stands from "<RGB(" to its ")"; empty when every tag reads so.
+// Such a tag is still read by readColour's rules, which files written for them rely on; the
+// programs only say which colour it gives, so that a typing slip does not pass unseen.
+std::string_view firstOddColourTag(std::string_view line);
+
 // Splits the text after a line's tag into plain (white) and coloured segments, measuring each.
 CommentaryLine splitSegments(std::string_view body, const TextMeasure& measure);
 

@@ -90,6 +90,27 @@ TEST(ReadColour, KeepsLowEightBitsAndTreatsMissingCommasAsZero) {
     }
 }
 
+TEST(FirstOddColourTag, FindsTheFirstTagThatIsNotThreeNumbersUpTo255) {
+    struct Case {
+        const char* line;
+        const char* odd;  // empty when every tag reads as three numbers
+    };
+    const Case cases[] = {
+        {"<RGB(255,0,0)   >forest <RGB( 7, 8 ,9)>", ""},
+        {"no tag at all", ""},
+        {"<RGB(255,0,0 without its bracket", ""},  // plain text, no tag
+        {"a <RGB(zz,1,1)   >bad", "<RGB(zz,1,1)"},
+        {"<RGB(1,2,3)>ok <RGB(256,0,0)>wraps", "<RGB(256,0,0)"},
+        {"<RGB(255)>one number", "<RGB(255)"},
+        {"<RGB(1,2,3,4)>four", "<RGB(1,2,3,4)"},
+        {"<RGB(-1,0,0)>sign", "<RGB(-1,0,0)"},
+        {"<RGB(,,)>empty", "<RGB(,,)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(firstOddColourTag(c.line), std::string_view(c.odd)) << c.line;
+    }
+}
+
 TEST(CommentaryLines, SplitsPlainAndColouredPieces) {
     struct Case {
         const char* line;

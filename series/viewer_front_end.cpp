@@ -11,6 +11,7 @@
 #include "platform/path_relation.h"
 #include "platform/regular_file.h"
 #include "platform/tick_counter.h"
+#include "series/commentary_lines.h"
 #include "series/commentary_reader.h"
 #include "series/overlay_check.h"
 
@@ -28,6 +29,29 @@ bool detectStaticElement(const std::string& path) {
     return found || platform::regularFileSize(path).has_value();
 }
 
+// Says which colour each odd colour tag gives (see firstOddColourTag), the first few of them.
+void reportOddColourTags(CommentaryReader& reader, std::int32_t lineCount) {
+    constexpr std::int32_t kShown = 5;
+    std::int32_t odd = 0;
+    for (std::int32_t line = 1; line <= lineCount; ++line) {
+        const std::string text = reader.readLine();
+        const std::string_view tag = firstOddColourTag(text);
+        if (tag.empty() || ++odd > kShown) {
+            continue;
+        }
+        const std::string_view values = tag.substr(5, tag.size() - 6);
+        const RgbColour colour = readColour(values);
+        printLine("   Line " + std::to_string(line) + " of the commentary has the colour tag " +
+                  platform::inQuotes(tag) +
+                  ", which is not three numbers from 0 to 255: it is drawn as (" +
+                  std::to_string(colour.red) + ", " + std::to_string(colour.green) + ", " +
+                  std::to_string(colour.blue) + ").");
+    }
+    if (odd > kShown) {
+        printLine("   ... and " + std::to_string(odd - kShown) + " more such lines.");
+    }
+}
+
 // A commentary that is there but cannot be opened (a folder, a file without read permission)
 // is left out with the reason.
 void detectCommentary(const std::string& path) {
@@ -40,8 +64,9 @@ void detectCommentary(const std::string& path) {
     }
     CommentaryReader reader;
     reader.open(path);
-    printLine(reader.countLines() > 0 ? "A Commentary file has been detected."
-                                      : "No Commentary file!");
+    const std::int32_t lineCount = reader.countLines();
+    printLine(lineCount > 0 ? "A Commentary file has been detected." : "No Commentary file!");
+    reportOddColourTags(reader, lineCount);
 }
 
 // The console phase before the data is read: every file the program will read, found and

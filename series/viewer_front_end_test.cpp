@@ -90,5 +90,21 @@ TEST(ViewerFrontEnd, SaysWhyACommentaryIsLeftOut) {
         << run.output;
 }
 
+// A colour tag that is no colour is read as the commentary's rules read it, and said.
+TEST(ViewerFrontEnd, SaysWhichColourAnOddColourTagGives) {
+    TemporaryDirectory folder;
+    testing_support::test_series::writeSeries(folder);
+    const std::string text = "[1]<RGB(255,0,0)   >town\n[2]<RGB(zz,1,300)   >forest\n";
+    testing_support::writeBytes(folder.file("Commentary.txt"), {text.begin(), text.end()});
+    const FrontEndRun run = runFrontEnd(folder);
+    EXPECT_TRUE(run.shown);
+    EXPECT_NE(run.output.find("A Commentary file has been detected.\n   Line 2 of the commentary "
+                              "has the colour tag \"<RGB(zz,1,300)\", which is not three numbers "
+                              "from 0 to 255: it is drawn as (0, 1, 44).\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Line 1 of"), std::string::npos) << run.output;
+}
+
 }  // namespace
 }  // namespace series
