@@ -130,7 +130,8 @@ platform::Result<MapSeries> MapSeries::inFolder(const std::string& folder) {
             break;
         }
     }
-    auto annotations = filesWithPrefix(series.directoryPrefix_, kAnnotationPrefix, {".bmp"});
+    auto annotations =
+        filesWithPrefix(series.directoryPrefix_, kAnnotationPrefix, {kAnnotationEnding});
     if (!annotations) {
         return platform::Failure{annotations.reason()};
     }
