@@ -42,8 +42,9 @@ std::string classRangeText(RasterValueType type) {
 
 // A raster of more pixels than a map may have is refused from its header, before GDAL reads
 // (or allocates for) any pixel.
-platform::Result<platform::GdalRaster> openMapRaster(const std::string& path) {
-    auto raster = platform::GdalRaster::open(path);
+platform::Result<platform::GdalRaster> openMapRaster(const std::string& path,
+                                                     platform::RasterFormat format) {
+    auto raster = platform::GdalRaster::open(path, format);
     if (!raster) {
         return Failure{raster.reason()};
     }
@@ -55,8 +56,8 @@ platform::Result<platform::GdalRaster> openMapRaster(const std::string& path) {
 
 }  // namespace
 
-platform::Result<GdalMap> GdalMap::open(const std::string& path) {
-    auto raster = openMapRaster(path);
+platform::Result<GdalMap> GdalMap::open(const std::string& path, platform::RasterFormat format) {
+    auto raster = openMapRaster(path, format);
     if (!raster) {
         return Failure{raster.reason()};
     }
@@ -71,8 +72,9 @@ platform::Result<GdalMap> GdalMap::open(const std::string& path) {
     return GdalMap(std::make_shared<SharedRaster>(std::move(*raster)), 0);
 }
 
-platform::Result<GdalMap> GdalMap::openBand(const std::string& path, std::int32_t band) {
-    auto raster = openMapRaster(path);
+platform::Result<GdalMap> GdalMap::openBand(const std::string& path, platform::RasterFormat format,
+                                            std::int32_t band) {
+    auto raster = openMapRaster(path, format);
     if (!raster) {
         return Failure{raster.reason()};
     }
@@ -85,6 +87,13 @@ platform::Result<GdalMap> GdalMap::openBand(std::shared_ptr<SharedRaster> raster
         return Failure{"it has no band " + std::to_string(band + 1)};
     }
     return GdalMap(std::move(raster), band);
+}
+
+std::optional<platform::RasterBandInfo> GdalMap::classBand() const {
+    if (isPicture()) {
+        return {};
+    }
+    return raster().band(band_);
 }
 
 // Whole blocks of the file, about 256 KiB of colours, so each stored block is decoded once.

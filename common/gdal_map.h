@@ -1,5 +1,6 @@
-// A map in a raster file that GDAL reads (a GeoTIFF, one map of a series), handed to the
-// programs as the same RasterImage colours a BMP map gives them.
+// A map in a raster file that GDAL reads (a GeoTIFF or a VRT mosaic, one map of a series, or
+// one band of a file of bands), handed to the programs as the same RasterImage colours a BMP
+// map gives them: the map reader of the GDAL formats (common/map_formats.h).
 //
 // The class of a pixel is its value. Value v becomes the colour red (v >> 16) & 255, green
 // (v >> 8) & 255, blue v & 255: distinct values get distinct colours, so a series read from
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "common/bmp_file.h"
+#include "common/map_reader.h"
 #include "common/raster_image.h"
 #include "platform/gdal_raster.h"
 #include "platform/large_memory.h"
@@ -57,28 +59,35 @@ struct SharedRaster {
     std::shared_ptr<const DecodedBands> decoded;
 };
 
-class GdalMap {
+class GdalMap final : public MapReader {
   public:
-    // The file's one map: its one band, or its colour picture. A file of several bands that is
-    // no colour picture is refused, with a reason that says so.
-    static platform::Result<GdalMap> open(const std::string& path);
+    // The file's one map, opened with the driver of `format`: its one band, or its colour
+    // picture. A file of several bands that is no colour picture is refused, with a reason that
+    // says so.
+    static platform::Result<GdalMap> open(const std::string& path, platform::RasterFormat format);
     // Band `band` (counted from 0) of a file that holds one map per band.
-    static platform::Result<GdalMap> openBand(const std::string& path, std::int32_t band);
+    static platform::Result<GdalMap> openBand(const std::string& path,
+                                              platform::RasterFormat format, std::int32_t band);
     // Band `band` of a raster already open.
     static platform::Result<GdalMap> openBand(std::shared_ptr<SharedRaster> raster,
                                               std::int32_t band);
 
-    PictureSize size() const { return {raster().width(), raster().height()}; }
+    PictureSize size() const override { return {raster().width(), raster().height()}; }
+    std::optional<platform::Georeference> georeference() const override {
+        return raster().georeference();
+    }
+    // Nothing for a colour picture, whose colours are its classes.
+    std::optional<platform::RasterBandInfo> classBand() const override;
 
     // As BmpFile::readBands, bands of rows (here whole blocks of the file, about 256 KiB of
     // colours), each handed over with the number of its bottom row (rows counted from the
     // bottom of the picture).
-    platform::Status readBands(const BandReceiver& band) const;
+    platform::Status readBands(const BandReceiver& band) const override;
     // As BmpFile::readRowRange: only the `rowCount` rows from row `bottomRow` up.
     platform::Status readRowRange(std::int32_t bottomRow, std::int32_t rowCount,
-                                  const BandReceiver& band) const;
+                                  const BandReceiver& band) const override;
     // Reads the whole map into `image`; on failure the image is empty.
-    platform::Status load(RasterImage& image) const;
+    platform::Status load(RasterImage& image) const override;
 
   private:
     GdalMap(std::shared_ptr<SharedRaster> shared, std::int32_t band)

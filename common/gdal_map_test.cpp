@@ -41,7 +41,7 @@ TEST(GdalMap, ReadsTheSamePictureWholeAndInBandsBottomRowFirst) {
     options.creationOptions = {"TILED=YES", "COMPRESS=LZW"};
     writeGeoTiff(folder.file("map.tif"), kWidth, kHeight, {values}, options);
 
-    auto map = GdalMap::open(folder.file("map.tif"));
+    auto map = GdalMap::open(folder.file("map.tif"), platform::RasterFormat::kTiff);
     ASSERT_TRUE(map) << map.reason();
     EXPECT_EQ(map->size(), (PictureSize{kWidth, kHeight}));
     RasterImage whole;
@@ -74,7 +74,7 @@ TEST(GdalMap, GivesAColourPictureItsOwnColours) {
     // Top row: red, green; bottom row: blue, white.
     writeGeoTiff(folder.file("rgb.tif"), 2, 2,
                  {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}}, options);
-    auto map = GdalMap::open(folder.file("rgb.tif"));
+    auto map = GdalMap::open(folder.file("rgb.tif"), platform::RasterFormat::kTiff);
     ASSERT_TRUE(map) << map.reason();
     RasterImage image;
     ASSERT_TRUE(map->load(image));
@@ -88,17 +88,17 @@ TEST(GdalMap, RefusesWhatIsNoMapWithTheReason) {
     TemporaryDirectory folder;
     writeGeoTiff(folder.file("bands.tif"), 2, 1, {{1, 2}, {3, 4}});
 
-    auto bands = GdalMap::open(folder.file("bands.tif"));
+    auto bands = GdalMap::open(folder.file("bands.tif"), platform::RasterFormat::kTiff);
     ASSERT_FALSE(bands);
     EXPECT_EQ(bands.reason(),
               "it has 2 bands and is no red-green-blue picture; a map here is one band of "
               "classes (give the file itself to read one map per band)");
-    auto second = GdalMap::openBand(folder.file("bands.tif"), 1);
+    auto second = GdalMap::openBand(folder.file("bands.tif"), platform::RasterFormat::kTiff, 1);
     ASSERT_TRUE(second) << second.reason();
     RasterImage image;
     ASSERT_TRUE(second->load(image));
     EXPECT_EQ(image.pixel(1, 0), classColor(4));
-    EXPECT_FALSE(GdalMap::openBand(folder.file("bands.tif"), 2));
+    EXPECT_FALSE(GdalMap::openBand(folder.file("bands.tif"), platform::RasterFormat::kTiff, 2));
 }
 
 // A 32-bit value is a class when its colour (its low 24 bits) is its own: the message states
@@ -130,10 +130,10 @@ TEST(GdalMap, RefusesA32BitValueOutsideTheClassRangeItStates) {
         writeGeoTiff(inside, 2, 1, {{0, c.inside}}, options);
         writeGeoTiff(outside, 2, 1, {{0, c.outside}}, options);
         RasterImage image;
-        auto fits = GdalMap::open(inside);
+        auto fits = GdalMap::open(inside, platform::RasterFormat::kTiff);
         ASSERT_TRUE(fits) << fits.reason();
         EXPECT_TRUE(fits->load(image)) << c.type << " " << c.inside;
-        auto beyond = GdalMap::open(outside);
+        auto beyond = GdalMap::open(outside, platform::RasterFormat::kTiff);
         ASSERT_TRUE(beyond) << beyond.reason();
         const platform::Status read = beyond->load(image);
         ASSERT_FALSE(read) << c.type << " " << c.outside;

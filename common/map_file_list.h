@@ -16,6 +16,8 @@ namespace common {
 
 inline constexpr const char* kMapPrefix = "[map]";
 inline constexpr const char* kAnnotationPrefix = "[annotation]";
+// Annotations are BMP pictures laid over the maps, whatever the maps' format.
+inline constexpr const char* kAnnotationEnding = ".bmp";
 
 class MapFileList {
   public:

@@ -21,17 +21,12 @@ std::string_view remainderAfter(std::string_view name, std::string_view prefix) 
     return name.size() >= prefix.size() ? name.substr(prefix.size()) : std::string_view{};
 }
 
-bool endsWith(const std::string& name, std::string_view ending) {
-    return platform::lowerAscii(name).ends_with(ending);
-}
-
-platform::Result<std::vector<std::string>> filesWithPrefix(const std::string& directoryPrefix,
-                                                           const char* prefix,
-                                                           std::vector<std::string> endings = {
-                                                               ".bmp"}) {
+platform::Result<std::vector<std::string>> filesWithPrefix(
+    const std::string& directoryPrefix, const char* prefix,
+    const std::vector<std::string_view>& endings) {
     MapFileList list;
     list.setPrefix(prefix);
-    list.setEndings(std::move(endings));
+    list.setEndings({endings.begin(), endings.end()});
     if (platform::Status searched = list.search(directoryPrefix); !searched) {
         return platform::Failure{searched.reason()};
     }
@@ -69,10 +64,20 @@ std::string stemOf(const std::string& fileName) {
     return (dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot)) + ".";
 }
 
+// The raster at `path`, opened with the driver its name says.
+platform::Result<platform::GdalRaster> openBandFile(const std::string& path,
+                                                    const MapFormat* format) {
+    if (!format || !format->gdalFormat) {
+        return platform::Failure{kNoMapFormatReason};
+    }
+    return platform::GdalRaster::open(path, *format->gdalFormat);
+}
+
 }  // namespace
 
 platform::Result<MapSeries> MapSeries::inBandFile(const std::string& path) {
-    auto raster = platform::GdalRaster::open(path);
+    const MapFormat* format = mapFormatOf(path);
+    auto raster = openBandFile(path, format);
     platform::Status usable = raster ? checkBandFile(*raster) : platform::Failure{raster.reason()};
     if (!usable) {
         return platform::Failure{withReason(
@@ -89,6 +94,7 @@ platform::Result<MapSeries> MapSeries::inBandFile(const std::string& path) {
         series.mapNames_.push_back(bandName(*raster, band));
     }
     series.bandRaster_ = std::make_shared<SharedRaster>(std::move(*raster));
+    series.formatOfMap_.assign(series.mapNames_.size(), format);
     series.annotationOfMap_.assign(series.mapNames_.size(), "");
     return series;
 }
@@ -107,25 +113,31 @@ platform::Result<MapSeries> MapSeries::inFolder(const std::string& folder) {
     if (!folder.empty() && !folder.ends_with('/')) {
         series.directoryPrefix_ += '/';
     }
-    auto maps = filesWithPrefix(series.directoryPrefix_, kMapPrefix);
-    if (!maps) {
-        return platform::Failure{maps.reason()};
-    }
-    if (maps->empty()) {
-        maps = filesWithPrefix(series.directoryPrefix_, kMapPrefix, {".tif", ".tiff"});
-        if (!maps) {
-            return platform::Failure{maps.reason()};
+    // The maps of the first format that has any; with none, the first format's words.
+    const MapFormat* found = &mapFormats().front();
+    std::vector<std::string> maps;
+    for (const MapFormat& format : mapFormats()) {
+        if (format.listing != FolderListing::kListed) {
+            continue;
         }
-        if (!maps->empty()) {
-            series.mapKind_ =
-                "files with the prefix \"[map]\" and the suffix \".tif\" or \".tiff\"";
+        auto listed = filesWithPrefix(series.directoryPrefix_, kMapPrefix, format.endings);
+        if (!listed) {
+            return platform::Failure{listed.reason()};
+        }
+        if (!listed->empty()) {
+            found = &format;
+            maps = std::move(*listed);
+            break;
         }
     }
-    auto annotations = filesWithPrefix(series.directoryPrefix_, kAnnotationPrefix);
+    auto annotations =
+        filesWithPrefix(series.directoryPrefix_, kAnnotationPrefix, {kAnnotationEnding});
     if (!annotations) {
         return platform::Failure{annotations.reason()};
     }
-    series.mapNames_ = std::move(*maps);
+    series.mapKind_ = found->folderKind();
+    series.mapNames_ = std::move(maps);
+    series.formatOfMap_.assign(series.mapNames_.size(), found);
     series.annotationNames_ = std::move(*annotations);
     series.pairAnnotations();
     return series;
@@ -162,7 +174,7 @@ std::string MapSeries::mapLabel(std::int32_t map) const {
         return isNumber ? last : name;
     }
     const std::size_t prefix = std::string_view(kMapPrefix).size();
-    const std::size_t ending = endsWith(name, ".tiff") ? 5 : 4;
+    const std::size_t ending = mapFormat(map)->endingLength(name);
     return name.size() >= prefix + ending ? name.substr(prefix, name.size() - prefix - ending)
                                           : name;
 }
@@ -175,73 +187,60 @@ std::string MapSeries::dataPath() const {
     return pathOf(dataFileName());
 }
 
-bool MapSeries::isGdalMap(std::int32_t map) const {
-    return !bandFile_.empty() || !endsWith(mapName(map), ".bmp");
+platform::Result<SharedMapReader> MapSeries::openMap(std::int32_t map) const {
+    return readers_->reader(map, [&]() -> platform::Result<SharedMapReader> {
+        if (bandRaster_) {
+            auto band = GdalMap::openBand(bandRaster_, map);
+            if (!band) {
+                return platform::Failure{band.reason()};
+            }
+            return SharedMapReader(std::make_shared<GdalMap>(std::move(*band)));
+        }
+        const MapFormat* format = mapFormat(map);
+        if (!format) {
+            return platform::Failure{kNoMapFormatReason};
+        }
+        auto opened = format->open(mapPath(map));
+        if (!opened) {
+            return platform::Failure{opened.reason()};
+        }
+        return SharedMapReader(std::move(*opened));
+    });
 }
-
-namespace {
-
-platform::Result<GdalMap> openGdalMap(const MapSeries& series,
-                                      const std::shared_ptr<SharedRaster>& raster,
-                                      std::int32_t map) {
-    return raster ? GdalMap::openBand(raster, map) : GdalMap::open(series.mapPath(map));
-}
-
-}  // namespace
 
 platform::Result<PictureSize> MapSeries::mapSize(std::int32_t map) const {
-    if (!isGdalMap(map)) {
-        return readBmpSize(mapPath(map));
+    auto reader = openMap(map);
+    if (!reader) {
+        return platform::Failure{reader.reason()};
     }
-    auto opened = openGdalMap(*this, bandRaster_, map);
-    if (!opened) {
-        return platform::Failure{opened.reason()};
-    }
-    return opened->size();
+    return (*reader)->size();
 }
 
 platform::Result<std::optional<platform::Georeference>> MapSeries::mapGeoreference(
     std::int32_t map) const {
-    if (!isGdalMap(map)) {
-        return std::optional<platform::Georeference>{};
+    auto reader = openMap(map);
+    if (!reader) {
+        return platform::Failure{reader.reason()};
     }
-    if (bandRaster_) {
-        return std::optional<platform::Georeference>{bandRaster_->raster.georeference()};
-    }
-    auto raster = platform::GdalRaster::open(mapPath(map));
-    if (!raster) {
-        return platform::Failure{raster.reason()};
-    }
-    return std::optional<platform::Georeference>{raster->georeference()};
+    return (*reader)->georeference();
 }
 
 platform::Result<std::optional<platform::RasterBandInfo>> MapSeries::mapClassBand(
     std::int32_t map) const {
-    using Band = std::optional<platform::RasterBandInfo>;
-    if (!isGdalMap(map)) {
-        return Band{};
+    auto reader = openMap(map);
+    if (!reader) {
+        return platform::Failure{reader.reason()};
     }
-    if (bandRaster_) {
-        // A file of bands is never a colour picture (checkBandFile).
-        return Band{bandRaster_->raster.band(map)};
-    }
-    auto raster = platform::GdalRaster::open(mapPath(map));
-    if (!raster) {
-        return platform::Failure{raster.reason()};
-    }
-    return raster->isColorPicture() ? Band{} : Band{raster->band(0)};
+    return (*reader)->classBand();
 }
 
 platform::Status MapSeries::loadMap(std::int32_t map, RasterImage& image) const {
-    if (!isGdalMap(map)) {
-        return loadBmp(mapPath(map), image);
-    }
-    auto opened = openGdalMap(*this, bandRaster_, map);
-    if (!opened) {
+    auto reader = openMap(map);
+    if (!reader) {
         image.clear();
-        return platform::Failure{opened.reason()};
+        return platform::Failure{reader.reason()};
     }
-    return opened->load(image);
+    return (*reader)->load(image);
 }
 
 void MapSeries::readOnlyMaps(std::int32_t firstMap, std::int32_t lastMap) {
@@ -263,25 +262,15 @@ platform::Status MapSeries::readMapRows(std::int32_t map, std::int32_t bottomRow
                                         std::int32_t rowCount,
                                         const std::function<platform::Status(PictureSize)>& begin,
                                         const BandReceiver& band) const {
-    const auto readFrom = [&](const auto& opened) -> platform::Status {
-        if (platform::Status begun = begin(opened.size()); !begun) {
-            return begun;
-        }
-        return rowCount < 0 ? opened.readBands(band)
-                            : opened.readRowRange(bottomRow, rowCount, band);
-    };
-    if (isGdalMap(map)) {
-        auto opened = openGdalMap(*this, bandRaster_, map);
-        if (!opened) {
-            return platform::Failure{opened.reason()};
-        }
-        return readFrom(*opened);
+    auto reader = openMap(map);
+    if (!reader) {
+        return platform::Failure{reader.reason()};
     }
-    auto bmp = BmpFile::open(mapPath(map));
-    if (!bmp) {
-        return platform::Failure{bmp.reason()};
+    if (platform::Status begun = begin((*reader)->size()); !begun) {
+        return begun;
     }
-    return readFrom(*bmp);
+    return rowCount < 0 ? (*reader)->readBands(band)
+                        : (*reader)->readRowRange(bottomRow, rowCount, band);
 }
 
 }  // namespace common

@@ -5,18 +5,22 @@
 // and pictures and never put a file name together themselves, so another way of storing a
 // series changes this class and not its users.
 //
-// Three ways are known. A folder of "[map]*.bmp" files. A folder without those but with
-// "[map]*.tif" / "[map]*.tiff" maps read through GDAL (one band of classes, or a red-green-blue
-// picture, each; see common/gdal_map.h), with the same files beside them. And one raster file
-// of several bands, one map per band in band order, named after the band descriptions: its
-// files lie beside it under its own name, so "lorenco_85a22.tif" has
-// "lorenco_85a22.SequenceMap.dat" (and "lorenco_85a22.StaticElement.bmp",
+// Three ways are known. A folder of "[map]" files of the first map format that has any (see
+// common/map_formats.h): "[map]*.bmp" pictures, or else "[map]*.tif" / "[map]*.tiff" maps read
+// through GDAL (one band of classes, or a red-green-blue picture, each; see common/gdal_map.h),
+// with the same files beside them. And one raster file of several bands, one map per band in
+// band order, named after the band descriptions: its files lie beside it under its own name, so
+// "lorenco_85a22.tif" has "lorenco_85a22.SequenceMap.dat" (and "lorenco_85a22.StaticElement.bmp",
 // "lorenco_85a22.Commentary.txt"), and a second series in the same folder keeps its own.
 // A fourth way names the map files themselves, in any folders and under any names
 // ("landcover2001.tif", "landcover2015.tif"): they are put in the order a folder's listing
 // would give them, and the series' files lie beside the first map, named after the first and
 // the last: "landcover2001..landcover2015.SequenceMap.dat" (and ".StaticElement.bmp",
 // ".Commentary.txt"). Such a series has no annotations.
+//
+// The format of every map is chosen once, from its file's name, when the series is listed. A
+// map's file is opened when it is first used and kept open while it is used (the last few maps
+// used stay open), so a program that asks its size, its place and its rows opens it once.
 //
 // Map i, pair i (map i with map i + 1) and record i of "SequenceMap.dat" mean the same thing in
 // every program, because every program takes the maps in the order this class lists them.
@@ -31,8 +35,10 @@
 
 #include "common/bmp_file.h"
 #include "common/gdal_map.h"
+#include "common/map_formats.h"
 #include "common/map_series_place.h"
 #include "common/raster_image.h"
+#include "common/recent_map_readers.h"
 #include "platform/gdal_raster.h"
 #include "platform/result.h"
 
@@ -40,6 +46,9 @@ namespace common {
 
 inline constexpr const char* kStaticElementFileName = "StaticElement.bmp";
 inline constexpr const char* kCommentaryFileName = "Commentary.txt";
+// The maps kept open: enough for tally to check a series of a few dozen maps opening each once,
+// few enough that a folder of a thousand maps holds a few dozen files open.
+inline constexpr std::size_t kMostOpenMaps = 64;
 
 class MapSeries {
   public:
@@ -65,6 +74,9 @@ class MapSeries {
     // ".bmp"" (or ".tif" or ".tiff"), "bands" for a series in one file, or "maps named on the
     // command line".
     const std::string& mapKind() const { return mapKind_; }
+    // The format of map `map`, chosen from its file's name (for a series in one file, the
+    // file's); nullptr for a map named on the command line whose name says no format.
+    const MapFormat* mapFormat(std::int32_t map) const { return formatOfMap_[index(map)]; }
     // The raster file that holds every map as a band; empty for a series of map files.
     const std::string& bandFile() const { return bandFile_; }
 
@@ -144,7 +156,7 @@ class MapSeries {
     static platform::Result<MapSeries> ofMapFiles(const std::vector<std::string>& paths);
     static std::string namedMapLabel(const std::string& name);
     void pairAnnotations();
-    bool isGdalMap(std::int32_t map) const;
+    platform::Result<SharedMapReader> openMap(std::int32_t map) const;
 
     std::string folder_;
     std::string directoryPrefix_;               // empty, or the folder followed by a separator
@@ -155,6 +167,9 @@ class MapSeries {
     std::string fileStem_;
     std::string mapKind_ = "files with the prefix \"[map]\" and the suffix \".bmp\"";
     std::vector<std::string> mapNames_;
+    std::vector<const MapFormat*> formatOfMap_;
+    // Shared by copies of the series, which list the same maps.
+    std::shared_ptr<RecentMapReaders> readers_ = std::make_shared<RecentMapReaders>(kMostOpenMaps);
     std::vector<std::string> namedPaths_;  // each map's path, for maps named one by one
     std::vector<std::string> annotationNames_;
     std::vector<std::string> annotationOfMap_;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/console_report.h"
+#include "common/map_formats.h"
 #include "common/map_series.h"
 #include "common/sequence_file.h"
 #include "platform/directory_listing.h"
@@ -32,8 +33,10 @@ std::string withoutEnding(const std::string& name) {
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+// A map whose classes are its colours (a BMP picture), as its name says.
 bool isBmp(const std::string& path) {
-    return platform::lowerAscii(path).ends_with(".bmp");
+    const MapFormat* format = mapFormatOf(path);
+    return format && format->classes == MapClasses::kColours;
 }
 
 // Each named path must be a regular file: the first that is not is the reason. A named pipe or
@@ -187,6 +190,7 @@ platform::Result<MapSeries> MapSeries::ofMapFiles(const std::vector<std::string>
     series.namedPaths_ = inSeriesOrder(std::move(named.maps));
     for (const std::string& path : series.namedPaths_) {
         series.mapNames_.push_back(fileNameOf(path));
+        series.formatOfMap_.push_back(mapFormatOf(path));
     }
     series.folder_ = folderOf(series.namedPaths_.front());
     series.directoryPrefix_ = series.folder_;

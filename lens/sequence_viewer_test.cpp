@@ -135,8 +135,8 @@ TEST_F(SequenceViewerTest, ShowingFailsOnABitmapSpoiledSinceOpening) {
         {"map unreadable",
          [](const SeriesFolder& series) {
              testing_support::writeBytes(series.mapPath(1), {'B'});
-             return "Map \"" + series.mapPath(1) +
-                    "\" cannot be read!\n   The file ends inside its headers.";
+             // Its headers were read when it was first shown; its pixels are now missing.
+             return "Map \"" + series.mapPath(1) + "\" cannot be read!\n   The file ends early.";
          }},
         {"annotation resized",
          [](const SeriesFolder& series) {

@@ -335,7 +335,8 @@ TEST_F(ViewerLoopTest, FailuresEndTheLoopWithAnErrorBox) {
     EXPECT_EQ(record_.messages[0].text, "The viewer window cannot be opened again: no display");
 
     record_ = {};
-    std::filesystem::remove(folder_.file("[map]1.bmp"));
+    // Cut short where it lies: the viewer keeps the maps it showed open.
+    testing_support::writeBytes(folder_.file("[map]1.bmp"), {'B'});
     EXPECT_FALSE(run(typing("xxx")));
     ASSERT_EQ(record_.messages.size(), 1u);
     EXPECT_EQ(record_.messages[0].icon, platform::MessageIcon::kError);

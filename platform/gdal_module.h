@@ -30,10 +30,6 @@ struct RasterDescription {
 // An open raster of the module; only the module looks inside.
 struct GdalDataset;
 
-// The one GDAL driver a raster may be opened with, chosen from its name (gdal_raster.cpp), never
-// guessed by GDAL from the bytes: a ".tif" that holds VRT XML is no TIFF and stays unread.
-enum class RasterFormat { kTiff, kVrt };
-
 struct GdalModule {
     // Opens `path` read-only with the driver of `format` alone and describes it; on success
     // `dataset` is open until close().

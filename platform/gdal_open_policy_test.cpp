@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdal_raster.h"
@@ -57,6 +58,11 @@ class LocalListener {
     int port_ = 0;
 };
 
+// The driver the map formats choose for a name here: a ".vrt" is a VRT, the rest TIFFs.
+RasterFormat formatOf(std::string_view name) {
+    return name.ends_with(".vrt") ? RasterFormat::kVrt : RasterFormat::kTiff;
+}
+
 std::string sourceVrt(const std::string& sourceElement) {
     return "<VRTDataset rasterXSize=\"4\" rasterYSize=\"1\">\n"
            "  <VRTRasterBand dataType=\"Byte\" band=\"1\">\n"
@@ -97,20 +103,16 @@ class GdalOpenPolicy : public ::testing::Test {
     LocalListener listener_;
 };
 
-// A file whose name or bytes are not those of a map's kind opens as nothing else, and a VRT
+// A file whose bytes are not those of the format asked for opens as nothing else, and a VRT
 // that would read any file's bytes, run code or fetch from a host is refused before GDAL opens
 // it; no request reaches the listener.
-TEST_F(GdalOpenPolicy, OpensAFileOnlyAsItsKindAndAVrtOnlyOfLocalGeoTiffs) {
-    const std::string tile = folder_.file("tile.tif");
-    const std::vector<std::uint8_t> tileBytes = testing_support::readBytes(tile);
-    testing_support::writeBytes(folder_.file("tile.img"), tileBytes);
+TEST_F(GdalOpenPolicy, OpensAFileOnlyAsItsFormatAndAVrtOnlyOfLocalGeoTiffs) {
     const struct {
-        std::string name;
-        std::string text;  // empty: the GeoTIFF's bytes
+        std::string name;  // a ".tif" is opened as a TIFF, a ".vrt" as a VRT
+        std::string text;
         std::string reason;
     } cases[] = {
         {"[map]raw.tif", kRawVrt, "it is not a TIFF file"},
-        {"tile.img", "", "only GeoTIFF files (.tif, .tiff) and VRT mosaics (.vrt) are read"},
         {"raw.vrt", kRawVrt, "it holds a raw band, which would read the bytes of any file"},
         {"curl.vrt", sourceVrtOf("/vsicurl/" + listener_.url("tile.tif")),
          "a path of GDAL's virtual file systems is no local file"},
@@ -132,13 +134,11 @@ TEST_F(GdalOpenPolicy, OpensAFileOnlyAsItsKindAndAVrtOnlyOfLocalGeoTiffs) {
          "it holds a VRTDerivedRasterBand"},
     };
     for (const auto& c : cases) {
-        if (!c.text.empty()) {
-            writeText(folder_, c.name, c.text);
-        }
+        writeText(folder_, c.name, c.text);
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto raster = GdalRaster::open(folder_.file(c.name));
+        auto raster = GdalRaster::open(folder_.file(c.name), formatOf(c.name));
         ASSERT_FALSE(raster) << "opened with " << raster->bandCount() << " bands";
         EXPECT_NE(raster.reason().find(c.reason), std::string::npos) << raster.reason();
     }
@@ -147,7 +147,7 @@ TEST_F(GdalOpenPolicy, OpensAFileOnlyAsItsKindAndAVrtOnlyOfLocalGeoTiffs) {
     // A mosaic of local GeoTIFF files opens and reads them.
     writeText(folder_, "mosaic.vrt",
               sourceVrt("<SourceFilename relativeToVRT=\"1\">tile.tif</SourceFilename>"));
-    auto mosaic = GdalRaster::open(folder_.file("mosaic.vrt"));
+    auto mosaic = GdalRaster::open(folder_.file("mosaic.vrt"), RasterFormat::kVrt);
     ASSERT_TRUE(mosaic) << mosaic.reason();
     std::vector<std::int32_t> values(4);
     ASSERT_TRUE(mosaic->readValues(0, 0, 1, values));
@@ -159,13 +159,13 @@ TEST_F(GdalOpenPolicy, OpensAFileOnlyAsItsKindAndAVrtOnlyOfLocalGeoTiffs) {
 TEST_F(GdalOpenPolicy, RefusesWhatIsNoRegularFileWithoutWaiting) {
     for (const char* name : {"pipe.tif", "pipe.vrt"}) {
         ASSERT_EQ(::mkfifo(folder_.file(name).c_str(), 0600), 0);
-        auto raster = GdalRaster::open(folder_.file(name));
+        auto raster = GdalRaster::open(folder_.file(name), formatOf(name));
         ASSERT_FALSE(raster);
         EXPECT_EQ(raster.reason(), "not a regular file");
     }
     writeText(folder_, "pipe-source.vrt",
               sourceVrt("<SourceFilename relativeToVRT=\"1\">pipe.tif</SourceFilename>"));
-    auto mosaic = GdalRaster::open(folder_.file("pipe-source.vrt"));
+    auto mosaic = GdalRaster::open(folder_.file("pipe-source.vrt"), RasterFormat::kVrt);
     ASSERT_FALSE(mosaic);
     EXPECT_NE(mosaic.reason().find("not a regular file"), std::string::npos) << mosaic.reason();
 
@@ -175,7 +175,7 @@ TEST_F(GdalOpenPolicy, RefusesWhatIsNoRegularFileWithoutWaiting) {
     writeText(folder_, "tiles.vrt",
               sourceVrt("<SourceFilename relativeToVRT=\"1\">tile.tif</SourceFilename>"));
     for (const char* name : {"tile.tif", "tiles.vrt"}) {
-        auto raster = GdalRaster::open(folder_.file(name));
+        auto raster = GdalRaster::open(folder_.file(name), formatOf(name));
         ASSERT_FALSE(raster) << name;
         EXPECT_NE(raster.reason().find("tile.tif.aux.xml\" beside it, which GDAL may read with "
                                        "it, is not a regular file"),

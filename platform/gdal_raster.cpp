@@ -16,21 +16,6 @@ namespace {
 // A VRT is a short text of sources; a larger one is no mosaic of maps.
 constexpr std::uint64_t kLargestVrt = std::uint64_t{16} << 20;
 
-bool hasEnding(const std::string& path, std::string_view ending) {
-    return lowerAscii(path).ends_with(ending);
-}
-
-// Which driver may open the file, from its name alone.
-Result<RasterFormat> formatOf(const std::string& path) {
-    if (hasEnding(path, ".tif") || hasEnding(path, ".tiff")) {
-        return RasterFormat::kTiff;
-    }
-    if (hasEnding(path, ".vrt")) {
-        return RasterFormat::kVrt;
-    }
-    return Failure{"only GeoTIFF files (.tif, .tiff) and VRT mosaics (.vrt) are read through GDAL"};
-}
-
 // GDAL opens the files beside a raster that share its name when it finds them ("x.tif.aux.xml",
 // "x.tfw", "x.ovr", "x_rpc.txt"): one that is a named pipe or a device would hang it as the
 // raster itself would, so the raster is refused.
@@ -139,12 +124,8 @@ GdalRaster::GdalRaster(GdalRaster&&) noexcept = default;
 GdalRaster& GdalRaster::operator=(GdalRaster&&) noexcept = default;
 GdalRaster::~GdalRaster() = default;
 
-Result<GdalRaster> GdalRaster::open(const std::string& path) {
-    auto format = formatOf(path);
-    if (!format) {
-        return Failure{format.reason()};
-    }
-    if (*format == RasterFormat::kTiff) {
+Result<GdalRaster> GdalRaster::open(const std::string& path, RasterFormat format) {
+    if (format == RasterFormat::kTiff) {
         if (Status tiff = checkTiffFile(path); !tiff) {
             return Failure{tiff.reason()};
         }
@@ -153,14 +134,14 @@ Result<GdalRaster> GdalRaster::open(const std::string& path) {
     if (!module) {
         return Failure{module.reason()};
     }
-    if (*format == RasterFormat::kVrt) {
+    if (format == RasterFormat::kVrt) {
         if (Status vrt = checkVrtFile(**module, path); !vrt) {
             return Failure{vrt.reason()};
         }
     }
     GdalDataset* dataset = nullptr;
     RasterDescription description;
-    if (Status opened = (*module)->open(path, *format, dataset, description); !opened) {
+    if (Status opened = (*module)->open(path, format, dataset, description); !opened) {
         return Failure{opened.reason()};
     }
     GdalRaster raster(std::make_unique<Handle>(*module, dataset));

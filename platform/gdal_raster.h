@@ -2,9 +2,11 @@
 // GDAL itself is called only by the GDAL module (gdal_module.h), which the first open() loads; a
 // program that opens no raster never loads GDAL.
 //
-// A raster is opened only by the driver its name allows, and only when it is a regular file (a
-// named pipe or a device would hang GDAL's open): a ".tif" or ".tiff" as a TIFF, a ".vrt" as a
-// VRT whose sources are all local GeoTIFF files; any other name is refused, whatever its bytes.
+// A raster is opened only by the one driver the caller names, never by a driver GDAL guesses
+// from the bytes, and only when it is a regular file (a named pipe or a device would hang GDAL's
+// open): a TIFF only when it begins as one, a VRT only when its sources are all local GeoTIFF
+// files. The caller chooses the driver from the file's name alone (a ".tif" or ".tiff" as a
+// TIFF, a ".vrt" as a VRT), so a ".tif" that holds VRT XML stays unread.
 // So a map reaches no file and no host the person did not name, apart from its own sidecars
 // (the ".aux.xml" that holds its colour table). gdal_module_support.h says which GDAL settings
 // hold the rest back.
@@ -15,7 +17,7 @@
 // Floating-point and complex bands are refused when the file opens, since a class must be an
 // exact value.
 //
-//     auto raster = platform::GdalRaster::open(path);
+//     auto raster = platform::GdalRaster::open(path, platform::RasterFormat::kTiff);
 //     if (!raster) return platform::Failure{raster.reason()};
 //     raster->readValues(band, firstRow, rowCount, values);
 //
@@ -34,6 +36,9 @@
 #include "platform/result.h"
 
 namespace platform {
+
+// The one GDAL driver a raster may be opened with.
+enum class RasterFormat { kTiff, kVrt };
 
 enum class RasterValueType { kByte, kUInt16, kInt16, kUInt32, kInt32 };
 
@@ -74,12 +79,12 @@ bool sameCoordinateSystem(const std::string& first, const std::string& second);
 
 class GdalRaster {
   public:
-    // Opens the raster read-only and reads its description; fails, with the reason, when the
-    // file is missing or no regular file, when its name is not one of the kinds above or its
-    // bytes not those of its kind, when a VRT names a source that is not a local GeoTIFF file,
+    // Opens the raster read-only with the driver of `format` alone and reads its description;
+    // fails, with the reason, when the file is missing or no regular file, when its bytes are
+    // not those of its format, when a VRT names a source that is not a local GeoTIFF file,
     // when it holds a band whose values are not integers of at most 32 bits, or when the GDAL
     // module cannot be found or loaded. The reason does not name the file.
-    static Result<GdalRaster> open(const std::string& path);
+    static Result<GdalRaster> open(const std::string& path, RasterFormat format);
 
     GdalRaster(GdalRaster&&) noexcept;
     GdalRaster& operator=(GdalRaster&&) noexcept;

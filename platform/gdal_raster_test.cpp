@@ -79,7 +79,7 @@ TEST(GdalRaster, ReadsIntegerBandsInEveryLayout) {
             const std::string path = folder.file(type.type + std::to_string(layout) + ".tif");
             writeGeoTiff(path, kWidth, kHeight, {asDoubles(type.values)}, options);
 
-            auto raster = GdalRaster::open(path);
+            auto raster = GdalRaster::open(path, RasterFormat::kTiff);
             ASSERT_TRUE(raster) << raster.reason();
             EXPECT_EQ(raster->width(), kWidth);
             EXPECT_EQ(raster->height(), kHeight);
@@ -104,7 +104,7 @@ TEST(GdalRaster, ReadsAWindowOfRows) {
     TemporaryDirectory folder;
     const std::vector<std::int32_t> values = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     writeGeoTiff(folder.file("map.tif"), kWidth, kHeight, {asDoubles(values)});
-    auto raster = GdalRaster::open(folder.file("map.tif"));
+    auto raster = GdalRaster::open(folder.file("map.tif"), RasterFormat::kTiff);
     ASSERT_TRUE(raster) << raster.reason();
     std::vector<std::int32_t> rows(2 * kWidth);
     ASSERT_TRUE(raster->readValues(0, 1, 2, rows));
@@ -120,7 +120,7 @@ TEST(GdalRaster, ReadsTheColourTableAndCategoryNames) {
     options.categoryNames = {"", "Forest", "Urban"};
     options.epsg = 0;
     writeGeoTiff(folder.file("map.tif"), 2, 1, {{1, 2}}, options);
-    auto raster = GdalRaster::open(folder.file("map.tif"));
+    auto raster = GdalRaster::open(folder.file("map.tif"), RasterFormat::kTiff);
     ASSERT_TRUE(raster) << raster.reason();
     const RasterBandInfo& band = raster->band(0);
     EXPECT_EQ(band.role, BandColorRole::kPalette);
@@ -137,7 +137,7 @@ TEST(GdalRaster, ReadsARedGreenBluePictureAsBlueGreenRed) {
     GeoTiffOptions options;
     options.creationOptions = {"PHOTOMETRIC=RGB", "TILED=YES", "COMPRESS=LZW"};
     writeGeoTiff(folder.file("rgb.tif"), 2, 1, {{10, 11}, {20, 21}, {30, 31}}, options);
-    auto raster = GdalRaster::open(folder.file("rgb.tif"));
+    auto raster = GdalRaster::open(folder.file("rgb.tif"), RasterFormat::kTiff);
     ASSERT_TRUE(raster) << raster.reason();
     EXPECT_TRUE(raster->isColorPicture());
     std::vector<std::uint8_t> bgr(6);
@@ -146,7 +146,7 @@ TEST(GdalRaster, ReadsARedGreenBluePictureAsBlueGreenRed) {
 
     // Three bands without the red-green-blue marks are three bands of classes.
     writeGeoTiff(folder.file("bands.tif"), 2, 1, {{10, 11}, {20, 21}, {30, 31}});
-    auto bands = GdalRaster::open(folder.file("bands.tif"));
+    auto bands = GdalRaster::open(folder.file("bands.tif"), RasterFormat::kTiff);
     ASSERT_TRUE(bands) << bands.reason();
     EXPECT_FALSE(bands->isColorPicture());
     EXPECT_FALSE(bands->readBlueGreenRed(0, 1, bgr));
@@ -177,7 +177,7 @@ TEST(GdalRaster, ReadsARangeOfByteBandsAsEachBandAlone) {
         options.creationOptions = layouts[layout];
         const std::string path = folder.file("bands" + std::to_string(layout) + ".tif");
         writeGeoTiff(path, kOddWidth, kOddHeight, bands, options);
-        auto raster = GdalRaster::open(path);
+        auto raster = GdalRaster::open(path, RasterFormat::kTiff);
         ASSERT_TRUE(raster) << raster.reason();
         EXPECT_EQ(raster->bandsInterleaved(), layout < 2);
         for (const Range& range : ranges) {
@@ -204,16 +204,16 @@ TEST(GdalRaster, RefusesFloatsAndFilesThatAreNoRaster) {
     GeoTiffOptions floats;
     floats.type = "Float32";
     writeGeoTiff(folder.file("float.tif"), 2, 1, {{0.5, 1}}, floats);
-    auto refused = GdalRaster::open(folder.file("float.tif"));
+    auto refused = GdalRaster::open(folder.file("float.tif"), RasterFormat::kTiff);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.reason(),
               "band 1: its values are Float32 numbers, not the integer classes of a map");
 
     testing_support::writeBytes(folder.file("text.tif"), {'n', 'o', 't', ' ', 'a', ' ', 't'});
-    auto text = GdalRaster::open(folder.file("text.tif"));
+    auto text = GdalRaster::open(folder.file("text.tif"), RasterFormat::kTiff);
     ASSERT_FALSE(text);
     EXPECT_NE(text.reason(), "");
-    auto missing = GdalRaster::open(folder.file("absent.tif"));
+    auto missing = GdalRaster::open(folder.file("absent.tif"), RasterFormat::kTiff);
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.reason(), "");
 }
@@ -234,7 +234,7 @@ TEST(GdalRaster, RefusesATruncatedFileWithAReason) {
         SCOPED_TRACE("cut at " + std::to_string(length));
         testing_support::writeBytes(folder.file("cut.tif"),
                                     {whole.begin(), whole.begin() + static_cast<long>(length)});
-        auto raster = GdalRaster::open(folder.file("cut.tif"));
+        auto raster = GdalRaster::open(folder.file("cut.tif"), RasterFormat::kTiff);
         std::vector<std::int32_t> read(static_cast<std::size_t>(64 * 64));
         const Status status =
             raster ? raster->readValues(0, 0, 64, read) : Failure{raster.reason()};

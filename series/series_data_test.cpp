@@ -55,8 +55,9 @@ TEST(SeriesData, GrowthFrameNamesAMapThatChangedSinceOpening) {
     testing_support::writeBytes(series.mapPath(1), {'B'});
     auto growth = data.growthFrame(0);
     ASSERT_FALSE(growth.ok());
-    EXPECT_EQ(growth.reason(), "Map \"" + series.mapPath(1) +
-                                   "\" cannot be read!\n   The file ends inside its headers.");
+    // The map's headers were read when the series opened it; its pixels are now missing.
+    EXPECT_EQ(growth.reason(),
+              "Map \"" + series.mapPath(1) + "\" cannot be read!\n   The file ends early.");
 }
 
 // A record that does not list exactly the pixels that change between its maps stops the growth

@@ -29,11 +29,11 @@ int stop(const std::string& message) {
     return common::kExitStopped;
 }
 
-// The map check's heading: BMP series keep the wording their users know.
+// The map check's heading, as the maps' format words it: BMP series keep the wording their
+// users know.
 std::string mapCheckHeading(const common::MapSeries& series) {
-    const bool bmp =
-        series.bandFile().empty() && platform::lowerAscii(series.mapPath(0)).ends_with(".bmp");
-    return bmp ? "Checking bmp maps..." : "Checking maps...";
+    const common::MapFormat* format = series.mapFormat(0);
+    return format ? format->checkingLine : "Checking maps...";
 }
 
 // Every map loads whole and lies on the first map's grid; the failure is the message that stops
