@@ -92,8 +92,8 @@ platform::Failure unreadableMap(const MapSeries& series, std::int32_t map,
     return {withReason("Source Map " + inQuotes(series.mapName(map)) + " Error!", reason)};
 }
 
-std::string twoMaps(const MapSeries& series, std::int32_t map) {
-    return "Two maps " + inQuotes(series.mapName(0)) + " & " + inQuotes(series.mapName(map));
+std::string twoMaps(const MapSeries& series, std::int32_t first, std::int32_t map) {
+    return "Two maps " + inQuotes(series.mapName(first)) + " & " + inQuotes(series.mapName(map));
 }
 
 // Every map's size against the first map's.
@@ -108,32 +108,38 @@ platform::Result<PictureSize> checkSizes(const MapSeries& series) {
             first = *size;
         } else if (*size != first) {
             return platform::Failure{withReason(
-                twoMaps(series, map) + " have different sizes!",
+                twoMaps(series, 0, map) + " have different sizes!",
                 "its size is " + sizeText(*size) + ", the first map's " + sizeText(first))};
         }
     }
     return first;
 }
 
-// Every map's place on the earth against the first map's.
-platform::Status checkPlaces(const MapSeries& series) {
+// Every map's place on the earth against the first map's. With `skipUnreadable` a map whose
+// header cannot be read is passed over, and the first map read is the one compared with.
+platform::Status checkPlaces(const MapSeries& series, bool skipUnreadable) {
     if (!series.bandFile().empty()) {
         return {};
     }
     std::optional<Georeference> first;
+    std::int32_t firstMap = 0;
     for (std::int32_t map = 0; map < series.mapCount(); ++map) {
         auto georeference = series.mapGeoreference(map);
         if (!georeference) {
+            if (skipUnreadable) {
+                continue;
+            }
             return unreadableMap(series, map, georeference.reason());
         }
         if (!*georeference) {
             return {};
         }
-        if (map == 0) {
+        if (!first) {
             first = **georeference;
+            firstMap = map;
         } else if (std::string how = gridDifference(*first, **georeference); !how.empty()) {
             return platform::Failure{
-                withReason(twoMaps(series, map) + " do not lie on the same grid!", how)};
+                withReason(twoMaps(series, firstMap, map) + " do not lie on the same grid!", how)};
         }
     }
     return {};
@@ -146,10 +152,14 @@ platform::Result<PictureSize> checkSameGrid(const MapSeries& series) {
     if (!size) {
         return size;
     }
-    if (platform::Status placed = checkPlaces(series); !placed) {
+    if (platform::Status placed = checkPlaces(series, false); !placed) {
         return platform::Failure{placed.reason()};
     }
     return size;
+}
+
+platform::Status checkSamePlace(const MapSeries& series) {
+    return checkPlaces(series, true);
 }
 
 // A WKT opens with its root node, whose first value is the quoted name: PROJCS["WGS 84 / UTM

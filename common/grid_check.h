@@ -20,6 +20,12 @@ namespace common {
 // compared with the first map, not with its predecessor.
 platform::Result<PictureSize> checkSameGrid(const MapSeries& series);
 
+// The places of the maps alone: every map that says where it lies against the first that does,
+// with checkSameGrid's message when one differs. Maps whose headers cannot be read and the maps'
+// sizes are left to the reading that follows, for a program that reports those itself as it
+// reads each pair (weaver names a map it cannot load as the source or the target of its pair).
+platform::Status checkSamePlace(const MapSeries& series);
+
 // The name a coordinate system gives itself in its WKT ("WGS 84 / UTM zone 22S"); the empty
 // text for none.
 std::string coordinateSystemName(const std::string& wkt);

@@ -145,9 +145,11 @@ struct MapCase {
 };
 
 // Every program checks the maps' headers before it reads a pixel, with the checker's message.
-constexpr const char* kWeaverUnreadable = "Source Map \"[map]2010.bmp\" Error!";
-constexpr const char* kTallyUnreadable = kWeaverUnreadable;
-constexpr const char* kLensUnreadable = kWeaverUnreadable;
+// weaver names the map as the target of the pair that first loads it; tally and lens name any
+// map they cannot read as a source map.
+constexpr const char* kWeaverUnreadable = "Target Map \"[map]2010.bmp\" Error!";
+constexpr const char* kTallyUnreadable = "Source Map \"[map]2010.bmp\" Error!";
+constexpr const char* kLensUnreadable = kTallyUnreadable;
 
 std::vector<MapCase> spoiledMaps() {
     return {

@@ -36,10 +36,11 @@ platform::Result<common::MapSeries> seriesToOrder(const common::SeriesPlace& pla
     if (platform::Status enough = common::checkMapCount(*series); !enough) {
         return platform::Failure{enough.reason()};
     }
-    // From the headers alone, before a file is written: maps of another size or on another
-    // grid would be ordered as if they lay one over the other.
-    if (auto grid = common::checkSameGrid(*series); !grid) {
-        return platform::Failure{grid.reason()};
+    // From the headers alone, before a file is written: maps on another grid would be ordered
+    // as if they lay one over the other. A map that cannot be loaded, or has another size, is
+    // named when its pair is ordered, as the source or the target map of that pair.
+    if (platform::Status placed = common::checkSamePlace(*series); !placed) {
+        return platform::Failure{placed.reason()};
     }
     return series;
 }

@@ -92,14 +92,16 @@ TEST(Weaver, StopsOnAMapErrorWithoutTouchingTheEarlierFile) {
     const auto small = mapFromText({"ab"});
     const auto wide = mapFromText(std::vector<std::string>(80, std::string(100, 'a')));
     const auto tall = mapFromText(std::vector<std::string>(100, std::string(80, 'a')));
-    // Maps whose headers fail are refused before the pairs are ordered, with the checker's
-    // message; a map cut short inside its pixels only when its pair is ordered.
     const Case cases[] = {
         {"source cannot be loaded",
          {{"[map]2.bmp", small}},
          {"[map]1.bmp"},
          "Source Map \"[map]1.bmp\" Error!\n   The file ends inside its headers.\n\n"},
-        {"target of the second pair cut short",
+        {"target of the second pair cannot be loaded",
+         {{"[map]1.bmp", small}, {"[map]2.bmp", small}},
+         {"[map]3.bmp"},
+         "Target Map \"[map]3.bmp\" Error!\n   The file ends inside its headers.\n\n"},
+        {"target of the second pair cut short inside its pixels",
          {{"[map]1.bmp", small}, {"[map]2.bmp", small}},
          {"[map]3.bmp:cut"},
          "Target Map \"[map]3.bmp\" Error!\n   The run-length data ends before the picture "
@@ -107,20 +109,18 @@ TEST(Weaver, StopsOnAMapErrorWithoutTouchingTheEarlierFile) {
         {"same pixel count, other shape",
          {{"[map]1.bmp", wide}, {"[map]2.bmp", tall}},
          {},
-         "Two maps \"[map]1.bmp\" & \"[map]2.bmp\" have different sizes!\n   Its size is 80 x 100 "
-         "pixels, the first map's 100 x 80 pixels.\n\n"},
+         "Source Map \"[map]1.bmp\" and Target Map \"[map]2.bmp\" have different sizes!\n\n"},
         // With several threads the pairs after the broken map are ordered at the same time as
         // the pairs before it; the first fault in series order is the one reported.
-        {"a map in the middle cut short",
+        {"a map in the middle cannot be loaded",
          {{"[map]1.bmp", small},
           {"[map]2.bmp", small},
           {"[map]3.bmp", small},
           {"[map]5.bmp", small},
           {"[map]6.bmp", small}},
-         {"[map]4.bmp:cut"},
+         {"[map]4.bmp"},
          "Generating the sequence map between \"[map]3.bmp\" and \"[map]4.bmp\" ...\n"
-         "Target Map \"[map]4.bmp\" Error!\n   The run-length data ends before the picture "
-         "does.\n\n"},
+         "Target Map \"[map]4.bmp\" Error!\n   The file ends inside its headers.\n\n"},
     };
     for (const auto& c : cases) {
         for (const char* threads : {"1", "3"}) {
