@@ -84,12 +84,11 @@ platform::Result<MapSeries> MapSeries::inBandFile(const std::string& path) {
             "The maps in " + platform::inQuotes(path) + " cannot be read!", usable.reason())};
     }
     MapSeries series;
-    const std::size_t slash = path.rfind('/');
-    series.folder_ = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    series.folder_ = platform::folderOf(path);
     series.directoryPrefix_ = series.folder_;
     series.bandFile_ = path;
     series.mapKind_ = "bands";
-    series.fileStem_ = stemOf(slash == std::string::npos ? path : path.substr(slash + 1));
+    series.fileStem_ = stemOf(platform::fileNameOf(path));
     for (std::int32_t band = 0; band < raster->bandCount(); ++band) {
         series.mapNames_.push_back(bandName(*raster, band));
     }
