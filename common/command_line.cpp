@@ -177,7 +177,7 @@ ProgramStart startProgram(int argc, const char* const* argv, const ProgramDescri
     if (!given.empty()) {
         const platform::Status folder = platform::checkDirectory(given);
         if (!folder && isSeriesFile(given)) {
-            start.series = given;
+            start.series = SeriesPlace(given);
             return start;
         }
         if (!folder) {
@@ -188,7 +188,7 @@ ProgramStart startProgram(int argc, const char* const* argv, const ProgramDescri
             return start;
         }
     }
-    start.series = asDirectoryPrefix(given);
+    start.series = SeriesPlace(asDirectoryPrefix(given));
     return start;
 }
 
