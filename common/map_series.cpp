@@ -137,16 +137,15 @@ platform::Result<MapSeries> MapSeries::inFolder(const std::string& folder) {
     series.mapKind_ = found->folderKind();
     series.mapNames_ = std::move(maps);
     series.formatOfMap_.assign(series.mapNames_.size(), found);
-    series.annotationNames_ = std::move(*annotations);
-    series.pairAnnotations();
+    series.pairAnnotations(*annotations);
     return series;
 }
 
-void MapSeries::pairAnnotations() {
+void MapSeries::pairAnnotations(const std::vector<std::string>& annotations) {
     annotationOfMap_.assign(mapNames_.size(), "");
     for (std::size_t i = 0; i < mapNames_.size(); ++i) {
         const std::string_view mapRest = remainderAfter(mapNames_[i], kMapPrefix);
-        for (const auto& annotation : annotationNames_) {
+        for (const auto& annotation : annotations) {
             if (remainderAfter(annotation, kAnnotationPrefix) == mapRest) {
                 annotationOfMap_[i] = annotation;
                 break;
