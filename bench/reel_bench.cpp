@@ -186,9 +186,9 @@ int main(int argc, char** argv) {
     film.width = options.width.empty() ? 0 : std::stoi(options.width);
     film.format = *reel::formatOfOutput("reel_bench.mp4");  // composed as an MP4: even sides
     ComposeFigures compose;
-    series::runViewerFrontEnd(options.folder.string() + "/", [&](series::SeriesData& viewer) {
-        return composeOnly(viewer, film, compose);
-    });
+    series::runViewerFrontEnd(
+        common::SeriesPlace(options.folder.string() + "/"),
+        [&](series::SeriesData& viewer) { return composeOnly(viewer, film, compose); });
     testing_support::TemporaryDirectory scratch;
     const std::uintmax_t pngBytes = mapsAsPngBytes(options.folder, scratch.path());
     std::printf(

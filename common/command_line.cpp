@@ -133,11 +133,12 @@ std::string usageText(const ProgramDescription& program) {
     std::string text =
         "Usage: " + std::string(program.name) + " [options] " + required + "[folder | maps...]\n" +
         std::string(program.purpose) +
-        "\nThe folder is the one to work in; it defaults to the current one. It may also\n"
-        "be a raster file (a GeoTIFF) of several bands, one map per band. Or name two or\n"
-        "more maps (landcover2001.tif landcover2015.tif, or landcover*.tif): they are\n"
-        "taken in name order, and the files of the series lie beside the first, named\n"
-        "after the first and the last (landcover2001..landcover2015.SequenceMap.dat).\n\n"
+        "\nThe series is the maps \"[map]*.bmp\" or \"[map]*.tif\" of the folder, which\n"
+        "defaults to the current one. Or name a raster file (a GeoTIFF) of several bands,\n"
+        "one map per band, or two or more maps (landcover2001.tif landcover2015.tif, or\n"
+        "landcover*.tif): they are taken in name order, and the files of the series lie\n"
+        "beside the first, named after the first and the last\n"
+        "(landcover2001..landcover2015.SequenceMap.dat).\n\n"
         "Options:\n";
     auto addOption = [&](std::string_view name, std::string_view description) {
         std::string padded(name);
@@ -176,7 +177,7 @@ ProgramStart startProgram(int argc, const char* const* argv, const ProgramDescri
     if (!given.empty()) {
         const platform::Status folder = platform::checkDirectory(given);
         if (!folder && isSeriesFile(given)) {
-            start.series = given;
+            start.series = SeriesPlace(given);
             return start;
         }
         if (!folder) {
@@ -187,7 +188,7 @@ ProgramStart startProgram(int argc, const char* const* argv, const ProgramDescri
             return start;
         }
     }
-    start.series = asDirectoryPrefix(given);
+    start.series = SeriesPlace(asDirectoryPrefix(given));
     return start;
 }
 

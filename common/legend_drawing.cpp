@@ -131,9 +131,7 @@ platform::Result<std::vector<std::string>> legendCandidates(const MapSeries& ser
     }
     std::string stem;
     if (!series.bandFile().empty()) {
-        const std::string& file = series.bandFile();
-        const std::string name =
-            file.substr(file.rfind('/') == std::string::npos ? 0 : file.rfind('/') + 1);
+        const std::string name = platform::fileNameOf(series.bandFile());
         stem = name.substr(0, name.rfind('.'));
     }
     std::vector<std::string> named;

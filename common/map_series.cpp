@@ -84,12 +84,11 @@ platform::Result<MapSeries> MapSeries::inBandFile(const std::string& path) {
             "The maps in " + platform::inQuotes(path) + " cannot be read!", usable.reason())};
     }
     MapSeries series;
-    const std::size_t slash = path.rfind('/');
-    series.folder_ = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    series.folder_ = platform::folderOf(path);
     series.directoryPrefix_ = series.folder_;
     series.bandFile_ = path;
     series.mapKind_ = "bands";
-    series.fileStem_ = stemOf(slash == std::string::npos ? path : path.substr(slash + 1));
+    series.fileStem_ = stemOf(platform::fileNameOf(path));
     for (std::int32_t band = 0; band < raster->bandCount(); ++band) {
         series.mapNames_.push_back(bandName(*raster, band));
     }
@@ -138,16 +137,15 @@ platform::Result<MapSeries> MapSeries::inFolder(const std::string& folder) {
     series.mapKind_ = found->folderKind();
     series.mapNames_ = std::move(maps);
     series.formatOfMap_.assign(series.mapNames_.size(), found);
-    series.annotationNames_ = std::move(*annotations);
-    series.pairAnnotations();
+    series.pairAnnotations(*annotations);
     return series;
 }
 
-void MapSeries::pairAnnotations() {
+void MapSeries::pairAnnotations(const std::vector<std::string>& annotations) {
     annotationOfMap_.assign(mapNames_.size(), "");
     for (std::size_t i = 0; i < mapNames_.size(); ++i) {
         const std::string_view mapRest = remainderAfter(mapNames_[i], kMapPrefix);
-        for (const auto& annotation : annotationNames_) {
+        for (const auto& annotation : annotations) {
             if (remainderAfter(annotation, kAnnotationPrefix) == mapRest) {
                 annotationOfMap_[i] = annotation;
                 break;

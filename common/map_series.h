@@ -99,8 +99,6 @@ class MapSeries {
     // ("landcover2001.tif" is "2001"), else that name ("forest.tif" is "forest").
     std::string mapLabel(std::int32_t map) const;
 
-    // Every annotation bitmap found, in listing order.
-    const std::vector<std::string>& annotationNames() const { return annotationNames_; }
     // The annotation of map `map`: the first "[annotation]" bitmap whose name continues after
     // its prefix exactly as the map's name continues after "[map]" (letter case included; the
     // prefixes may differ in case, as the search finds them), so "[map]A.bmp" pairs with
@@ -155,7 +153,8 @@ class MapSeries {
     static platform::Result<MapSeries> inBandFile(const std::string& path);
     static platform::Result<MapSeries> ofMapFiles(const std::vector<std::string>& paths);
     static std::string namedMapLabel(const std::string& name);
-    void pairAnnotations();
+    // Gives each map the first of `annotations` (in listing order) that belongs to it.
+    void pairAnnotations(const std::vector<std::string>& annotations);
     platform::Result<SharedMapReader> openMap(std::int32_t map) const;
 
     std::string folder_;
@@ -171,7 +170,6 @@ class MapSeries {
     // Shared by copies of the series, which list the same maps.
     std::shared_ptr<RecentMapReaders> readers_ = std::make_shared<RecentMapReaders>(kMostOpenMaps);
     std::vector<std::string> namedPaths_;  // each map's path, for maps named one by one
-    std::vector<std::string> annotationNames_;
     std::vector<std::string> annotationOfMap_;
 };
 

@@ -15,17 +15,9 @@
 namespace common {
 namespace {
 
+using platform::fileNameOf;
+using platform::folderOf;
 using platform::inQuotes;
-
-std::string fileNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
 
 // "landcover2001" for "landcover2001.tif".
 std::string withoutEnding(const std::string& name) {

@@ -11,9 +11,7 @@ namespace common {
 class SeriesPlace {
   public:
     // A folder as a directory prefix (empty for the current one), or a raster file of bands.
-    // Not explicit: a folder is what most callers, and every test, hand over.
-    SeriesPlace(std::string folder) : folder_(std::move(folder)) {}  // NOLINT
-    SeriesPlace(const char* folder) : folder_(folder) {}             // NOLINT
+    explicit SeriesPlace(std::string folder) : folder_(std::move(folder)) {}
 
     // Two or more map files, as given; common::MapSeries puts them in series order.
     static SeriesPlace ofMapFiles(std::vector<std::string> paths) {

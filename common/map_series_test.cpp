@@ -79,7 +79,6 @@ TEST(MapSeries, PairsAnnotationsByTheExactTextAfterThePrefixes) {
               (std::vector<std::string>{"[Annotation]1990.BMP", "", "[annotation]A.bmp", ""}));
     EXPECT_EQ(series->annotationPath(0), folder.file("[Annotation]1990.BMP"));
     EXPECT_EQ(series->annotationPath(1), "");
-    EXPECT_EQ(series->annotationNames().size(), 5u);
 }
 
 TEST(MapSeries, TheFirstAnnotationInListingOrderWins) {

@@ -99,7 +99,7 @@ TEST(MapSeries, KeepsAMapOpenWhileItIsUsed) {
     testing_support::writeBmp(folder.file("[map]2.bmp"), testing_support::mapFromText({"bb"}));
     testing_support::writeGeoTiff(folder.file("2001.tif"), 2, 1, {{1, 2}});
     testing_support::writeGeoTiff(folder.file("2015.tif"), 2, 1, {{2, 2}});
-    auto bitmaps = MapSeries::at(folder.prefix());
+    auto bitmaps = MapSeries::at(SeriesPlace(folder.prefix()));
     auto rasters =
         MapSeries::at(SeriesPlace::ofMapFiles({folder.file("2001.tif"), folder.file("2015.tif")}));
     for (auto* series : {&bitmaps, &rasters}) {

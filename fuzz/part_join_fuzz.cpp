@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string dataPath = fixed.file("SequenceMap.dat");
     std::filesystem::remove(dataPath);
     testing_support::writeBytes(fixed.file("SequenceMap.dat.part-0001-0003"), part);
-    const int status = weaver::runJoin(fixed.prefix(), weaver::EngineOptions{}, true);
+    const int status =
+        weaver::runJoin(common::SeriesPlace(fixed.prefix()), weaver::EngineOptions{}, true);
     if (status != 0 && std::filesystem::exists(std::filesystem::symlink_status(dataPath))) {
         std::abort();  // a refused join wrote the data file
     }

@@ -9,8 +9,8 @@
 namespace {
 
 constexpr std::string_view kPurpose =
-    "Shows, pair by pair, in which order the pixels of the maps \"[map]*.bmp\" of the folder\n"
-    "change, as \"SequenceMap.dat\" records it, and plays their growth in a window.";
+    "Shows, pair by pair, in which order the pixels of the maps of the series change,\n"
+    "as \"SequenceMap.dat\" records it, and plays their growth in a window.";
 
 }  // namespace
 

@@ -52,7 +52,6 @@ class SequenceViewer {
     const platform::PixelBuffer& composedImage() const { return composedImage_; }
     // Marks the pixels of composedImage() that show a change: the grey ones.
     const series::ChangeMask& changes() const { return changes_; }
-    const std::string& statusLine() const { return statusLine_; }
     // The window title of the grey picture: the status line, then the years of the pair on
     // show ("1990 -> 2000").
     std::string windowTitle() const;

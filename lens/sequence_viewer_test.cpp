@@ -41,7 +41,7 @@ class SequenceViewerTest : public ::testing::Test {
         ASSERT_TRUE(data) << data.reason();
         data_.emplace(std::move(*data));
         viewer_.emplace(*data_);
-        EXPECT_EQ(viewer_->statusLine(), "Sequence Map");
+        EXPECT_EQ(viewer_->windowTitle(), "Sequence Map");
         platform::Status shown = viewer_->showPair(0);
         ASSERT_TRUE(shown) << shown.reason();
     }
@@ -55,9 +55,10 @@ TEST_F(SequenceViewerTest, StartsWithTheFirstPairWithConstantPixels) {
     showFirstPair();
     EXPECT_EQ(viewer_->mapCount(), 3);
     EXPECT_EQ(viewer_->currentPair(), 0);
-    EXPECT_EQ(viewer_->statusLine(),
+    EXPECT_EQ(viewer_->windowTitle(),
               "mapID: 1/2 [constant pixels - ON]   Press the key [Z]/[X] to turn to the "
-              "previous/next map and the key [H] for help");
+              "previous/next map and the key [H] for help   " +
+                  viewer_->mapLabel(0) + " -> " + viewer_->mapLabel(1));
     const auto& image = viewer_->composedImage();
     ASSERT_EQ(image.width, 4);
     ASSERT_EQ(image.height, 3);
@@ -75,7 +76,7 @@ TEST_F(SequenceViewerTest, WithoutConstantPixelsOnlyTheGreysStayOnWhite) {
     showFirstPair();
     platform::Status toggled = viewer_->setConstantPixels(false);
     ASSERT_TRUE(toggled) << toggled.reason();
-    EXPECT_EQ(viewer_->statusLine().substr(0, 34), "mapID: 1/2 [constant pixels - OFF]");
+    EXPECT_EQ(viewer_->windowTitle().substr(0, 34), "mapID: 1/2 [constant pixels - OFF]");
     const auto& image = viewer_->composedImage();
     EXPECT_EQ(pixelAt(image, 3, 2), grey(192));
     EXPECT_EQ(pixelAt(image, 1, 0), grey(191));
@@ -105,7 +106,7 @@ TEST_F(SequenceViewerTest, ShowingAnotherPairReadsItsRecordAndItsMaps) {
     showFirstPair();
     platform::Status shown = viewer_->showPair(1);
     ASSERT_TRUE(shown) << shown.reason();
-    EXPECT_EQ(viewer_->statusLine().substr(0, 33), "mapID: 2/2 [constant pixels - ON]");
+    EXPECT_EQ(viewer_->windowTitle().substr(0, 33), "mapID: 2/2 [constant pixels - ON]");
     const auto& image = viewer_->composedImage();
     EXPECT_EQ(pixelAt(image, 0, 2), grey(192));  // the pair's one order value
     EXPECT_EQ(pixelAt(image, 1, 0), mapColour(1, 1, 0));

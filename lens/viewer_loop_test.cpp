@@ -149,9 +149,9 @@ std::deque<Step> typing(const std::string& keys) {
 TEST_F(ViewerLoopTest, KeyCommandsStepThroughThePairsAndToggleTheConstantPixels) {
     prepareFiveMaps();
     ASSERT_EQ(viewer_->windowTitle(), title(1, 4, true));
-    EXPECT_EQ(viewer_->statusLine(),
+    EXPECT_EQ(viewer_->windowTitle(),
               "mapID: 1/4 [constant pixels - ON]   Press the key [Z]/[X] to turn to the "
-              "previous/next map and the key [H] for help");
+              "previous/next map and the key [H] for help   0 -> 1");
     const struct {
         const char* keys;
         std::vector<std::string> titles;

@@ -284,7 +284,7 @@ void Canvas::drawNearestPart(const PixelBuffer& part, Rect partAt, std::int32_t 
         for (const std::int64_t column : sourceColumns) {
             if (column >= 0 && column < part.width) {
                 const std::uint8_t* p = line + column * 4;
-                *out = std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+                *out = packedColourAt(p);
             }
             ++out;
         }

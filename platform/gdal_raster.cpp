@@ -20,9 +20,8 @@ constexpr std::uint64_t kLargestVrt = std::uint64_t{16} << 20;
 // "x.tfw", "x.ovr", "x_rpc.txt"): one that is a named pipe or a device would hang it as the
 // raster itself would, so the raster is refused.
 Status checkSidecars(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = path.substr(folder.size());
+    const std::string folder = folderOf(path);
+    const std::string name = fileNameOf(path);
     const std::string stem = lowerAscii(name.substr(0, name.rfind('.')));
     auto entries = listDirectory(folder);
     if (!entries) {

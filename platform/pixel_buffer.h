@@ -19,4 +19,10 @@ struct PixelBuffer {
     PictureBytes bytes;
 };
 
+// The colour of the pixel whose four bytes start at `pixel`, as 0xRRGGBB: its blue, green and
+// red bytes read as one little-endian 24-bit number, the byte without meaning left out.
+inline std::uint32_t packedColourAt(const std::uint8_t* pixel) {
+    return std::uint32_t{pixel[0]} | std::uint32_t{pixel[1]} << 8 | std::uint32_t{pixel[2]} << 16;
+}
+
 }  // namespace platform

@@ -69,16 +69,12 @@ class PaletteIndex {
     int lastIndex_ = 0;
 };
 
-std::uint32_t colourAt(const std::uint8_t* pixel) {
-    return pixel[0] | (std::uint32_t(pixel[1]) << 8) | (std::uint32_t(pixel[2]) << 16);
-}
-
 // The picture as palette indices; false when it has more than 256 colours.
 bool indexPixels(const PixelBuffer& picture, std::size_t pixelCount, PngPixels& pixels) {
     PaletteIndex index;
     pixels.bytes.resize(pixelCount);
     for (std::size_t i = 0; i < pixelCount; ++i) {
-        const int found = index.indexOf(colourAt(&picture.bytes[i * 4]));
+        const int found = index.indexOf(packedColourAt(&picture.bytes[i * 4]));
         if (found < 0) {
             return false;
         }

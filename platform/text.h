@@ -31,4 +31,17 @@ inline std::string lowerAscii(std::string text) {
     return text;
 }
 
+// The name of the file at `path`, without its folder: "b.tif" for "maps/a/b.tif".
+inline std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folder of `path` with its closing slash ("maps/a/" for "maps/a/b.tif"), or "" for a bare
+// name, so that folder + file name gives the path again.
+inline std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
 }  // namespace platform

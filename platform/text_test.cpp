@@ -51,5 +51,21 @@ TEST(EscapeControls, KeepsLineEndsWhenAskedAndQuotesEscape) {
     EXPECT_EQ(inQuotes("map\x1b[2J\n.bmp"), "\"map\\x1b[2J\\x0a.bmp\"");
 }
 
+TEST(PathParts, FolderAndFileNameGiveThePathBack) {
+    const struct {
+        std::string path, folder, name;
+    } cases[] = {
+        {"maps/a/b.tif", "maps/a/", "b.tif"},
+        {"b.tif", "", "b.tif"},
+        {"/b.tif", "/", "b.tif"},
+        {"maps/", "maps/", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(folderOf(c.path), c.folder) << c.path;
+        EXPECT_EQ(fileNameOf(c.path), c.name) << c.path;
+        EXPECT_EQ(folderOf(c.path) + fileNameOf(c.path), c.path);
+    }
+}
+
 }  // namespace
 }  // namespace platform

@@ -12,9 +12,7 @@
 namespace reel {
 namespace {
 
-std::uint32_t packedAt(const std::uint8_t* pixel) {
-    return std::uint32_t{pixel[2]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[0];
-}
+using platform::packedColourAt;
 
 std::uint32_t packed(platform::Colour colour) {
     return std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue;
@@ -81,7 +79,7 @@ platform::Rect changedArea(const platform::PixelBuffer& a, const platform::Pixel
             continue;
         }
         for (std::int32_t column = 0; column < a.width; ++column) {
-            if (packedAt(x + column * 4) != packedAt(y + column * 4)) {
+            if (packedColourAt(x + column * 4) != packedColourAt(y + column * 4)) {
                 top = std::min(top, row);
                 bottom = row;
                 left = std::min(left, column);
@@ -142,8 +140,8 @@ class GifFilm : public FilmSink {
         for (std::int32_t row = area.y; row < area.y + area.height; ++row) {
             for (std::int32_t column = area.x; column < area.x + area.width; ++column) {
                 const std::size_t byte = (static_cast<std::size_t>(row) * frame.width + column) * 4;
-                const std::uint32_t now = packedAt(&frame.bytes[byte]);
-                const bool same = !first && packedAt(&previous_.bytes[byte]) == now;
+                const std::uint32_t now = packedColourAt(&frame.bytes[byte]);
+                const bool same = !first && packedColourAt(&previous_.bytes[byte]) == now;
                 pendingIndices_[at++] = same ? unchanged_ : index_.indexOf(now);
             }
         }
@@ -192,7 +190,7 @@ void GifColours::addPicture(const platform::PixelBuffer& picture) {
     std::uint32_t run = 0;
     std::uint64_t length = 0;
     for (std::size_t at = 0; at < picture.bytes.size(); at += 4) {
-        const std::uint32_t colour = packedAt(&picture.bytes[at]);
+        const std::uint32_t colour = packedColourAt(&picture.bytes[at]);
         if (length > 0 && colour != run) {
             counts_[run] += length;
             length = 0;

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr std::string_view kPurpose =
-    "Films how the maps \"[map]*.bmp\" of the folder grow into one another, in the order\n"
+    "Films how the maps of the series grow into one another, in the order\n"
     "\"SequenceMap.dat\" gives, with the annotations, \"StaticElement.bmp\" and the\n"
     "commentary laid over as the viewer shows them. The output's ending chooses what is made:\n";
 

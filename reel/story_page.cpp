@@ -96,9 +96,7 @@ void StoryBuilder::countColours(const platform::PixelBuffer& picture) {
     std::uint32_t last = 0xFFFFFFFFu;
     std::uint64_t* count = nullptr;
     for (std::size_t i = 0; i < pixels; ++i) {
-        const std::uint8_t* bytes = &picture.bytes[i * 4];
-        const std::uint32_t colour =
-            bytes[0] | (std::uint32_t(bytes[1]) << 8) | (std::uint32_t(bytes[2]) << 16);
+        const std::uint32_t colour = platform::packedColourAt(&picture.bytes[i * 4]);
         if (colour != last) {
             count = &shownCounts_[colour];
             last = colour;
@@ -115,8 +113,7 @@ void StoryBuilder::countChanges(const std::vector<ChangedPixel>& pixels,
         return;
     }
     for (const ChangedPixel& pixel : pixels) {
-        const std::uint8_t* bytes = &last.bytes[std::size_t(pixel.index) * 4];
-        --shownCounts_[bytes[0] | (std::uint32_t(bytes[1]) << 8) | (std::uint32_t(bytes[2]) << 16)];
+        --shownCounts_[platform::packedColourAt(&last.bytes[std::size_t(pixel.index) * 4])];
         ++shownCounts_[pixel.colour];
     }
     addShownCounts();

@@ -8,8 +8,7 @@ namespace reel {
 namespace {
 
 std::uint32_t colourAt(const platform::PixelBuffer& picture, std::size_t pixel) {
-    const std::uint8_t* bytes = &picture.bytes[pixel * 4];
-    return bytes[0] | (std::uint32_t(bytes[1]) << 8) | (std::uint32_t(bytes[2]) << 16);
+    return platform::packedColourAt(&picture.bytes[pixel * 4]);
 }
 
 void appendNumber(std::uint32_t value, std::vector<std::uint8_t>& stream) {

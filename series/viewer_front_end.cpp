@@ -1,6 +1,8 @@
 #include "series/viewer_front_end.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/bmp_file.h"
 #include "common/console_report.h"
@@ -20,17 +22,20 @@ namespace {
 
 using common::printLine;
 
+// The lines the search for the overlays reports, printed after the cost line that times it.
+using Report = std::vector<std::string>;
+
 // Only a static element that decodes is detected. One that is there but does not decode is
 // still handed to the viewer, which leaves it out with the line tally prints for it.
-bool detectStaticElement(const std::string& path) {
+bool detectStaticElement(const std::string& path, Report& report) {
     common::RasterImage staticElement;
     const bool found = static_cast<bool>(common::loadBmp(path, staticElement));
-    printLine(found ? "A StaticElement file has been detected." : "No StaticElement file!");
+    report.push_back(found ? "A StaticElement file has been detected." : "No StaticElement file!");
     return found || platform::regularFileSize(path).has_value();
 }
 
 // Says which colour each odd colour tag gives (see firstOddColourTag), the first few of them.
-void reportOddColourTags(CommentaryReader& reader, std::int32_t lineCount) {
+void reportOddColourTags(CommentaryReader& reader, std::int32_t lineCount, Report& report) {
     constexpr std::int32_t kShown = 5;
     std::int32_t odd = 0;
     for (std::int32_t line = 1; line <= lineCount; ++line) {
@@ -41,42 +46,48 @@ void reportOddColourTags(CommentaryReader& reader, std::int32_t lineCount) {
         }
         const std::string_view values = tag.substr(5, tag.size() - 6);
         const RgbColour colour = readColour(values);
-        printLine("   Line " + std::to_string(line) + " of the commentary has the colour tag " +
-                  platform::inQuotes(tag) +
-                  ", which is not three numbers from 0 to 255: it is drawn as (" +
-                  std::to_string(colour.red) + ", " + std::to_string(colour.green) + ", " +
-                  std::to_string(colour.blue) + ").");
+        report.push_back("   Line " + std::to_string(line) +
+                         " of the commentary has the colour tag " + platform::inQuotes(tag) +
+                         ", which is not three numbers from 0 to 255: it is drawn as (" +
+                         std::to_string(colour.red) + ", " + std::to_string(colour.green) + ", " +
+                         std::to_string(colour.blue) + ").");
     }
     if (odd > kShown) {
-        printLine("   ... and " + std::to_string(odd - kShown) + " more such lines.");
+        report.push_back("   ... and " + std::to_string(odd - kShown) + " more such lines.");
     }
 }
 
 // A commentary that is there but cannot be opened (a folder, a file without read permission)
 // is left out with the reason.
-void detectCommentary(const std::string& path) {
+void detectCommentary(const std::string& path, Report& report) {
     if (platform::exists(path)) {
         if (auto opened = platform::ReadableFile::open(path); !opened) {
-            printLine("The commentary " + platform::inQuotes(path) +
-                      " is left out: it cannot be read (" + opened.reason() + ").");
+            report.push_back("The commentary " + platform::inQuotes(path) +
+                             " is left out: it cannot be read (" + opened.reason() + ").");
             return;
         }
     }
     CommentaryReader reader;
     reader.open(path);
     const std::int32_t lineCount = reader.countLines();
-    printLine(lineCount > 0 ? "A Commentary file has been detected." : "No Commentary file!");
-    reportOddColourTags(reader, lineCount);
+    report.push_back(lineCount > 0 ? "A Commentary file has been detected."
+                                   : "No Commentary file!");
+    reportOddColourTags(reader, lineCount, report);
 }
 
 // The console phase before the data is read: every file the program will read, found and
-// reported. Returns whether there is a static element to lay over.
+// reported; its cost line times that search. Returns whether there is a static element to lay
+// over.
 bool reportFiles(const common::MapSeries& series) {
     printLine("Reading maps and related files...");
     const std::uint32_t start = platform::readTickCounter();
+    Report report;
+    const bool staticElementFound = detectStaticElement(series.staticElementPath(), report);
+    detectCommentary(series.commentaryPath(), report);
     common::printCostLine(start, platform::readTickCounter(), 2);
-    const bool staticElementFound = detectStaticElement(series.staticElementPath());
-    detectCommentary(series.commentaryPath());
+    for (const std::string& line : report) {
+        printLine(line);
+    }
     return staticElementFound;
 }
 

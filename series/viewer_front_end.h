@@ -17,9 +17,10 @@ namespace series {
 // file spoiled since) is printed and makes the run end with the stop status.
 using SeriesRunner = std::function<platform::Status(SeriesData&)>;
 
-// Runs on the series at `place` (a folder: the empty text is the current directory; otherwise
-// it ends with a separator) and returns the exit status. A fault of "SequenceMap.dat" or of a
-// bitmap stops the run with a message before `runSeries` is called. Does not wait for a key.
+// Runs on the series at `place` (a folder, the empty text for the current directory; a raster
+// file of bands; or map files named one by one) and returns the exit status. A fault of
+// "SequenceMap.dat" or of a bitmap stops the run with a message before `runSeries` is called. Does
+// not wait for a key.
 int runViewerFrontEnd(const common::SeriesPlace& place, const SeriesRunner& runSeries);
 
 // The line that sends the person to the checker after a fault of the data.

@@ -25,10 +25,11 @@ struct FrontEndRun {
 FrontEndRun runFrontEnd(const TemporaryDirectory& folder) {
     FrontEndRun run;
     ::testing::internal::CaptureStdout();
-    run.status = runViewerFrontEnd(folder.prefix(), [&run](SeriesData&) -> platform::Status {
-        run.shown = true;
-        return {};
-    });
+    run.status = runViewerFrontEnd(common::SeriesPlace(folder.prefix()),
+                                   [&run](SeriesData&) -> platform::Status {
+                                       run.shown = true;
+                                       return {};
+                                   });
     run.output = ::testing::internal::GetCapturedStdout();
     return run;
 }

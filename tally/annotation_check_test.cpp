@@ -41,7 +41,6 @@ TEST(CheckAnnotations, TakesTheSeriesPairingAndNeedsALoadableMapOfTheMapsSize) {
     }
     auto series = common::MapSeries::inFolder(folder.prefix());
     ASSERT_TRUE(series) << series.reason();
-    ASSERT_EQ(series->annotationNames().size(), 9u);
 
     const AnnotationCheck check = checkAnnotations(*series, {map.width, map.height});
     const std::vector<std::string> expected = {

@@ -39,7 +39,7 @@ std::string withoutTimes(std::string output) {
 
 CheckerRun runInFolder(const TemporaryDirectory& folder) {
     ::testing::internal::CaptureStdout();
-    int status = runChecker(folder.prefix());
+    int status = runChecker(common::SeriesPlace(folder.prefix()));
     return {status, withoutTimes(::testing::internal::GetCapturedStdout())};
 }
 
@@ -339,7 +339,7 @@ TEST(Checker, ASeriesInOneFileHasNoAnnotations) {
     testing_support::writeGeoTiff(folder.file("series.tif"), 2, 1, {{1, 2}, {2, 2}});
     testing_support::writeBytes(folder.file("series.SequenceMap.dat"), intBytes({1, 2, 0, 1, 0}));
     ::testing::internal::CaptureStdout();
-    const int status = runChecker(folder.file("series.tif"));
+    const int status = runChecker(common::SeriesPlace(folder.file("series.tif")));
     const std::string output = withoutTimes(::testing::internal::GetCapturedStdout());
     EXPECT_EQ(status, common::kExitComplete) << output;
     EXPECT_NE(output.find("\n\nChecking maps...\n<cost>\nChecking sequence map(s)...\n<cost>\n"

@@ -8,8 +8,8 @@ namespace {
 
 constexpr common::ProgramDescription kProgram = {
     "tally",
-    "Checks the maps \"[map]*.bmp\" of the folder, \"SequenceMap.dat\" against them,\n"
-    "and their annotations \"[annotation]*.bmp\"; changes no file.",
+    "Checks the maps of the series, its \"SequenceMap.dat\" against them, and their\n"
+    "annotations \"[annotation]*.bmp\"; changes no file.",
     {}};
 
 }  // namespace

@@ -81,7 +81,7 @@ struct ChangeNeighbourhood {
     // a column are always apart by at least one row.
     std::vector<std::uint32_t> columnRuns;
     platform::LargeVector<RowRun> runs;
-    // The column of every kBlockCells-th cell, where the search for a cell's column starts.
+    // The column of every (1 << kBlockShift)-th cell, where the search for a cell's column starts.
     static constexpr int kBlockShift = 8;
     std::vector<std::int32_t> blockColumns;
     // Only the search for change regions reads the classes: it releases them when it is done.

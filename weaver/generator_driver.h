@@ -29,8 +29,9 @@ platform::Result<common::MapSeries> seriesToOrder(const common::SeriesPlace& pla
 // Prints the message that stops a run and the banner; returns the exit status of a stop.
 int stopRun(const std::string& message);
 
-// Runs on the maps at `place` (a folder: the empty text is the current directory; otherwise
-// it ends with a separator) and returns the exit status. Does not wait for a key.
+// Runs on the maps at `place` (a folder, the empty text for the current directory; a raster
+// file of bands; or map files named one by one) and returns the exit status. Does not wait for a
+// key.
 int runGenerator(const common::SeriesPlace& place, EngineOptions options);
 
 }  // namespace weaver

@@ -45,8 +45,8 @@ std::optional<std::int32_t> threadCount(const common::CommandLine& line) {
 
 constexpr common::ProgramDescription kProgram = {
     "weaver",
-    "Orders the pixels that change between consecutive maps \"[map]*.bmp\" of the folder\n"
-    "and writes \"SequenceMap.dat\" there.",
+    "Orders the pixels that change between consecutive maps of the series and writes\n"
+    "its \"SequenceMap.dat\".",
     kOptions};
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "common/map_series.h"
 #include "common/nodata_check.h"
 #include "platform/path_relation.h"
+#include "platform/text.h"
 #include "platform/tick_counter.h"
 #include "weaver/generator_driver.h"
 #include "weaver/part_file.h"
@@ -19,6 +20,7 @@ namespace {
 
 using common::printLine;
 using common::withReason;
+using platform::fileNameOf;
 using platform::inQuotes;
 
 // What the folder's maps are now, each looked at once: the file's size and time, and the

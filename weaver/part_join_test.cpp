@@ -410,7 +410,7 @@ TEST(PartJoin, RefusesAPartWithAnyByteChangedAndNamesIt) {
         const auto before = testing_support::folderContents(folder.path());
         // The join itself, as weaver --join runs it, without starting a process per byte.
         ::testing::internal::CaptureStdout();
-        const int status = runJoin(folder.prefix(), EngineOptions{}, false);
+        const int status = runJoin(common::SeriesPlace(folder.prefix()), EngineOptions{}, false);
         const std::string output = ::testing::internal::GetCapturedStdout();
         if (status != 1 || !contains(output, named) ||
             testing_support::folderContents(folder.path()) != before) {

@@ -8,6 +8,7 @@
 #include "common/console_report.h"
 #include "common/map_series.h"
 #include "common/nodata_check.h"
+#include "platform/text.h"
 #include "platform/tick_counter.h"
 #include "weaver/generator_driver.h"
 #include "weaver/part_file.h"
@@ -17,6 +18,7 @@ namespace {
 
 using common::printLine;
 using common::withReason;
+using platform::fileNameOf;
 using platform::inQuotes;
 
 std::optional<std::int32_t> pairNumber(std::string_view text) {
@@ -114,11 +116,6 @@ std::optional<PairRange> parsePairRange(std::string_view text) {
 std::string pairsText(std::int32_t first, std::int32_t last) {
     return first == last ? "pair " + std::to_string(first)
                          : "pairs " + std::to_string(first) + " to " + std::to_string(last);
-}
-
-std::string fileNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 int runPairRange(const common::SeriesPlace& place, EngineOptions options, PairRange range) {

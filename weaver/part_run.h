@@ -25,9 +25,6 @@ std::optional<PairRange> parsePairRange(std::string_view text);
 // "pair 5" or "pairs 5 to 9".
 std::string pairsText(std::int32_t first, std::int32_t last);
 
-// The name of the file at `path`, without its folder.
-std::string fileNameOf(const std::string& path);
-
 // Orders `range` of the series at `place` and writes its part file; returns the exit
 // status. Does not wait for a key.
 int runPairRange(const common::SeriesPlace& place, EngineOptions options, PairRange range);

@@ -197,7 +197,7 @@ class LiteralCentralCover {
 };
 
 TEST(CentralCoverPruningTest, OneSegmentIsKeptAndNeverTested) {
-    SkeletonExtractor extractor;
+    skeleton_testing::InspectedExtractor extractor;
     extractor.prepareRegion(skeleton_testing::regionFromText({"#######"}));
     extractor.extractBurnSkeleton();
     extractor.pruneBurnSkeleton();

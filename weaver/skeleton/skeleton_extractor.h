@@ -48,7 +48,8 @@ class SkeletonExtractor {
     // one of the two methods has run.
     void collectSeeds(PixelList& seedList);
 
-    // The working state, for tests and measurements.
+  protected:
+    // The working state between the steps, for a subclass that looks into it (the tests').
     const SkeletonWorkspace& workspace() const { return workspace_; }
 
   private:

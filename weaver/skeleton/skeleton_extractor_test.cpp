@@ -25,7 +25,7 @@ PixelList medialSeeds(SkeletonExtractor& extractor, const PixelList& region) {
 }
 
 TEST(SkeletonExtractorTest, OnePixelRegionIsItsOwnSeed) {
-    SkeletonExtractor extractor;
+    skeleton_testing::InspectedExtractor extractor;
     const PixelList seeds = medialSeeds(extractor, {{12, 30}});
     EXPECT_EQ(extractor.workspace().columnCount, 5);
     EXPECT_EQ(extractor.workspace().rowCount, 5);
@@ -33,7 +33,7 @@ TEST(SkeletonExtractorTest, OnePixelRegionIsItsOwnSeed) {
 }
 
 TEST(SkeletonExtractorTest, PrepareRegionSetsBoxAndGrids) {
-    SkeletonExtractor extractor;
+    skeleton_testing::InspectedExtractor extractor;
     extractor.prepareRegion(regionFromText({".##", "##."}, {5, 9}));
     const SkeletonWorkspace& w = extractor.workspace();
     EXPECT_EQ(w.minColumn, 5);
@@ -49,13 +49,13 @@ TEST(SkeletonExtractorTest, PrepareRegionSetsBoxAndGrids) {
 }
 
 TEST(SkeletonExtractorTest, SeedsAreInEngineCoordinates) {
-    SkeletonExtractor extractor;
+    skeleton_testing::InspectedExtractor extractor;
     const PixelList seeds = medialSeeds(extractor, regionFromText({"#####"}, {5, 9}));
     EXPECT_EQ(seeds, PixelList({{5, 9}, {6, 9}, {7, 9}, {8, 9}, {9, 9}}));
 }
 
 TEST(SkeletonExtractorTest, ThreeRowBandKeepsItsThinnedMedialLine) {
-    SkeletonExtractor extractor;
+    skeleton_testing::InspectedExtractor extractor;
     const PixelList seeds = medialSeeds(extractor, regionFromText(
                                                        {
                                                            "#######",
@@ -69,7 +69,7 @@ TEST(SkeletonExtractorTest, ThreeRowBandKeepsItsThinnedMedialLine) {
 }
 
 TEST(SkeletonExtractorTest, JunctionSharedByKeptSegmentsIsHandedBackOnce) {
-    SkeletonExtractor extractor;
+    skeleton_testing::InspectedExtractor extractor;
     const PixelList seeds = medialSeeds(extractor, regionFromText(
                                                        {
                                                            "...###...",
@@ -112,7 +112,7 @@ TEST(SkeletonExtractorTest, JunctionSharedByKeptSegmentsIsHandedBackOnce) {
 
 // For any region: at least one seed, each a pixel of the region, none twice.
 void expectValidSeeds(const PixelList& region) {
-    SkeletonExtractor extractor;
+    skeleton_testing::InspectedExtractor extractor;
     const PixelList seeds = medialSeeds(extractor, region);
     ASSERT_FALSE(seeds.empty());
     std::set<std::pair<std::int32_t, std::int32_t>> regionPixels;

@@ -11,9 +11,16 @@
 #include <vector>
 
 #include "weaver/pixel_node.h"
+#include "weaver/skeleton/skeleton_extractor.h"
 #include "weaver/skeleton/skeleton_workspace.h"
 
 namespace skeleton_testing {
+
+// A SkeletonExtractor whose working state the tests read between its steps.
+class InspectedExtractor : public weaver::SkeletonExtractor {
+  public:
+    using weaver::SkeletonExtractor::workspace;
+};
 
 // The region's pixels, shifted by `origin`, in column-major scan order.
 weaver::PixelList regionFromText(const std::vector<std::string>& rows,
