@@ -11,28 +11,15 @@
 #include <vector>
 
 #include "common/console_report.h"
+#include "testing/every_program.h"
 #include "testing/geotiff_writing.h"
 #include "testing/test_support.h"
 
 namespace {
 
+using testing_support::everyProgram;
+using testing_support::Program;
 using testing_support::TemporaryDirectory;
-
-struct Program {
-    const char* name;
-    std::string executable;
-    std::vector<std::string> leadingWords;  // reel's output comes before the series
-};
-
-const std::vector<Program>& programs() {
-    static const std::vector<Program> all = {
-        {"weaver", WEAVER_EXECUTABLE, {}},
-        {"tally", TALLY_EXECUTABLE, {}},
-        {"lens", LENS_EXECUTABLE, {}},
-        {"reel", REEL_EXECUTABLE, {"film.gif"}},
-    };
-    return all;
-}
 
 // lens would open its window once the series passes; without a display it ends instead.
 testing_support::WatchedRun run(const Program& program, const std::filesystem::path& directory,
@@ -136,7 +123,7 @@ TEST(HostileRasters, EveryProgramStopsAtOnceWithTheReason) {
         if (c.words.empty()) {
             testing_support::writeBytes(folder.file("SequenceMap.dat"), data);
         }
-        for (const Program& program : programs()) {
+        for (const Program& program : everyProgram()) {
             SCOPED_TRACE(std::string(c.what) + ", " + program.name);
             const auto refused = run(program, folder.path(), c.words);
             EXPECT_EQ(refused.exitStatus, common::kExitStopped) << refused.output;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/console_report.h"
+#include "testing/every_program.h"
 #include "testing/geotiff_writing.h"
 #include "testing/test_support.h"
 
@@ -59,21 +60,8 @@ testing_support::RunOptions withoutDisplay(std::vector<std::string> arguments) {
     return options;
 }
 
-struct Program {
-    const char* name;
-    std::string executable;
-    std::vector<std::string> leadingWords;  // reel's output comes before the maps
-};
-
-const std::vector<Program>& programs() {
-    static const std::vector<Program> all = {
-        {"weaver", WEAVER_EXECUTABLE, {}},
-        {"tally", TALLY_EXECUTABLE, {}},
-        {"lens", LENS_EXECUTABLE, {}},
-        {"reel", REEL_EXECUTABLE, {"film.gif"}},
-    };
-    return all;
-}
+using testing_support::everyProgram;
+using testing_support::Program;
 
 testing_support::WatchedRun run(const Program& program, const fs::path& directory,
                                 const std::vector<std::string>& words) {
@@ -98,7 +86,7 @@ TEST(NamedMaps, EveryProgramTakesThemInNameOrderAndFindsTheSameDataFile) {
     writeYears(folder, kMapFiles);
     const std::vector<std::string> scrambled = {"landcover2015.tif", "landcover2001.tif",
                                                 "LANDCOVER2010.tif"};
-    const auto woven = run(programs()[0], folder.path(), scrambled);
+    const auto woven = run(everyProgram()[0], folder.path(), scrambled);
     ASSERT_EQ(woven.exitStatus, common::kExitComplete) << woven.output;
     EXPECT_EQ(testing_support::readBytes(folder.file(kDataFile)), expected);
     // The closing line names the file written, not a folder series' "SequenceMap.dat".
@@ -117,9 +105,9 @@ TEST(NamedMaps, EveryProgramTakesThemInNameOrderAndFindsTheSameDataFile) {
         int exitStatus;
         const char* passed;  // what the program prints once it has read the series and its data
     } cases[] = {
-        {programs()[1], common::kExitComplete, "Checking sequence map(s)...\n   - OK"},
-        {programs()[2], common::kExitStopped, "The viewer window cannot be opened"},
-        {programs()[3], common::kExitComplete, "The film \"film.gif\" is ready"},
+        {everyProgram()[1], common::kExitComplete, "Checking sequence map(s)...\n   - OK"},
+        {everyProgram()[2], common::kExitStopped, "The viewer window cannot be opened"},
+        {everyProgram()[3], common::kExitComplete, "The film \"film.gif\" is ready"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program.name);
@@ -160,11 +148,11 @@ TEST(NamedMaps, AreOrderedInPartsNamedAfterTheirDataFile) {
 TEST(NamedMaps, TheVerdictOnFaultyDataNamesTheirDataFile) {
     TemporaryDirectory folder;
     writeYears(folder, kMapFiles);
-    const auto woven = run(programs()[0], folder.path(), kMapFiles);
+    const auto woven = run(everyProgram()[0], folder.path(), kMapFiles);
     ASSERT_EQ(woven.exitStatus, common::kExitComplete) << woven.output;
     // The middle year is now the first: the first pair's listed pixels no longer change.
     testing_support::writeGeoTiff(folder.file(kMapFiles[1]), 7, 5, {values(kYears[0])});
-    const auto checked = run(programs()[1], folder.path(), kMapFiles);
+    const auto checked = run(everyProgram()[1], folder.path(), kMapFiles);
     EXPECT_EQ(checked.exitStatus, common::kExitStopped) << checked.output;
     EXPECT_NE(checked.output.find("Sequence Data Error4!"), std::string::npos) << checked.output;
     EXPECT_NE(checked.output.find("Sequence map data \"" + kDataFile + "\" Error!"),
@@ -177,7 +165,7 @@ TEST(NamedMaps, TheVerdictOnFaultyDataNamesTheirDataFile) {
 TEST(NamedMaps, LeaveOutTheFilesAShellPatternTakesAlong) {
     TemporaryDirectory folder;
     writeYears(folder, kMapFiles);
-    const auto woven = run(programs()[0], folder.path(), kMapFiles);
+    const auto woven = run(everyProgram()[0], folder.path(), kMapFiles);
     ASSERT_EQ(woven.exitStatus, common::kExitComplete) << woven.output;
     const std::vector<std::uint8_t> expected = testing_support::readBytes(folder.file(kDataFile));
     const std::string pam = "<PAMDataset></PAMDataset>";
@@ -199,7 +187,7 @@ TEST(NamedMaps, LeaveOutTheFilesAShellPatternTakesAlong) {
         pattern.push_back(entry.path().filename().string());
     }
     ASSERT_EQ(pattern.size(), 10u);
-    const auto again = run(programs()[0], folder.path(), pattern);
+    const auto again = run(everyProgram()[0], folder.path(), pattern);
     ASSERT_EQ(again.exitStatus, common::kExitComplete) << again.output;
     EXPECT_EQ(testing_support::readBytes(folder.file(kDataFile)), expected);
     const std::size_t line = again.output.find(
@@ -211,7 +199,7 @@ TEST(NamedMaps, LeaveOutTheFilesAShellPatternTakesAlong) {
         const bool named = leftOut.find("\"" + name + "\"") != std::string::npos;
         EXPECT_EQ(named, !name.ends_with(".tif")) << name << " in " << leftOut;
     }
-    const auto checked = run(programs()[1], folder.path(), pattern);
+    const auto checked = run(everyProgram()[1], folder.path(), pattern);
     EXPECT_EQ(checked.exitStatus, common::kExitComplete) << checked.output;
 }
 
@@ -241,7 +229,7 @@ TEST(NamedMaps, AListThatIsNoSeriesStopsEveryProgramAndWritesNothing) {
          "Every file named goes with a map, and none is a map."},
     };
     const auto before = testing_support::folderContents(folder.path());
-    for (const Program& program : programs()) {
+    for (const Program& program : everyProgram()) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(program.name) + " " + ::testing::PrintToString(c.words));
             const auto refused = run(program, folder.path(), c.words);
