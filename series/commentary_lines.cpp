@@ -6,7 +6,6 @@
 namespace series {
 namespace {
 
-constexpr std::string_view kColourTagOpen = "<RGB(";
 constexpr RgbColour kWhite{};
 
 bool isSpace(char c) {
@@ -74,17 +73,43 @@ bool isPlainColour(std::string_view values) {
     return isColourValue(values);
 }
 
+// Walks `body` as the window draws it, handing `visit` each piece with the colour tag that
+// opens it ("<RGB(r,g,b)"), or an empty tag for a plain piece: the plain piece before a tag even
+// when empty, the coloured piece up to the next ">" (empty when there is none), and the plain
+// rest when there is one. A "<RGB(" inside a coloured piece is text of that piece.
+template <typename Visit>
+void walkPieces(std::string_view body, Visit visit) {
+    for (TagPosition tag = findColourTag(body); tag.found(); tag = findColourTag(body)) {
+        visit(body.substr(0, tag.open), std::string_view{});
+        const std::string_view tagText = body.substr(tag.open, tag.close + 1 - tag.open);
+        body.remove_prefix(tag.close + 1);
+        const std::size_t end = body.find('>');
+        if (end == std::string_view::npos) {
+            visit(std::string_view{}, tagText);
+            continue;
+        }
+        visit(body.substr(0, end), tagText);
+        body.remove_prefix(end + 1);
+    }
+    if (!body.empty()) {
+        visit(body, std::string_view{});
+    }
+}
+
 }  // namespace
 
-std::string_view firstOddColourTag(std::string_view line) {
-    for (TagPosition tag = findColourTag(line); tag.found(); tag = findColourTag(line)) {
-        const std::size_t valuesStart = tag.open + kColourTagOpen.size();
-        if (!isPlainColour(line.substr(valuesStart, tag.close - valuesStart))) {
-            return line.substr(tag.open, tag.close + 1 - tag.open);
+std::string_view colourValues(std::string_view tag) {
+    return tag.substr(kColourTagOpen.size(), tag.size() - kColourTagOpen.size() - 1);
+}
+
+std::string_view firstOddColourTag(std::string_view body) {
+    std::string_view odd;
+    walkPieces(body, [&odd](std::string_view, std::string_view tag) {
+        if (odd.empty() && !tag.empty() && !isPlainColour(colourValues(tag))) {
+            odd = tag;
         }
-        line.remove_prefix(tag.close + 1);
-    }
-    return {};
+    });
+    return odd;
 }
 
 std::int32_t readDecimal(std::string_view text) {
@@ -116,26 +141,10 @@ RgbColour readColour(std::string_view text) {
 
 CommentaryLine splitSegments(std::string_view body, const TextMeasure& measure) {
     CommentaryLine segments;
-    auto append = [&](std::string_view text, RgbColour colour) {
+    walkPieces(body, [&](std::string_view text, std::string_view tag) {
+        const RgbColour colour = tag.empty() ? kWhite : readColour(colourValues(tag));
         segments.push_back({measure(text), colour, std::string(text)});
-    };
-    for (TagPosition tag = findColourTag(body); tag.found(); tag = findColourTag(body)) {
-        // The plain piece before the tag is kept even when empty.
-        append(body.substr(0, tag.open), kWhite);
-        std::size_t valuesStart = tag.open + kColourTagOpen.size();
-        RgbColour colour = readColour(body.substr(valuesStart, tag.close - valuesStart));
-        body.remove_prefix(tag.close + 1);
-        std::size_t end = body.find('>');
-        if (end == std::string_view::npos) {
-            append({}, colour);
-            continue;
-        }
-        append(body.substr(0, end), colour);
-        body.remove_prefix(end + 1);
-    }
-    if (!body.empty()) {
-        append(body, kWhite);
-    }
+    });
     return segments;
 }
 

@@ -52,11 +52,17 @@ std::int32_t readDecimal(std::string_view text);
 // next one. Each value keeps its low 8 bits (256 gives 0, -1 gives 255).
 RgbColour readColour(std::string_view text);
 
-// The first colour tag of `line` whose colour is not three whole numbers from 0 to 255 (spaces
-// around each allowed), as it stands from "<RGB(" to its ")"; empty when every tag reads so.
-// Such a tag is still read by readColour's rules, which files written for them rely on; the
-// programs only say which colour it gives, so that a typing slip does not pass unseen.
-std::string_view firstOddColourTag(std::string_view line);
+inline constexpr std::string_view kColourTagOpen = "<RGB(";
+
+// The values of a colour tag as it stands from "<RGB(" to its ")": "255,0,0" of "<RGB(255,0,0)".
+std::string_view colourValues(std::string_view tag);
+
+// The first colour tag of a line's text after its tag (as splitSegments reads it) whose colour
+// is not three whole numbers from 0 to 255 (spaces around each allowed), as it stands from
+// "<RGB(" to its ")"; empty when every tag reads so. Such a tag is still read by readColour's
+// rules, which files written for them rely on; the programs only say which colour it gives, so
+// that a typing slip does not pass unseen.
+std::string_view firstOddColourTag(std::string_view body);
 
 // Splits the text after a line's tag into plain (white) and coloured segments, measuring each.
 CommentaryLine splitSegments(std::string_view body, const TextMeasure& measure);

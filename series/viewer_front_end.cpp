@@ -40,12 +40,15 @@ void reportOddColourTags(CommentaryReader& reader, std::int32_t lineCount, Repor
     std::int32_t odd = 0;
     for (std::int32_t line = 1; line <= lineCount; ++line) {
         const std::string text = reader.readLine();
-        const std::string_view tag = firstOddColourTag(text);
+        const std::size_t tagEnd = text.find(']');
+        if (tagEnd == std::string::npos) {
+            continue;  // not a commentary line; the viewer skips it too
+        }
+        const std::string_view tag = firstOddColourTag(std::string_view(text).substr(tagEnd + 1));
         if (tag.empty() || ++odd > kShown) {
             continue;
         }
-        const std::string_view values = tag.substr(5, tag.size() - 6);
-        const RgbColour colour = readColour(values);
+        const RgbColour colour = readColour(colourValues(tag));
         report.push_back("   Line " + std::to_string(line) +
                          " of the commentary has the colour tag " + platform::inQuotes(tag) +
                          ", which is not three numbers from 0 to 255: it is drawn as (" +
