@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/regular_file.h"
+
 namespace platform {
 
 struct GifFile::Handle {
@@ -145,6 +147,10 @@ Status GifFile::finish() {
 }
 
 std::string gifComment(const std::string& path) {
+    // giflib opens the path blocking: a named pipe there would hang the open.
+    if (!ReadableFile::open(path)) {
+        return "";
+    }
     int error = 0;
     GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
     if (gif == nullptr) {

@@ -16,6 +16,7 @@
 
 #include "platform/interruption.h"
 #include "platform/path_relation.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -43,10 +44,6 @@ std::string finalPathOf(std::string path) {
         }
     }
     return path;
-}
-
-std::string inQuotes(const std::string& path) {
-    return "\"" + path + "\"";
 }
 
 std::string markerPath(const std::string& folder) {

@@ -11,6 +11,9 @@ extern "C" {
 
 #include <array>
 
+#include "platform/regular_file.h"
+#include "platform/text.h"
+
 namespace platform {
 
 struct VideoFile::Encoding {
@@ -49,7 +52,7 @@ std::string errorText(int error) {
 }
 
 Failure videoFailure(const std::string& path, const std::string& what) {
-    return Failure{"cannot write the film \"" + path + "\": " + what};
+    return Failure{"cannot write the film " + inQuotes(path) + ": " + what};
 }
 
 // The options as FFmpeg takes them; the caller frees the dictionary.
@@ -68,7 +71,7 @@ Status noOptionLeft(AVDictionary* left, const std::string& path, const std::stri
     if (entry == nullptr) {
         return {};
     }
-    return videoFailure(path, owner + " has no option \"" + entry->key + "\"");
+    return videoFailure(path, owner + " has no option " + inQuotes(entry->key));
 }
 
 // A keyframe every 250 frames at most (x264's own default: 17 seconds at 15 frames a second,
@@ -244,6 +247,10 @@ Status VideoFile::finish() {
 // like a film (a playlist, say) must not make FFmpeg reach other files or hosts. Such a file is
 // expected here, so FFmpeg's complaints about it are not printed: the caller words the refusal.
 std::string videoComment(const std::string& path, const VideoCodec& codec) {
+    // FFmpeg opens the path blocking: a named pipe there would hang the open.
+    if (!ReadableFile::open(path)) {
+        return "";
+    }
     AVFormatContext* format = nullptr;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);

@@ -2,6 +2,7 @@
 // GIF, PNG and MP4: frame count, frame size, and chosen pixels before and after their order
 // value.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -621,6 +622,25 @@ TEST(ReelProgram, ReplacesOnlyTheOutputsItWrote) {
             const auto made = runReel(folder, arguments);
             EXPECT_EQ(made.exitStatus, 0) << made.output;
         }
+    }
+}
+
+// A named pipe in a film's place opens only once some program writes to it: reel looks for its
+// mark without waiting for that, and refuses it as no film it wrote.
+TEST(ReelProgram, ANamedPipeInAFilmsPlaceIsRefusedWithoutWaiting) {
+    for (const char* output : {"film.gif", "film.mp4", "film.webm"}) {
+        SCOPED_TRACE(output);
+        TemporaryDirectory folder;
+        writeSeries(folder);
+        ASSERT_EQ(mkfifo(folder.file(output).c_str(), 0600), 0);
+        testing_support::RunOptions options;
+        options.arguments = {output, "--no-wait"};
+        options.secondsAllowed = 20;
+        const auto run = testing_support::runProgramWith(REEL_EXECUTABLE, folder.path(), options);
+        EXPECT_EQ(run.exitStatus, 1) << run.output;
+        EXPECT_NE(run.output.find("\"" + std::string(output) + "\" exists and is no "),
+                  std::string::npos)
+            << run.output;
     }
 }
 
