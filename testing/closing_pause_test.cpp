@@ -12,21 +12,17 @@
 #include <thread>
 #include <vector>
 
+#include "testing/every_program.h"
 #include "testing/test_support.h"
 
 namespace {
 
-struct Program {
-    const char* name;
-    std::vector<std::string> command;  // the executable and the words before --no-wait
-};
-
-const std::vector<Program> kPrograms = {
-    {"weaver", {WEAVER_EXECUTABLE}},
-    {"tally", {TALLY_EXECUTABLE}},
-    {"lens", {LENS_EXECUTABLE}},
-    {"reel", {REEL_EXECUTABLE, "film.gif"}},
-};
+// The executable and the words before --no-wait.
+std::vector<std::string> commandOf(const testing_support::Program& program) {
+    std::vector<std::string> command = {program.executable};
+    command.insert(command.end(), program.leadingWords.begin(), program.leadingWords.end());
+    return command;
+}
 
 class TerminalRun {
   public:
@@ -111,9 +107,10 @@ class TerminalRun {
 
 TEST(ClosingPause, EveryProgramWaitsForAKeyInATerminalUnlessToldNotTo) {
     testing_support::TemporaryDirectory folder;
-    for (const Program& program : kPrograms) {
+    for (const testing_support::Program& program : testing_support::everyProgram()) {
         SCOPED_TRACE(program.name);
-        std::vector<std::string> noWait = program.command;
+        const std::vector<std::string> command = commandOf(program);
+        std::vector<std::string> noWait = command;
         noWait.push_back("--no-wait");
         TerminalRun told(noWait, folder.path().string());
         ASSERT_TRUE(told.started());
@@ -122,11 +119,11 @@ TEST(ClosingPause, EveryProgramWaitsForAKeyInATerminalUnlessToldNotTo) {
         EXPECT_EQ(told.output().find("Press any key"), std::string::npos) << told.output();
 
         // Output into a log: no one would see the prompt, so there is none and no wait.
-        TerminalRun logged(program.command, folder.path().string(), true);
+        TerminalRun logged(command, folder.path().string(), true);
         ASSERT_TRUE(logged.started());
         EXPECT_TRUE(logged.endsWithin(std::chrono::seconds(10)));
 
-        TerminalRun waiting(program.command, folder.path().string());
+        TerminalRun waiting(command, folder.path().string());
         ASSERT_TRUE(waiting.started());
         EXPECT_FALSE(waiting.endsWithin(std::chrono::milliseconds(300)));
         waiting.pressKey();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/console_report.h"
+#include "common/map_size_limit.h"
 
 namespace weaver {
 namespace {
@@ -20,9 +21,6 @@ constexpr std::int64_t kMostHeldPixels = std::int64_t{64} << 20;
 std::int64_t pixelsOf(const platform::Result<common::SequenceRecord>& record) {
     return record ? static_cast<std::int64_t>(record->pixelIndices.size()) : 0;
 }
-
-// "SequenceMap.dat" numbers a pixel column + width * row in a signed 32-bit integer.
-constexpr std::int64_t kMaxPixels = std::int64_t{1} << 31;
 
 // A map's class numbers, or the message that stops the run: the fixed line naming the map as
 // the pair's `role`, then the reason it cannot be read.
@@ -56,9 +54,10 @@ platform::Status checkMaps(const common::MapSeries& series, std::size_t pair,
         return platform::Failure{"Source Map " + inQuotes(sourceName) + " and Target Map " +
                                  inQuotes(targetName) + " have different sizes!"};
     }
-    if (std::int64_t{source->width()} * source->height() > kMaxPixels) {
+    // Every map reader refuses a larger map from its header; this guards a reader that would not.
+    if (std::int64_t{source->width()} * source->height() > common::kMaxMapPixels) {
         return platform::Failure{"Source Map " + inQuotes(sourceName) + " is too large: at most " +
-                                 std::to_string(kMaxPixels) + " pixels are supported!"};
+                                 std::to_string(common::kMaxMapPixels) + " pixels are supported!"};
     }
     return {};
 }

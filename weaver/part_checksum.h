@@ -5,8 +5,9 @@
 // CRC-32C (the Castagnoli polynomial, reflected, as iSCSI and ext4 use it): it finds every
 // error in up to 32 consecutive bits and every odd number of flipped bits, where a plain sum
 // misses swapped or offsetting bytes. Computed eight bytes at a time from eight 256-entry
-// tables ("slicing by 8"), about 1 byte per cycle, so checking a part of several GB costs a
-// fraction of reading it.
+// tables ("slicing by 8"), about 1 byte per cycle, so summing a part of several GB costs a
+// fraction of reading it. The join reads each part once more to check it before it copies a
+// record: that extra read is what lets a damaged part leave no file written at all.
 #pragma once
 
 #include <cstdint>
