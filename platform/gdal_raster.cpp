@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/directory_listing.h"
 #include "platform/gdal_module.h"
@@ -16,14 +18,29 @@ namespace {
 // A VRT is a short text of sources; a larger one is no mosaic of maps.
 constexpr std::uint64_t kLargestVrt = std::uint64_t{16} << 20;
 
+// The folders listed while one raster opens, each listed once: the tiles of a mosaic mostly
+// share a folder. Nothing for a folder that cannot be listed.
+using FolderListings = std::map<std::string, std::optional<std::vector<DirectoryEntry>>>;
+
+const std::optional<std::vector<DirectoryEntry>>& listingOf(const std::string& folder,
+                                                            FolderListings& listings) {
+    auto [place, isNew] = listings.try_emplace(folder);
+    if (isNew) {
+        if (auto entries = listDirectory(folder)) {
+            place->second = std::move(*entries);
+        }
+    }
+    return place->second;
+}
+
 // GDAL opens the files beside a raster that share its name when it finds them ("x.tif.aux.xml",
 // "x.tfw", "x.ovr", "x_rpc.txt"): one that is a named pipe or a device would hang it as the
 // raster itself would, so the raster is refused.
-Status checkSidecars(const std::string& path) {
+Status checkSidecars(const std::string& path, FolderListings& listings) {
     const std::string folder = folderOf(path);
     const std::string name = fileNameOf(path);
     const std::string stem = lowerAscii(name.substr(0, name.rfind('.')));
-    auto entries = listDirectory(folder);
+    const auto& entries = listingOf(folder, listings);
     if (!entries) {
         return {};  // GDAL finds no sidecar in a folder it cannot list either
     }
@@ -42,7 +59,7 @@ Status checkSidecars(const std::string& path) {
 
 // A regular file that begins as a TIFF or a BigTIFF does, in either byte order. Opening it
 // first, without waiting, keeps a named pipe or a device from hanging GDAL's open.
-Status checkTiffFile(const std::string& path) {
+Status checkTiffFile(const std::string& path, FolderListings& listings) {
     auto file = ReadableFile::open(path);
     if (!file) {
         return Failure{file.reason()};
@@ -58,7 +75,7 @@ Status checkTiffFile(const std::string& path) {
         std::find(tiffStarts.begin(), tiffStarts.end(), start) == tiffStarts.end()) {
         return Failure{"it is not a TIFF file"};
     }
-    return checkSidecars(path);
+    return checkSidecars(path, listings);
 }
 
 // A VRT may name local GeoTIFF files as its sources, nothing else: no other VRT, no file of
@@ -73,7 +90,8 @@ Status checkVrtFile(const GdalModule& module, const std::string& path) {
     if (file->size() > kLargestVrt) {
         return Failure{"it holds more than 16 MiB, too much for a VRT mosaic"};
     }
-    if (Status sidecars = checkSidecars(path); !sidecars) {
+    FolderListings listings;
+    if (Status sidecars = checkSidecars(path, listings); !sidecars) {
         return sidecars;
     }
     auto sources = module.vrtSources(path);
@@ -83,7 +101,7 @@ Status checkVrtFile(const GdalModule& module, const std::string& path) {
     for (const std::string& source : *sources) {
         Status checked = source.starts_with("/vsi")
                              ? Failure{"a path of GDAL's virtual file systems is no local file"}
-                             : checkTiffFile(source);
+                             : checkTiffFile(source, listings);
         if (!checked) {
             return Failure{"its source " + inQuotes(source) + " is not read: " + checked.reason() +
                            "; the sources of a mosaic are local GeoTIFF files"};
@@ -125,7 +143,8 @@ GdalRaster::~GdalRaster() = default;
 
 Result<GdalRaster> GdalRaster::open(const std::string& path, RasterFormat format) {
     if (format == RasterFormat::kTiff) {
-        if (Status tiff = checkTiffFile(path); !tiff) {
+        FolderListings listings;
+        if (Status tiff = checkTiffFile(path, listings); !tiff) {
             return Failure{tiff.reason()};
         }
     }
