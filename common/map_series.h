@@ -79,6 +79,8 @@ class MapSeries {
     const MapFormat* mapFormat(std::int32_t map) const { return formatOfMap_[index(map)]; }
     // The raster file that holds every map as a band; empty for a series of map files.
     const std::string& bandFile() const { return bandFile_; }
+    // Whether the maps are the "[map]" files of a folder, the only series with annotations.
+    bool isFolderOfMaps() const { return bandFile_.empty() && namedPaths_.empty(); }
 
     std::int32_t mapCount() const { return static_cast<std::int32_t>(mapNames_.size()); }
     // One pair fewer than maps; 0 for a series of fewer than two maps.

@@ -49,13 +49,8 @@ platform::Result<common::PictureSize> checkMaps(const common::MapSeries& series)
     return size;
 }
 
-// Only a folder of "[map]" files has annotations beside its maps.
-bool hasAnnotationFiles(const common::MapSeries& series) {
-    return series.bandFile().empty() && series.mapKind().starts_with("files");
-}
-
 void reportAnnotations(const common::MapSeries& series, const std::vector<std::string>& valid) {
-    if (!hasAnnotationFiles(series)) {
+    if (!series.isFolderOfMaps()) {
         printLine(std::string("   A series ") +
                       (series.bandFile().empty() ? "of maps named one by one" : "in one file") +
                       " has no annotations.",
